@@ -1,0 +1,95 @@
+// SendPacket and ReceivePacket: the key packet out, the newest frame in.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/select.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "autopilot/player2.h"
+#include "link/beenden.h"
+
+namespace {
+constexpr std::uint16_t SERVER_PORT = 1979;
+}
+
+void Player2::SendPacket(KeysPacket& packet) {
+    sockaddr_in ziel;
+    std::memset(&ziel, 0, sizeof ziel);
+    ziel.sin_family = AF_INET;
+    ziel.sin_port = htons(SERVER_PORT);
+    ziel.sin_addr.s_addr = server_ip;
+    const ssize_t n = ::sendto(static_cast<int>(sd), &packet, sizeof packet, 0, reinterpret_cast<const sockaddr*>(&ziel),
+                               sizeof ziel);
+    if (n == static_cast<ssize_t>(sizeof packet)) return;
+    const int fehler = errno;
+    if (fehler == EAGAIN || fehler == EWOULDBLOCK) return;  // this packet is lost; the next pass sends the next one
+    std::fprintf(stderr, "Fehler %d bei sendto().\n", fehler);
+    ProzessBeenden(1);
+}
+
+// Reads every waiting datagram and keeps only the newest frame. A datagram
+// from anyone but the server (its address, port 1979) is dropped unseen and
+// never ends the process. From the server, anything but exactly 1026 bytes
+// ends it, with MSG_TRUNC so that a longer datagram shows its real length.
+bool Player2::ReceivePacket(FramePacket& packet) {
+    const int s = static_cast<int>(sd);
+    bool habeFrame = false;
+    for (;;) {
+        if (!habeFrame) {
+            // 1. Wait without a time limit for a datagram, or for a stop.
+            fd_set lesen, ausnahme;
+            FD_ZERO(&lesen);
+            FD_ZERO(&ausnahme);
+            FD_SET(s, &lesen);
+            FD_SET(s, &ausnahme);
+            int hoechster = s;
+            if (weckFd_ >= 0) {
+                FD_SET(weckFd_, &lesen);
+                if (weckFd_ > hoechster) hoechster = weckFd_;
+            }
+            const int r = ::select(hoechster + 1, &lesen, nullptr, &ausnahme, nullptr);
+            if (r < 0 && errno == EINTR) continue;  // a signal, not a socket failure
+            if (weckFd_ >= 0 && r > 0 && FD_ISSET(weckFd_, &lesen)) return false;
+        }
+
+        // 2. Receive into a scratch buffer, so that a dropped datagram never
+        // overwrites the newest frame.
+        sockaddr_in von;
+        socklen_t vonLaenge = sizeof von;
+        std::memset(&von, 0, sizeof von);
+        const ssize_t n = ::recvfrom(s, empfang_, sizeof empfang_, MSG_TRUNC, reinterpret_cast<sockaddr*>(&von),
+                                     &vonLaenge);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            // Nothing there after all (a datagram the kernel dropped on
+            // reading, for instance a bad checksum): keep what we have.
+            if (habeFrame) return true;
+            continue;
+        }
+        const bool vomServer = n >= 0 && von.sin_family == AF_INET && von.sin_addr.s_addr == server_ip &&
+                               von.sin_port == htons(SERVER_PORT);
+        if (n >= 0 && !vomServer) {
+            ++FremdeDatagramme;
+        } else {
+            // 3. Only exactly 1026 bytes from the server is a frame.
+            if (n != static_cast<ssize_t>(sizeof(FramePacket))) {
+                std::fprintf(stderr, "Fehler %d bei recvfrom().\n", errno);
+                ProzessBeenden(1);
+            }
+            std::memcpy(&packet, empfang_, sizeof(FramePacket));
+            habeFrame = true;
+        }
+
+        // 4. and 5. Poll: another datagram waiting? Then read it too.
+        fd_set lesen;
+        FD_ZERO(&lesen);
+        FD_SET(s, &lesen);
+        timeval null{0, 0};
+        const int r = ::select(s + 1, &lesen, nullptr, nullptr, &null);
+        if (r > 0 && FD_ISSET(s, &lesen)) continue;
+        if (habeFrame) return true;
+        // Only foreign datagrams so far: wait again.
+    }
+}
