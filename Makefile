@@ -6,7 +6,7 @@ CMAKE_GEN  := -G Ninja
 PLAY_SECONDS ?= 60
 
 DEB_PACKAGES := cmake ninja-build g++ clang qt6-base-dev fonts-liberation libgtest-dev \
-                libbenchmark-dev xvfb xauth libclang-rt-14-dev
+                libbenchmark-dev xvfb xauth xdotool x11-apps libclang-rt-14-dev
 
 .PHONY: all deps build build-asan test test-fast test-asan play bench clean
 
