@@ -9,9 +9,9 @@ FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 25
 
 DEB_PACKAGES := cmake ninja-build g++ clang qt6-base-dev fonts-liberation libgtest-dev \
-                libbenchmark-dev xvfb xauth xdotool x11-apps libclang-rt-14-dev
+                libbenchmark-dev dpkg-dev xvfb xauth xdotool x11-apps libclang-rt-14-dev
 
-.PHONY: all deps build build-asan build-fuzz test test-fast fuzz fuzz-short play bench clean
+.PHONY: all deps build build-asan build-fuzz test test-fast fuzz fuzz-short play bench package lint clean
 
 all: build
 
@@ -70,6 +70,10 @@ test-fast: build
 # PLAY_SECONDS and the simulator prints its game summary.
 play: build
 	@./tools/play.sh $(BUILD) $(PLAY_SECONDS)
+
+# A Debian package of vandor, vandor-sim and their manual pages, in build/.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
