@@ -71,6 +71,10 @@ test-fast: build
 play: build
 	@./tools/play.sh $(BUILD) $(PLAY_SECONDS)
 
+# Formatting, clang-tidy and cppcheck over the code.
+lint: build
+	./tools/lint.sh $(BUILD)
+
 # A Debian package of vandor, vandor-sim and their manual pages, in build/.
 package: build
 	cd $(BUILD) && cpack -G DEB
