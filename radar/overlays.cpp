@@ -60,12 +60,13 @@ std::vector<TextStelle> StatusTexte(const RadarKopie& k, std::int32_t minDist) {
     t.push_back({QStringLiteral("Schiffrichtung/Winkel: ") + ZahlText(k.SchiffRichtungIndex) + QStringLiteral(" / ") +
                      GleitText(GradBeiIndex(k.SchiffRichtungIndex)),
                  20, 70});
-    t.push_back({QStringLiteral("Schiffrichtung: ") + ZahlText(k.SchiffRichtungX) + strich + ZahlText(k.SchiffRichtungY),
-                 20, 82});
+    t.push_back(
+        {QStringLiteral("Schiffrichtung: ") + ZahlText(k.SchiffRichtungX) + strich + ZahlText(k.SchiffRichtungY), 20,
+         82});
     t.push_back({QStringLiteral("dx | dy: ") + ZahlText(k.tmp_dx) + strich + ZahlText(k.tmp_dy), 20, 94});
-    t.push_back({QStringLiteral("v1x | v1y: ") + ZahlText(k.SchiffRichtungWeitX) + strich +
-                     ZahlText(k.SchiffRichtungWeitY),
-                 20, 106});
+    t.push_back(
+        {QStringLiteral("v1x | v1y: ") + ZahlText(k.SchiffRichtungWeitX) + strich + ZahlText(k.SchiffRichtungWeitY), 20,
+         106});
     t.push_back({QStringLiteral("Kalibrierfeuer: ") + ZahlText(k.SchiffRichtungKalibrierfeuerX) + strich +
                      ZahlText(k.SchiffRichtungKalibrierfeuerY),
                  20, 118});

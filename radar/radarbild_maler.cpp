@@ -137,7 +137,8 @@ std::vector<TextStelle> Spieltexte(const RadarKopie& k) {
     const std::int32_t n = RadarAnzahl(k);
     for (std::int32_t i = 0; i < n; ++i) {
         if (!IstTextEintrag(k.ObjektRadar[i], k.ObjektRadarTyp[i])) continue;
-        if (sammler.Zeichen(k.ObjektRadar[i], BegrenztePixel(k.ObjektRadarX[i]), BegrenztePixel(k.ObjektRadarY[i]), fertig))
+        if (sammler.Zeichen(k.ObjektRadar[i], BegrenztePixel(k.ObjektRadarX[i]), BegrenztePixel(k.ObjektRadarY[i]),
+                            fertig))
             texte.push_back(fertig);
     }
     return texte;
@@ -145,8 +146,8 @@ std::vector<TextStelle> Spieltexte(const RadarKopie& k) {
 
 // ----- Ship ----------------------------------------------------------------------
 
-void RadarbildMaler::SetzeSchiffsPosition(std::int32_t PositionX, std::int32_t PositionY,
-                                          std::int32_t SchiffRichtungX_, std::int32_t SchiffRichtungY_) {
+void RadarbildMaler::SetzeSchiffsPosition(std::int32_t PositionX, std::int32_t PositionY, std::int32_t SchiffRichtungX_,
+                                          std::int32_t SchiffRichtungY_) {
     // Wide arithmetic: no overflow for any input; real positions are far
     // inside the 32-bit range.
     auto eng = [](std::int64_t v) {
@@ -339,8 +340,7 @@ void RadarbildMaler::RadarbildZeichnen(QPainter& g, const RadarKopie& k, int bre
             Schiffzeichnen(g, x, y);
         } else if (code >= 1 && code <= 5) {
             const std::int32_t nummer = suche.ObjektSuchen(k, true);
-            if (ZeigeObjektvektoren)
-                vektoren(x, y, k.ObjektPPF_X[suche.vektorSlot], k.ObjektPPF_Y[suche.vektorSlot]);
+            if (ZeigeObjektvektoren) vektoren(x, y, k.ObjektPPF_X[suche.vektorSlot], k.ObjektPPF_Y[suche.vektorSlot]);
             if (ZeigeObjektIDs) ZeichneText(g, ObjektLabel(nummer), arial, RadarFarbe::Karminrot, x - 4, y - 6);
             if (code == 5) {
                 Punkt umriss[8];
@@ -373,7 +373,10 @@ void RadarbildMaler::RadarbildZeichnen(QPainter& g, const RadarKopie& k, int bre
     }
 
     // 6. and 7. The fixed notes.
-    ZeichneText(g, QString::fromUtf8("Taste H f\xC3\xBCr Hilfe dr\xC3\xBC" "cken."), arial, RadarFarbe::Weiss, 10, 752);
+    ZeichneText(g,
+                QString::fromUtf8("Taste H f\xC3\xBCr Hilfe dr\xC3\xBC"
+                                  "cken."),
+                arial, RadarFarbe::Weiss, 10, 752);
     if (!k.SteuerungAutomatik)
         ZeichneText(g, QStringLiteral("Achtung: manuelle Kontrolle aktiv!"), arial, RadarFarbe::Weiss, 10, 5);
 

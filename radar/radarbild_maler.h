@@ -57,8 +57,8 @@ inline const QColor Azur{240, 255, 255};
 }  // namespace RadarFarbe
 
 // ----- Value forms of the overlay texts -------------------------------------
-QString ZahlText(std::int32_t wert);   // decimal, leading minus when negative
-QString WahrheitText(bool wert);       // "True" / "False"
+QString ZahlText(std::int32_t wert);  // decimal, leading minus when negative
+QString WahrheitText(bool wert);      // "True" / "False"
 // General form: at most 15 significant digits, no trailing zeros, the decimal
 // separator of the user's locale (QLocale::system()).
 QString GleitText(double wert);

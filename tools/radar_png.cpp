@@ -34,14 +34,22 @@ void Gebrauch() {
 bool TastenAnwenden(RadarbildMaler& m, const char* tasten) {
     for (const char* c = tasten; *c != '\0'; ++c) {
         switch (*c) {
-        case 'B': case 'b': m.ZeigeObjektbewegung = !m.ZeigeObjektbewegung; break;
-        case 'D': case 'd': m.ZeigeObjektIDs = !m.ZeigeObjektIDs; break;
-        case 'H': case 'h': m.ZeigeHilfe = !m.ZeigeHilfe; break;
-        case 'L': case 'l': m.ZeigeObjektspeicher = !m.ZeigeObjektspeicher; break;
-        case 'S': case 's': m.ZeigeRadarStatus = !m.ZeigeRadarStatus; break;
-        case 'V': case 'v': m.ZeigeObjektvektoren = !m.ZeigeObjektvektoren; break;
-        case 'Y': case 'y': m.ZeigeSchussZukunftListe = !m.ZeigeSchussZukunftListe; break;
-        case 'Z': case 'z': m.ZeigeSchussZukunft = !m.ZeigeSchussZukunft; break;
+        case 'B':
+        case 'b': m.ZeigeObjektbewegung = !m.ZeigeObjektbewegung; break;
+        case 'D':
+        case 'd': m.ZeigeObjektIDs = !m.ZeigeObjektIDs; break;
+        case 'H':
+        case 'h': m.ZeigeHilfe = !m.ZeigeHilfe; break;
+        case 'L':
+        case 'l': m.ZeigeObjektspeicher = !m.ZeigeObjektspeicher; break;
+        case 'S':
+        case 's': m.ZeigeRadarStatus = !m.ZeigeRadarStatus; break;
+        case 'V':
+        case 'v': m.ZeigeObjektvektoren = !m.ZeigeObjektvektoren; break;
+        case 'Y':
+        case 'y': m.ZeigeSchussZukunftListe = !m.ZeigeSchussZukunftListe; break;
+        case 'Z':
+        case 'z': m.ZeigeSchussZukunft = !m.ZeigeSchussZukunft; break;
         default: return false;
         }
     }

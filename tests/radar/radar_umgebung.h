@@ -76,6 +76,5 @@ protected:
 inline std::string FarbeText(QRgb p) {
     return "(" + std::to_string(qRed(p)) + "," + std::to_string(qGreen(p)) + "," + std::to_string(qBlue(p)) + ")";
 }
-#define EXPECT_PIXEL(bild, x, y, farbe)                                                          \
-    EXPECT_EQ(FarbeText((bild).pixel((x), (y))), FarbeText((farbe).rgb()))                       \
-        << "at (" << (x) << ", " << (y) << ")"
+#define EXPECT_PIXEL(bild, x, y, farbe) \
+    EXPECT_EQ(FarbeText((bild).pixel((x), (y))), FarbeText((farbe).rgb())) << "at (" << (x) << ", " << (y) << ")"

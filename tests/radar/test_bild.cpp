@@ -22,7 +22,8 @@ TEST_F(BildTest, EmptyListGivesBlackBackgroundRedFrameAndNote) {
 
     // Under automatic control only the help note, white, Arial 8, at (10, 752).
     ASSERT_EQ(texte.size(), 1u);
-    EXPECT_EQ(texte[0].text, QString::fromUtf8("Taste H f\xC3\xBCr Hilfe dr\xC3\xBC" "cken."));
+    EXPECT_EQ(texte[0].text, QString::fromUtf8("Taste H f\xC3\xBCr Hilfe dr\xC3\xBC"
+                                               "cken."));
     EXPECT_EQ(texte[0].x, 10);
     EXPECT_EQ(texte[0].y, 752);
     EXPECT_EQ(texte[0].farbe, F::Weiss);
@@ -338,7 +339,8 @@ TEST_F(BildTest, HeadingLinePointsDownWhenTheHeadingPointsDown) {
     const struct {
         const char* text;
         int x, y;
-    } labels[4] = {{"0\xC2\xB0", 555, 461}, {"90\xC2\xB0", 492, 522}, {"180\xC2\xB0", 420, 461}, {"270\xC2\xB0", 492, 400}};
+    } labels[4] = {
+        {"0\xC2\xB0", 555, 461}, {"90\xC2\xB0", 492, 522}, {"180\xC2\xB0", 420, 461}, {"270\xC2\xB0", 492, 400}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(texte[i].text, QString::fromUtf8(labels[i].text));
         EXPECT_EQ(texte[i].x, labels[i].x);

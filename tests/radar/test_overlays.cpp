@@ -52,8 +52,8 @@ TEST_F(OverlayTest, EachFlagShowsItsLayer) {
     Fuellen(k());
     Eintrag(0, 512, 383);
     const QImage basis = Zeichnen();
-    bool RadarbildMaler::*flags[] = {&RadarbildMaler::ZeigeRadarStatus,    &RadarbildMaler::ZeigeObjektbewegung,
-                                     &RadarbildMaler::ZeigeObjektspeicher, &RadarbildMaler::ZeigeSchussZukunft,
+    bool RadarbildMaler::*flags[] = {&RadarbildMaler::ZeigeRadarStatus,        &RadarbildMaler::ZeigeObjektbewegung,
+                                     &RadarbildMaler::ZeigeObjektspeicher,     &RadarbildMaler::ZeigeSchussZukunft,
                                      &RadarbildMaler::ZeigeSchussZukunftListe, &RadarbildMaler::ZeigeHilfe};
     for (auto flag : flags) {
         maler.*flag = true;
@@ -109,8 +109,8 @@ TEST_F(OverlayTest, HelpBoxHidesWhatLiesUnderIt) {
     EXPECT_GT(nurGrau(ohneHilfe), 100);  // yellow circle, azure movement table
     EXPECT_EQ(nurGrau(b), 0);
     // Red outline from (390, 130) to (690, 430).
-    for (auto [x, y] : {std::pair{390, 130}, {690, 130}, {390, 430}, {690, 430}, {540, 130}, {540, 430}, {390, 280},
-                        {690, 280}})
+    for (auto [x, y] :
+         {std::pair{390, 130}, {690, 130}, {390, 430}, {690, 430}, {540, 130}, {540, 430}, {390, 280}, {690, 280}})
         EXPECT_PIXEL(b, x, y, F::Rot);
     EXPECT_PIXEL(b, 391, 131, F::Schwarz);
     EXPECT_PIXEL(b, 540 - 37, 280, F::Schwarz);  // the asteroid's left edge, hidden

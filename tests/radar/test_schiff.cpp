@@ -27,8 +27,8 @@ std::string MitDiagnose(RadarbildMaler& m, int px, int py, int rx, int ry, Punkt
 
 // The seven lines: names in order, values read back.
 std::vector<double> DiagnoseWerte(const std::string& s) {
-    static const char* namen[7] = {"SchiffDreieck\\[0\\]\\.X", "BackbordX", "BackbordY", "SpitzeX",
-                                   "SpitzeY",                 "SteuerbordX", "SteuerbordY"};
+    static const char* namen[7] = {
+        "SchiffDreieck\\[0\\]\\.X", "BackbordX", "BackbordY", "SpitzeX", "SpitzeY", "SteuerbordX", "SteuerbordY"};
     QString muster = QStringLiteral("^");
     for (int i = 0; i < 7; ++i)
         muster += QStringLiteral("DEBUG: ") + QString::fromLatin1(namen[i]) +
@@ -124,7 +124,7 @@ TEST(Schiffsecken, BaseCentreOnXEqualsOneIsReported) {
     const std::vector<double> w = DiagnoseWerte(diag);
     ASSERT_EQ(w.size(), 7u) << diag;
     EXPECT_EQ(w[0], e[0].x);
-    EXPECT_NEAR(w[1], 5.0, 1e-6);   // C0 = B + 5 (0.8, -0.6)
+    EXPECT_NEAR(w[1], 5.0, 1e-6);  // C0 = B + 5 (0.8, -0.6)
     EXPECT_NEAR(w[2], 89.0, 1e-6);
     EXPECT_NEAR(w[3], 13.0, 1e-6);  // T
     EXPECT_NEAR(w[4], 108.0, 1e-6);

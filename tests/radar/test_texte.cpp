@@ -19,13 +19,13 @@ TEST(Schriftzeichen, TableOfCodes) {
 
 TEST_F(TextTest, CharactersAreGroupedByPositionAndDrawnWhenThePositionChanges) {
     // Three characters at one position, two at another, then the end entry.
-    Eintrag(27, 100, 50, 9);   // R
-    Eintrag(24, 100, 50, 9);   // 0 (also where the game shows the letter O)
-    Eintrag(22, 100, 50, 9);   // M
-    Eintrag(6, 400, 400);      // a shot between the texts changes nothing
-    Eintrag(37, 300, 80, 9);   // 1
-    Eintrag(24, 300, 80, 9);   // 0
-    Eintrag(36, 0, 767, 9);    // end entry
+    Eintrag(27, 100, 50, 9);  // R
+    Eintrag(24, 100, 50, 9);  // 0 (also where the game shows the letter O)
+    Eintrag(22, 100, 50, 9);  // M
+    Eintrag(6, 400, 400);     // a shot between the texts changes nothing
+    Eintrag(37, 300, 80, 9);  // 1
+    Eintrag(24, 300, 80, 9);  // 0
+    Eintrag(36, 0, 767, 9);   // end entry
     const std::vector<TextStelle> t = Spieltexte(k());
     ASSERT_EQ(t.size(), 3u);
     EXPECT_EQ(t[0].text, QStringLiteral(" "));  // the starting space, drawn at (0, 0)
@@ -183,8 +183,8 @@ TEST_F(TextTest, StatusPanelDegreeValueFollowsTheIndex) {
         // An index outside 0..255 is read modulo 256; the table is never left.
         const int i = ((f.index % 256) + 256) % 256;
         const QString grad = f.grad ? QString::fromLatin1(f.grad) : GleitText(SchiffRichtungWinkelListe[i]);
-        EXPECT_EQ(t[1].text, QStringLiteral("Schiffrichtung/Winkel: ") + QString::number(f.index) +
-                                 QStringLiteral(" / ") + grad);
+        EXPECT_EQ(t[1].text,
+                  QStringLiteral("Schiffrichtung/Winkel: ") + QString::number(f.index) + QStringLiteral(" / ") + grad);
     }
 }
 
