@@ -51,7 +51,9 @@ std::int32_t VektorLaenge(float ppf) {
 }
 
 void UfoUmriss(std::int32_t x, std::int32_t y, std::int32_t skalierung, Punkt punkte[8]) {
-    const std::int32_t k = skalierung - 13;  // 2 for scale 15, 1 for scale 14
+    // 2 for scale 15, 1 for scale 14. The game's scales are 0 to 15; a scale
+    // beyond +-1000 is taken as +-1000, so the points stay sound integers.
+    const std::int32_t k = std::clamp(skalierung, -1000, 1000) - 13;
     punkte[0] = {x - 2 * k, y - 6 * k};
     punkte[1] = {x + 2 * k, y - 6 * k};
     punkte[2] = {x + 4 * k, y - 3 * k};

@@ -1,6 +1,7 @@
 // The radar picture in pixels: background and frame, asteroids, placeholders,
 // saucer, shots, ship, vectors, labels, and the radar list's bounds.
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "radar_umgebung.h"
@@ -418,4 +419,42 @@ TEST_F(BildTest, FarAwayEntriesAreDrawnWithoutHarm) {
     const QImage b = Zeichnen();
     EXPECT_PIXEL(b, 512, 384, F::Schwarz);
     EXPECT_PIXEL(b, 0, 0, F::Rot);
+}
+
+// Copies of any content: every field random (truth values kept true or
+// false), every flag on. The picture must draw without reading outside its
+// arrays or overflowing; run under the sanitizers this is the real check.
+TEST_F(BildTest, RandomCopiesDrawWithoutHarm) {
+    std::uint32_t zustand = 12345u;
+    auto zufall = [&zustand] {
+        zustand = zustand * 1664525u + 1013904223u;
+        return zustand;
+    };
+    maler.ZeigeHilfe = maler.ZeigeObjektspeicher = maler.ZeigeRadarStatus = maler.ZeigeObjektbewegung = true;
+    maler.ZeigeObjektIDs = maler.ZeigeObjektvektoren = maler.ZeigeSchussZukunft = maler.ZeigeSchussZukunftListe = true;
+    std::vector<GezeichneterText> texte;
+    maler.Textprotokoll = &texte;
+    for (int runde = 0; runde < 40; ++runde) {
+        RadarKopie& kk = k();
+        unsigned char roh[sizeof(RadarKopie)];
+        for (unsigned char& c : roh) c = static_cast<unsigned char>(zufall() >> 24);
+        std::memcpy(static_cast<void*>(&kk), roh, sizeof roh);
+        kk.SchiffRichtungKalibrieren = zufall() & 1;
+        kk.SchiffRichtungBraucheKalibrierfeuer = zufall() & 1;
+        kk.SteuerungAutomatik = zufall() & 1;
+        for (bool& b : kk.SchussSpeicher01_VonSchiff) b = zufall() & 1;
+        // Every other round a list of real codes at wild positions.
+        if (runde % 2 == 1) {
+            const std::int32_t codes[] = {0, 1, 2, 3, 4, 5, 6, 50, 51, 52, 53, 24, 36, 99};
+            kk.ObjektRadarElement = static_cast<std::int32_t>(zufall() % 250);
+            for (int i = 0; i < MAX_RADAROBJEKTE; ++i) {
+                kk.ObjektRadar[i] = codes[zufall() % 14];
+                kk.ObjektRadarTyp[i] = zufall() % 2 ? 9 : static_cast<std::int32_t>(zufall());
+            }
+        }
+        texte.clear();
+        const QImage b = Zeichnen();
+        EXPECT_PIXEL(b, 1030, 790, RadarFarbe::Schwarz);  // outside the game area: only the background
+        EXPECT_EQ(texte.back().text, HilfeText());
+    }
 }

@@ -102,6 +102,13 @@ TEST(Werte, DiameterAndVectorLength) {
     EXPECT_EQ(VektorLaenge(-0.99f), 0);
     EXPECT_EQ(VektorLaenge(std::nanf("")), 0);
     EXPECT_EQ(VektorLaenge(1e30f), 30000);
+    Punkt p[8];
+    UfoUmriss(100, 50, 15, p);
+    EXPECT_EQ(p[3].x, 118);
+    EXPECT_EQ(p[3].y, 48);
+    UfoUmriss(0, 0, std::numeric_limits<std::int32_t>::max(), p);  // a wild scale counts as 1000
+    EXPECT_EQ(p[3].x, 9 * 987);
+    EXPECT_EQ(p[0].y, -6 * 987);
     EXPECT_EQ(KuerzeZuInt(-2.9), -2);
     EXPECT_EQ(KuerzeZuInt(std::nan("")), std::numeric_limits<std::int32_t>::min());
     EXPECT_EQ(KuerzeZuInt(1e300), std::numeric_limits<std::int32_t>::max());
