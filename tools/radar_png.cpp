@@ -6,7 +6,8 @@
 //
 // Without --frames it draws a prepared scene. With --frames it feeds the
 // 1026-byte frames of DATEI (as the server sends them, back to back) through
-// one autopilot pass each and draws the copy the last pass published.
+// one autopilot pass each, as over a loss-free link, and draws the copy the
+// last pass published.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -147,6 +148,10 @@ long FramesSpielen(const char* datei, long bis, RadarKopie& k) {
     long n = 0;
     while ((bis < 0 || n < bis) && std::fread(frame.get(), sizeof(FramePacket), 1, f) == 1) {
         spieler->DurchlaufBeginnen();
+        // Replayed as over a loss-free link: the frame number the pass
+        // expects and the echo of this pass's ping.
+        frame->frameno = static_cast<std::uint8_t>(spieler->Zyklus.ErwarteteFrameNummer + 1);
+        frame->ping = spieler->Zyklus.Keys.ping;
         spieler->DurchlaufAuswerten(*frame);
         ++n;
     }
