@@ -13,8 +13,7 @@ bool Player2::ZuObjektLinksrumDrehen(std::int32_t ObjektSpeicherPosition) {
     // 1. Only a counted object can be aimed at.
     const std::int32_t m = Objektspeicher01[ObjektSpeicherPosition];
     if (m == 0 || m == 99 || m > Objektspeicher01Anzahl) {
-        std::fprintf(Ausgabe, "ZuObjektLinksrumDrehen(): Fehler: Objektspeicher01[%d]=%d\n", ObjektSpeicherPosition,
-                     m);
+        std::fprintf(Ausgabe, "ZuObjektLinksrumDrehen(): Fehler: Objektspeicher01[%d]=%d\n", ObjektSpeicherPosition, m);
         return false;
     }
     // 2. Lead point.

@@ -95,40 +95,40 @@ void Player2::SchiffRichtungKalibrierung(std::int32_t KalibrierFeuerX, std::int3
     double winkel = 0.0;
     double a = 0.0;
     switch (fall) {
-        case 5:  // right
-            winkel = 0.0;
-            break;
-        case 6:  // left
-            winkel = (180.0 * Pi) / 180.0;
-            break;
-        case 8:  // straight below
-            winkel = (90.0 * Pi) / 180.0;
-            break;
-        case 16:  // straight above
-            winkel = (270.0 * Pi) / 180.0;
-            break;
-        case 9:  // right, below
-            a = std::atan(dy / dx);
-            std::fprintf(Ausgabe, "ServerWinkel(0-90): RAD: %f - DEG: %f\n", a, a * 180.0 / Pi);
-            winkel = -a;
-            break;
-        case 10:  // left, below
-            a = std::atan(dy / (-dx));
-            std::fprintf(Ausgabe, "ServerWinkel(90-180): RAD: %f - DEG: %f\n", a, a * 180.0 / Pi);
-            winkel = (180.0 * Pi) / 180.0 + a;
-            break;
-        case 18:  // left, above
-            a = std::atan((-dy) / (-dx));
-            std::fprintf(Ausgabe, "ServerWinkel(180-270): RAD: %f - DEG: %f\n", a, a * 180.0 / Pi);
-            winkel = (180.0 * Pi) / 180.0 - a;
-            break;
-        case 17:  // right, above
-            a = std::atan((-dy) / dx);
-            std::fprintf(Ausgabe, "ServerWinkel(270-0): RAD: %f - DEG: %f\n", a, a * 180.0 / Pi);
-            winkel = (360.0 * Pi) / 180.0 + a;
-            break;
-        default:  // 4: the shot is at the ship; the index stays.
-            return;
+    case 5:  // right
+        winkel = 0.0;
+        break;
+    case 6:  // left
+        winkel = (180.0 * Pi) / 180.0;
+        break;
+    case 8:  // straight below
+        winkel = (90.0 * Pi) / 180.0;
+        break;
+    case 16:  // straight above
+        winkel = (270.0 * Pi) / 180.0;
+        break;
+    case 9:  // right, below
+        a = std::atan(dy / dx);
+        std::fprintf(Ausgabe, "ServerWinkel(0-90): RAD: %f - DEG: %f\n", a, a * 180.0 / Pi);
+        winkel = -a;
+        break;
+    case 10:  // left, below
+        a = std::atan(dy / (-dx));
+        std::fprintf(Ausgabe, "ServerWinkel(90-180): RAD: %f - DEG: %f\n", a, a * 180.0 / Pi);
+        winkel = (180.0 * Pi) / 180.0 + a;
+        break;
+    case 18:  // left, above
+        a = std::atan((-dy) / (-dx));
+        std::fprintf(Ausgabe, "ServerWinkel(180-270): RAD: %f - DEG: %f\n", a, a * 180.0 / Pi);
+        winkel = (180.0 * Pi) / 180.0 - a;
+        break;
+    case 17:  // right, above
+        a = std::atan((-dy) / dx);
+        std::fprintf(Ausgabe, "ServerWinkel(270-0): RAD: %f - DEG: %f\n", a, a * 180.0 / Pi);
+        winkel = (360.0 * Pi) / 180.0 + a;
+        break;
+    default:  // 4: the shot is at the ship; the index stays.
+        return;
     }
 
     // 7.

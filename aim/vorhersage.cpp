@@ -29,10 +29,10 @@ void Player2::SchussZukunftBerechnen(std::int32_t SchussStartX, std::int32_t Sch
 
 std::int32_t TrefferGrenze(std::int32_t Groesse) {
     switch (Groesse) {
-        case 0: return 3200;  // d*d - 1600 < 1600
-        case 15: return 800;  // d*d - 400 < 400
-        case 14: return 164;  // d*d - 64 < 100
-        default: return 0;    // never
+    case 0: return 3200;  // d*d - 1600 < 1600
+    case 15: return 800;  // d*d - 400 < 400
+    case 14: return 164;  // d*d - 64 < 100
+    default: return 0;    // never
     }
 }
 
@@ -131,16 +131,18 @@ std::int32_t Player2::TrefferMoeglich() { return TrefferMoeglichSchnell(*this); 
 void Player2::ObjektSchussSchnittpunkt(std::int32_t ObjektSpeicherPosition) {
     const std::int32_t i = ObjektSpeicherPosition;
     if (ObjektPPF_X[i] != 0 || ObjektPPF_Y[i] != 0) {
-        ObjektSchussSchnittpunktX = static_cast<std::int32_t>(Objektspeicher01_X[i] + static_cast<double>(ObjektPPF_X[i]) * 1);
-        ObjektSchussSchnittpunktY = static_cast<std::int32_t>(Objektspeicher01_Y[i] + static_cast<double>(ObjektPPF_Y[i]) * 1);
+        ObjektSchussSchnittpunktX =
+            static_cast<std::int32_t>(Objektspeicher01_X[i] + static_cast<double>(ObjektPPF_X[i]) * 1);
+        ObjektSchussSchnittpunktY =
+            static_cast<std::int32_t>(Objektspeicher01_Y[i] + static_cast<double>(ObjektPPF_Y[i]) * 1);
     } else {
         ObjektSchussSchnittpunktX = Objektspeicher01_X[i];
         ObjektSchussSchnittpunktY = Objektspeicher01_Y[i];
     }
 }
 
-std::int32_t MinDistUfoSchuss(const std::int32_t* x, const std::int32_t* y, const bool* vonSchiff,
-                              std::int32_t schiffX, std::int32_t schiffY) {
+std::int32_t MinDistUfoSchuss(const std::int32_t* x, const std::int32_t* y, const bool* vonSchiff, std::int32_t schiffX,
+                              std::int32_t schiffY) {
     std::int32_t bester = 4000000;
     for (std::int32_t i = 0; i < MAX_SCHUESSE; ++i) {
         if (vonSchiff[i]) continue;  // the ship's own shots, and empty slots

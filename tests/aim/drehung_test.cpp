@@ -119,14 +119,14 @@ TEST(Drehung, FeuerFreigabeAtMostEveryOtherAutomaticPass) {
         p.SchussDiesesFrame = false;
     };
     naechsterDurchlauf();
-    EXPECT_TRUE(p.FeuerFreigabe());   // first pass after construction
-    EXPECT_TRUE(p.FeuerFreigabe());   // same pass again
+    EXPECT_TRUE(p.FeuerFreigabe());  // first pass after construction
+    EXPECT_TRUE(p.FeuerFreigabe());  // same pass again
     EXPECT_TRUE(p.SchussDiesesFrame);
     naechsterDurchlauf();
     EXPECT_FALSE(p.FeuerFreigabe());  // blocked, and nothing changes
     EXPECT_FALSE(p.SchussDiesesFrame);
     naechsterDurchlauf();
-    EXPECT_TRUE(p.FeuerFreigabe());   // free again
+    EXPECT_TRUE(p.FeuerFreigabe());  // free again
 }
 
 }  // namespace

@@ -16,16 +16,16 @@ constexpr std::uint32_t KEIN_SOCKET = static_cast<std::uint32_t>(-1);
 constexpr std::int32_t SCHIFF_X = 250, SCHIFF_Y = 200;
 
 struct RichtungsFall {
-    std::int32_t dx, dy;   // shot relative to the ship, playfield coordinates (y upward)
-    std::int32_t index;    // expected heading index
+    std::int32_t dx, dy;  // shot relative to the ship, playfield coordinates (y upward)
+    std::int32_t index;   // expected heading index
 };
 
 TEST(Kalibrierung, DirectionFromShipToShotGivesIndex) {
     const RichtungsFall faelle[] = {
-        {50, 0, 0},       {-50, 0, 128},     {0, -50, 192},   {0, 50, 64},     // axes
-        {100, -100, 96},  {-100, -100, 32},  {-100, 100, 224}, {100, 100, 160}, // diagonals
-        {30, -10, 175},   {200, -3, 171},    {200, 3, 85},                       // nearest of three runs
-        {0, 0, 7},                                                               // at the ship: index stays
+        {50, 0, 0},      {-50, 0, 128},    {0, -50, 192},    {0, 50, 64},      // axes
+        {100, -100, 96}, {-100, -100, 32}, {-100, 100, 224}, {100, 100, 160},  // diagonals
+        {30, -10, 175},  {200, -3, 171},   {200, 3, 85},                       // nearest of three runs
+        {0, 0, 7},                                                             // at the ship: index stays
     };
     for (const RichtungsFall& f : faelle) {
         Player2 p(KEIN_SOCKET, 0);
@@ -107,38 +107,48 @@ struct Schuss05 {
     std::int32_t slot, x, y;
 };
 
+// The three flags in the order Kalibrieren, BraucheKalibrierfeuer, Dauerfeuer.
+struct Flaggen {
+    bool kalibrieren, braucheFeuer, dauerfeuer;
+};
+
 struct CheckFall {
     const char* name;
-    bool kalibrieren, braucheFeuer, dauerfeuer, ufo;
+    Flaggen vorher;
+    bool ufo;
     std::int32_t schuss01Anzahl, kalibrierschussAnzahl, schuss05Anzahl;
     std::initializer_list<Schuss05> schuesse;
-    // expected
-    bool ergebnis, kalibrierenDanach, braucheFeuerDanach, dauerfeuerDanach;
+    bool ergebnis;
+    Flaggen nachher;
     std::int32_t indexDanach;  // the index starts at 7
 };
 
 TEST(Kalibrierung, CheckWaitsArmsAndEnds) {
+    // clang-format off
     const CheckFall faelle[] = {
-        {"idle", false, false, true, false, 0, 0, 4, {{1, 300, 200}}, false, false, false, true, 7},
-        {"saucer on screen", true, false, true, true, 0, 0, 4, {{1, 300, 200}}, false, true, false, true, 7},
-        {"shots counted before the first calibration shot", true, false, true, false, 2, 0, 0, {}, false, true, false,
-         true, 7},
-        {"waiting leaves a set fire flag", true, true, true, false, 2, 0, 0, {}, false, true, true, true, 7},
-        {"negative shot count waits too", true, false, true, false, 2, -1, 0, {}, false, true, false, true, 7},
-        {"arms with an empty shot memory", true, false, true, false, 0, 0, 0, {}, false, true, true, false, 7},
-        {"arms after a calibration shot", true, false, true, false, 2, 1, 3, {{1, 300, 200}}, false, true, true, false,
-         7},
-        {"three shots four frames back: keeps firing", true, true, false, false, 3, 2, 3, {{1, 300, 200}}, false, true,
-         true, false, 7},
-        {"four shots: measures and ends", true, true, false, false, 3, 2, 4,
-         {{1, 300, 200}, {2, 250, 150}, {3, 200, 200}}, true, false, false, true, 0},
-        {"slot 0 is never chosen", true, true, false, false, 4, 3, 4,
-         {{0, 300, 200}, {1, 250, 150}, {2, 200, 200}, {3, 250, 250}}, true, false, false, true, 192},
+        {"idle", {false, false, true}, false, 0, 0, 4, {{1, 300, 200}}, false, {false, false, true}, 7},
+        {"saucer on screen", {true, false, true}, true, 0, 0, 4, {{1, 300, 200}}, false, {true, false, true}, 7},
+        {"shots counted before the first calibration shot",
+            {true, false, true}, false, 2, 0, 0, {}, false, {true, false, true}, 7},
+        {"waiting leaves a set fire flag", {true, true, true}, false, 2, 0, 0, {}, false, {true, true, true}, 7},
+        {"negative shot count waits too", {true, false, true}, false, 2, -1, 0, {}, false, {true, false, true}, 7},
+        {"arms with an empty shot memory", {true, false, true}, false, 0, 0, 0, {}, false, {true, true, false}, 7},
+        {"arms after a calibration shot",
+            {true, false, true}, false, 2, 1, 3, {{1, 300, 200}}, false, {true, true, false}, 7},
+        {"three shots four frames back: keeps firing",
+            {true, true, false}, false, 3, 2, 3, {{1, 300, 200}}, false, {true, true, false}, 7},
+        {"four shots: measures and ends",
+            {true, true, false}, false, 3, 2, 4, {{1, 300, 200}, {2, 250, 150}, {3, 200, 200}}, true,
+            {false, false, true}, 0},
+        {"slot 0 is never chosen",
+            {true, true, false}, false, 4, 3, 4, {{0, 300, 200}, {1, 250, 150}, {2, 200, 200}, {3, 250, 250}}, true,
+            {false, false, true}, 192},
         // Four counted but only slot 0 occupied: no position to measure; the
         // calibration goes on armed, the index stays.
-        {"four counted, none in slots 1 to 6", true, true, false, false, 4, 3, 4, {{0, 300, 200}}, false, true, true,
-         false, 7},
+        {"four counted, none in slots 1 to 6",
+            {true, true, false}, false, 4, 3, 4, {{0, 300, 200}}, false, {true, true, false}, 7},
     };
+    // clang-format on
     for (const CheckFall& f : faelle) {
         Player2 p(KEIN_SOCKET, 0);
         Mitschrift m;
@@ -146,9 +156,9 @@ TEST(Kalibrierung, CheckWaitsArmsAndEnds) {
         p.SchiffPositionX = SCHIFF_X;
         p.SchiffPositionY = SCHIFF_Y;
         p.SchiffRichtungIndex = 7;
-        p.SchiffRichtungKalibrieren = f.kalibrieren;
-        p.SchiffRichtungBraucheKalibrierfeuer = f.braucheFeuer;
-        p.Dauerfeuer = f.dauerfeuer;
+        p.SchiffRichtungKalibrieren = f.vorher.kalibrieren;
+        p.SchiffRichtungBraucheKalibrierfeuer = f.vorher.braucheFeuer;
+        p.Dauerfeuer = f.vorher.dauerfeuer;
         p.UFODiesesFrame = f.ufo;
         p.SchussSpeicher01Anzahl = f.schuss01Anzahl;
         p.KalibrierschussAnzahl = f.kalibrierschussAnzahl;
@@ -162,9 +172,9 @@ TEST(Kalibrierung, CheckWaitsArmsAndEnds) {
         p.SchiffRichtungKalibrierfeuerY = -1;
 
         EXPECT_EQ(p.SchiffRichtungKalibrierungCheck(), f.ergebnis) << f.name;
-        EXPECT_EQ(p.SchiffRichtungKalibrieren.load(), f.kalibrierenDanach) << f.name;
-        EXPECT_EQ(p.SchiffRichtungBraucheKalibrierfeuer.load(), f.braucheFeuerDanach) << f.name;
-        EXPECT_EQ(p.Dauerfeuer.load(), f.dauerfeuerDanach) << f.name;
+        EXPECT_EQ(p.SchiffRichtungKalibrieren.load(), f.nachher.kalibrieren) << f.name;
+        EXPECT_EQ(p.SchiffRichtungBraucheKalibrierfeuer.load(), f.nachher.braucheFeuer) << f.name;
+        EXPECT_EQ(p.Dauerfeuer.load(), f.nachher.dauerfeuer) << f.name;
         EXPECT_EQ(p.SchiffRichtungIndex, f.indexDanach) << f.name;
         EXPECT_EQ(p.KalibrierschussAnzahl, f.kalibrierschussAnzahl) << f.name << ": the check never counts";
         if (f.ergebnis) {

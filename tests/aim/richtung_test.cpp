@@ -16,7 +16,8 @@ double Rad(const Player2& p, double grad) { return (grad * p.Pi) / 180.0; }
 TEST(Richtung, RadianTableEqualsDegreesTimesPiOver180BitForBit) {
     Player2 p(KEIN_SOCKET, 0);
     EXPECT_EQ(p.Pi, 4.0 * std::atan(1.0));
-    for (int i = 0; i < SCHIFF_RICHTUNGEN; ++i) EXPECT_EQ(p.SchiffRichtungWinkelRadListe[i], Rad(p, SchiffRichtungWinkelListe[i])) << i;
+    for (int i = 0; i < SCHIFF_RICHTUNGEN; ++i)
+        EXPECT_EQ(p.SchiffRichtungWinkelRadListe[i], Rad(p, SchiffRichtungWinkelListe[i])) << i;
 }
 
 struct SuchFall {
@@ -62,7 +63,8 @@ TEST(Richtung, EveryTableEntryFindsItsOwnIndex) {
     Player2 p(KEIN_SOCKET, 0);
     Mitschrift m;
     p.Ausgabe = m.Datei();
-    for (int i = 0; i < SCHIFF_RICHTUNGEN; ++i) EXPECT_EQ(p.FindeSchiffRichtungIndex(p.SchiffRichtungWinkelRadListe[i]), i);
+    for (int i = 0; i < SCHIFF_RICHTUNGEN; ++i)
+        EXPECT_EQ(p.FindeSchiffRichtungIndex(p.SchiffRichtungWinkelRadListe[i]), i);
 }
 
 TEST(Richtung, EquallyNearEntriesGiveTheLowerIndex) {

@@ -76,7 +76,8 @@ TEST(TrefferVergleich, FastEqualsReferenceOnRandomStates) {
             if (chance(60) && !rand[s][e].empty()) {
                 // Object step k meets shot frame l at the chosen offset.
                 const int k = gleich(0, LEBENSDAUER_SCHUSS - 1), l = gleich(0, LEBENSDAUER_SCHUSS - 1);
-                const Versatz v = rand[s][e][static_cast<std::size_t>(gleich(0, static_cast<int>(rand[s][e].size()) - 1))];
+                const Versatz v =
+                    rand[s][e][static_cast<std::size_t>(gleich(0, static_cast<int>(rand[s][e].size()) - 1))];
                 const std::int32_t xk = p.SchiffPositionX + p.SchussZukunftX[l] + v.a;
                 const std::int32_t yk = p.SchiffPositionY - p.SchussZukunftY[l] - v.b;
                 p.Objektspeicher01_X[slot] = xk - static_cast<std::int32_t>(vx * static_cast<float>(k));

@@ -19,12 +19,12 @@ struct PfadFall {
 
 TEST(Vorhersage, PathForTheAxesAndDiagonals) {
     const PfadFall faelle[] = {
-        {0, {7, 15, 23, 31}, 551, {0, 0, 0, 0}, 0},               // 0 degrees
-        {192, {0, 0, 0, 0}, 0, {7, 15, 23, 31}, 551},             // 90: downward on the display
-        {128, {-8, -16, -24, -32}, -560, {0, 0, 0, 0}, 0},        // 180: x factor 8.0 at exactly pi
-        {64, {0, 0, 0, 0}, 0, {-8, -16, -24, -32}, -560},         // 270
-        {96, {5, 11, 16, 22}, 389, {5, 11, 16, 22}, 389},         // 45
-        {32, {-5, -11, -16, -22}, -395, {5, 11, 16, 22}, 389},    // 135
+        {0, {7, 15, 23, 31}, 551, {0, 0, 0, 0}, 0},             // 0 degrees
+        {192, {0, 0, 0, 0}, 0, {7, 15, 23, 31}, 551},           // 90: downward on the display
+        {128, {-8, -16, -24, -32}, -560, {0, 0, 0, 0}, 0},      // 180: x factor 8.0 at exactly pi
+        {64, {0, 0, 0, 0}, 0, {-8, -16, -24, -32}, -560},       // 270
+        {96, {5, 11, 16, 22}, 389, {5, 11, 16, 22}, 389},       // 45
+        {32, {-5, -11, -16, -22}, -395, {5, 11, 16, 22}, 389},  // 135
     };
     Player2 p(KEIN_SOCKET, 0);
     for (const PfadFall& f : faelle) {
@@ -71,8 +71,7 @@ TEST(Vorhersage, HitTestCases) {
         {"empty slot is never reported", 500, 400, 0, {{4, 0, 700, 400, 0, 1, 0}}, 999},
         {"scale without a hit radius", 500, 400, 0, {{4, 3, 700, 400, 1, 1, 0}}, 999},
         {"highest slot wins", 500, 400, 0, {{3, 5, 700, 400, 0, 1, 0}, {7, 2, 800, 400, 0, 1, 0}}, 2},
-        {"a miss in a higher slot does not count", 500, 400, 0,
-         {{3, 5, 700, 400, 0, 1, 0}, {7, 2, 800, 600, 0, 1, 0}}, 5},
+        {"higher slot misses", 500, 400, 0, {{3, 5, 700, 400, 0, 1, 0}, {7, 2, 800, 600, 0, 1, 0}}, 5},
         {"held slot takes part", 500, 400, 0, {{2, 1, 700, 600, 0, 1, 0}, {9, 99, 700, 410, 0, 0, 1}}, 99},
         {"motion in y only", 500, 400, 0, {{1, 4, 600, 300, 0, 0, 2}}, 4},
         {"positions are not folded", 900, 400, 0, {{1, 4, 100, 400, 0, 1, 0}}, 999},
@@ -111,11 +110,8 @@ struct SchnittpunktFall {
 
 TEST(Vorhersage, LeadPointIsOneMotionEstimateAhead) {
     const SchnittpunktFall faelle[] = {
-        {3, -2, 103, 198},
-        {0, 0, 100, 200},
-        {0, 5, 100, 205},
-        {0.5f, -0.5f, 100, 199},  // truncated toward zero
-        {-150.0f, 0, -50, 200},
+        {3, -2, 103, 198},      {0, 0, 100, 200},        {0, 5, 100, 205},
+        {-150.0f, 0, -50, 200}, {0.5f, -0.5f, 100, 199},  // truncated toward zero
     };
     for (const SchnittpunktFall& f : faelle) {
         Player2 p(KEIN_SOCKET, 0);
@@ -138,7 +134,7 @@ TEST(Vorhersage, NearestSaucerShot) {
 
     p.SchussSpeicher01_X[0] = 1001;  // the ship's own, closest: ignored
     p.SchussSpeicher01_Y[0] = 300;
-    p.SchussSpeicher01_X[2] = 10;    // across the edge, measured unfolded: 990 squared
+    p.SchussSpeicher01_X[2] = 10;  // across the edge, measured unfolded: 990 squared
     p.SchussSpeicher01_Y[2] = 300;
     p.SchussSpeicher01_VonSchiff[2] = false;
     EXPECT_EQ(p.min_dist_UfoSchuss(), 990 * 990);

@@ -80,8 +80,7 @@ struct SchubFall {
 TEST(Entscheidungen, ThrustOnlyFarAndWithOneToThreeObjects) {
     const SchubFall faelle[] = {
         {400, 0, 1, false},  // exactly 160000
-        {400, 1, 1, true},   {400, 1, 2, true}, {400, 1, 3, true},
-        {400, 1, 0, false},  {400, 1, 4, false},
+        {400, 1, 1, true},  {400, 1, 2, true}, {400, 1, 3, true}, {400, 1, 0, false}, {400, 1, 4, false},
     };
     for (const SchubFall& f : faelle) {
         Entscheidung e;
@@ -108,7 +107,8 @@ TEST(Entscheidungen, CalibrationRequestAfterFourLostFramesOrAJump) {
         e.p.Zyklus.VerloreneFrames = f.verloreneFrames;
         e.p.Zyklus.HyperspaceZaehler = f.hyperspaceZaehler;
         const std::uint8_t keys = e.Durchlauf();
-        EXPECT_EQ(e.p.SchiffRichtungKalibrieren.load(), f.kalibrieren) << f.verloreneFrames << "/" << f.hyperspaceZaehler;
+        EXPECT_EQ(e.p.SchiffRichtungKalibrieren.load(), f.kalibrieren)
+            << f.verloreneFrames << "/" << f.hyperspaceZaehler;
         if (f.kalibrieren) {
             // The check arms calibration fire at once (no shots counted): fire, no turn.
             EXPECT_EQ(keys, LEER | FEUER);
@@ -162,7 +162,9 @@ TEST(Entscheidungen, TargetChoice) {
         {"scale weighting: 60 at scale 0 beats 45 at scale 1", {{2, 1, 545, 400, 1, 1}, {5, 2, 560, 400, 1, 0}}, 5},
         {"scale 15 subtracts 400: 48 beats 45", {{2, 1, 545, 400, 1, 1}, {5, 2, 548, 400, 1, 15}}, 5},
         {"scale 14 subtracts 64: (40, 7) beats 40", {{2, 1, 540, 400, 1, 1}, {5, 2, 540, 407, 1, 14}}, 5},
-        {"only asteroids and the saucer", {{1, 99, 510, 400, 50, 1}, {2, 1, 505, 450, 6, 1}, {3, 2, 600, 400, 5, 1}}, 3},
+        {"only asteroids and the saucer",
+         {{1, 99, 510, 400, 50, 1}, {2, 1, 505, 450, 6, 1}, {3, 2, 600, 400, 5, 1}},
+         3},
         {"below the ship counts the same", {{4, 1, 500, 250, 4, 1}, {9, 2, 500, 560, 3, 1}}, 4},
     };
     for (const ZielFall& f : faelle) {
