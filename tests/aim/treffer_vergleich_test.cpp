@@ -13,7 +13,13 @@
 namespace {
 
 constexpr std::uint32_t KEIN_SOCKET = static_cast<std::uint32_t>(-1);
+// A million states take some seconds in an optimised build; unoptimised or
+// sanitised builds, where the plain loop is many times slower, check fewer.
+#if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
 constexpr int ZUSTAENDE = 1000000;
+#else
+constexpr int ZUSTAENDE = 50000;
+#endif
 
 struct Versatz {
     std::int32_t a, b;
