@@ -332,3 +332,23 @@ TEST_F(TextTest, OverlaysAreDrawnInOrderInAzureAndTheHelpInWhite) {
     EXPECT_EQ(texte.back().x, 410);
     EXPECT_EQ(texte.back().y, 150);
 }
+
+// The saucer shot distance is computed on the copy: generation 01 of the
+// shot memory against the ship, the ship's own shots left out.
+TEST_F(TextTest, SaucerShotDistanceComesFromTheCopy) {
+    k().SchiffPositionX = 512;
+    k().SchiffPositionY = 300;
+    k().SchussSpeicher01_X[1] = 500;  // the ship's own: not counted
+    k().SchussSpeicher01_Y[1] = 300;
+    k().SchussSpeicher01_X[4] = 515;
+    k().SchussSpeicher01_Y[4] = 304;
+    k().SchussSpeicher01_VonSchiff[4] = false;
+    EXPECT_EQ(MinDistUfoSchussAufKopie(k()), 25);
+    maler.ZeigeRadarStatus = true;
+    std::vector<GezeichneterText> texte;
+    maler.Textprotokoll = &texte;
+    Zeichnen();
+    ASSERT_EQ(texte.size(), 11u);
+    EXPECT_EQ(texte.back().text, QStringLiteral("UfoSchussMinDist: 25"));
+    EXPECT_EQ(texte.back().y, 178);
+}
