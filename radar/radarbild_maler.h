@@ -81,7 +81,8 @@ std::int32_t VektorLaenge(float ppf);
 // Truncation toward zero into a 32-bit integer; NaN gives INT32_MIN, values
 // out of range are clamped.
 std::int32_t KuerzeZuInt(double wert);
-// The eight points of the saucer outline around (x, y) for a scale.
+// The eight points of the saucer outline around (x, y) for a scale; x and y
+// within +-GRENZE_PIXEL, as the picture passes them.
 void UfoUmriss(std::int32_t x, std::int32_t y, std::int32_t skalierung, Punkt punkte[8]);
 // Labels: the object's label number; a shot's "S{0}" (the ship's) or "U{0}".
 QString ObjektLabel(std::int32_t labelNummer);
