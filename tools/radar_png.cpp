@@ -3,11 +3,14 @@
 //
 //   vandor-radar-png AUSGABE.png [--tasten BDHLSVYZ] [--manuell]
 //                                [--frames DATEI [--bis N]]
+//                                [--sim N [--seed S]]
 //
-// Without --frames it draws a prepared scene. With --frames it feeds the
-// 1026-byte frames of DATEI (as the server sends them, back to back) through
-// one autopilot pass each, as over a loss-free link, and draws the copy the
-// last pass published.
+// Without --frames or --sim it draws a prepared scene. With --frames it feeds
+// the 1026-byte frames of DATEI (as the server sends them, back to back)
+// through one autopilot pass each, as over a loss-free link, and draws the
+// copy the last pass published. With --sim (when built with the game model of
+// vandor-sim) the autopilot plays the model in lockstep for N frames, the
+// model stepping with the keys of each pass, and the last copy is drawn.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -21,6 +24,9 @@
 #include "aim/heading_table.h"
 #include "autopilot/player2.h"
 #include "radar/radarbild_maler.h"
+#ifdef VANDOR_MIT_SIM
+#include "sim/spiel.h"
+#endif
 
 namespace {
 
@@ -28,7 +34,11 @@ constexpr int BREITE = 1033, HOEHE = 796;  // the radar window's client area
 
 void Gebrauch() {
     std::fprintf(stderr,
-                 "Aufruf: vandor-radar-png AUSGABE.png [--tasten BDHLSVYZ] [--manuell] [--frames DATEI [--bis N]]\n");
+                 "Aufruf: vandor-radar-png AUSGABE.png [--tasten BDHLSVYZ] [--manuell] [--frames DATEI [--bis N]]"
+#ifdef VANDOR_MIT_SIM
+                 " [--sim N [--seed S]]"
+#endif
+                 "\n");
 }
 
 // The display keys of the radar window: each letter toggles its layer.
@@ -160,6 +170,30 @@ long FramesSpielen(const char* datei, long bis, RadarKopie& k) {
     return n;
 }
 
+#ifdef VANDOR_MIT_SIM
+// Plays the game model in lockstep, as vandor-sim does with one frame per key
+// packet: each pass's keys step the model, the frame it then draws is the
+// next pass's. Returns the score reached.
+std::int32_t SimSpielen(long frames, std::uint64_t seed, RadarKopie& k) {
+    auto spiel = std::make_unique<sim::Spiel>(seed);
+    auto spieler = std::make_unique<Player2>(0u, 0u);
+    spieler->Ausgabe = stderr;
+    auto frame = std::make_unique<FramePacket>();
+    std::uint8_t tasten = 0;
+    for (long n = 0; n < frames; ++n) {
+        spieler->DurchlaufBeginnen();
+        spiel->Schritt(tasten);
+        spiel->Zeichnen(*frame);
+        frame->frameno = static_cast<std::uint8_t>(spieler->Zyklus.ErwarteteFrameNummer + 1);
+        frame->ping = spieler->Zyklus.Keys.ping;
+        spieler->DurchlaufAuswerten(*frame);
+        tasten = spieler->Zyklus.Keys.keys;
+    }
+    spieler->KopieLesen(k);
+    return spiel->Punkte();
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,6 +206,10 @@ int main(int argc, char** argv) {
     const char* frames = nullptr;
     long bis = -1;
     bool manuell = false;
+    long simFrames = -1;  // frames to play the game model, -1: no game
+#ifdef VANDOR_MIT_SIM
+    std::uint64_t seed = 1;
+#endif
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--tasten") == 0 && i + 1 < argc) {
             tasten = argv[++i];
@@ -179,6 +217,12 @@ int main(int argc, char** argv) {
             frames = argv[++i];
         } else if (std::strcmp(argv[i], "--bis") == 0 && i + 1 < argc) {
             bis = std::strtol(argv[++i], nullptr, 10);
+#ifdef VANDOR_MIT_SIM
+        } else if (std::strcmp(argv[i], "--sim") == 0 && i + 1 < argc) {
+            simFrames = std::strtol(argv[++i], nullptr, 10);
+        } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
+            seed = std::strtoull(argv[++i], nullptr, 10);
+#endif
         } else if (std::strcmp(argv[i], "--manuell") == 0) {
             manuell = true;
         } else {
@@ -198,7 +242,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     auto kopie = std::make_unique<RadarKopie>();
-    if (frames != nullptr) {
+    if (simFrames >= 0) {
+#ifdef VANDOR_MIT_SIM
+        const std::int32_t punkte = SimSpielen(simFrames, seed, *kopie);
+        std::printf("%ld Frames im Lockstep gespielt, Seed %llu, %d Punkte\n", simFrames,
+                    static_cast<unsigned long long>(seed), punkte);
+#endif
+    } else if (frames != nullptr) {
         const long n = FramesSpielen(frames, bis, *kopie);
         if (n < 0) {
             std::fprintf(stderr, "Kann \"%s\" nicht lesen\n", frames);
