@@ -19,9 +19,9 @@ constexpr std::int32_t CODE_ERSTES_ZEICHEN = 10;
 constexpr std::int32_t CODE_ENDE = 36;  // the blank character's code, at (0, 0)
 constexpr std::int32_t CODE_ERSTER_PLATZHALTER = 50;
 // Radar classes.
-constexpr std::int32_t KLASSE_FIGUR = 1;       // ship, saucer, shot
+constexpr std::int32_t KLASSE_FIGUR = 1;  // ship, saucer, shot
 constexpr std::int32_t KLASSE_PLATZHALTER = 8;
-constexpr std::int32_t KLASSE_TEXT = 9;         // characters, symbol, end entry
+constexpr std::int32_t KLASSE_TEXT = 9;  // characters, symbol, end entry
 
 // Generation-00 mark of a placeholder and the unused third argument.
 constexpr std::int32_t MARKE_PLATZHALTER = 99;

@@ -10,8 +10,8 @@
 namespace {
 
 // Marks of generation 01..10.
-constexpr std::int32_t LEER = 0;        // empty slot
-constexpr std::int32_t GEHALTEN = 99;   // slot held by a placeholder picture
+constexpr std::int32_t LEER = 0;       // empty slot
+constexpr std::int32_t GEHALTEN = 99;  // slot held by a placeholder picture
 // The last slot PushObjektspeicher writes: slot 54 of generation 01 stays
 // empty, so that generation 02's slot 54 is always empty too.
 constexpr std::int32_t LETZTER_SCHREIBSLOT = MAX_OBJEKTE - 2;

@@ -85,9 +85,9 @@ void Player2::PushSchussSpeicher() {
     std::memmove(&SchussAnzahl[2], &SchussAnzahl[1], 9 * sizeof SchussAnzahl[1]);
     SchussSpeicher01Anzahl = 0;
 
-    std::int32_t w = 0;  // write slot, generation 01
-    std::int32_t r = 0;  // read slot, generation 02
-    std::int32_t c = 0;  // read cell, generation 00
+    std::int32_t w = 0;                                                // write slot, generation 01
+    std::int32_t r = 0;                                                // read slot, generation 02
+    std::int32_t c = 0;                                                // read cell, generation 00
     std::int32_t d = SchussSpeicher02Anzahl - SchussSpeicher00Anzahl;  // negative: surplus shots
 
     ResetSchussSpeicher(1);

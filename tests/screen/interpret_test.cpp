@@ -67,8 +67,8 @@ TEST_F(Interpret, FrameTest) {
         std::uint8_t high;
         bool gelesen;
     };
-    for (const Fall fall : {Fall{0xE0, true}, Fall{0xE2, true}, Fall{0xE1, false}, Fall{0xE3, false},
-                            Fall{0x00, false}, Fall{0xA0, false}, Fall{0x60, false}}) {
+    for (const Fall fall : {Fall{0xE0, true}, Fall{0xE2, true}, Fall{0xE1, false}, Fall{0xE3, false}, Fall{0x00, false},
+                            Fall{0xA0, false}, Fall{0x60, false}}) {
         SCOPED_TRACE(fall.high);
         p = std::make_unique<Player2>(static_cast<std::uint32_t>(-1), 0);
         p->UFODiesesFrame = true;  // the previous frame had a saucer
@@ -245,6 +245,24 @@ TEST_F(Interpret, SecondShipPairChangesNothing) {
     EXPECT_EQ(p->SchiffRichtungWeitY, 0);
 }
 
+// The ship found moves the direction point with it (heading index 0 points
+// along +x, 52 units); a frame without a ship leaves it.
+TEST_F(Interpret, ShipSetsTheDirectionPoint) {
+    p->SchiffRichtungIndex = 0;
+    FrameBauer f;
+    f.Schiff(100, 200, 10, 10, -10, 10).Ende();
+    Lies(f);
+    EXPECT_EQ(p->SchiffRichtungX, 152);
+    EXPECT_EQ(p->SchiffRichtungY, 200);
+
+    p->SchiffRichtungIndex = 32;
+    FrameBauer ohne;
+    ohne.Ende();
+    Lies(ohne);
+    EXPECT_EQ(p->SchiffRichtungX, 152);
+    EXPECT_EQ(p->SchiffRichtungY, 200);
+}
+
 TEST_F(Interpret, VerticalValueBelow128GivesNegativeY) {
     FrameBauer f;
     f.dl.PositionRaw(40, 100, 1);
@@ -265,7 +283,11 @@ TEST_F(Interpret, VerticalValueBelow128GivesNegativeY) {
 
 TEST_F(Interpret, ListNumbersSkipPlaceholders) {
     FrameBauer f;
-    f.Asteroid(10, 11, 1, 0).Asteroid(20, 21, 2, 15).Asteroid(30, 31, 4, 14).Platzhalter(40, 41, 52, 3).Ufo(50, 51, 14)
+    f.Asteroid(10, 11, 1, 0)
+        .Asteroid(20, 21, 2, 15)
+        .Asteroid(30, 31, 4, 14)
+        .Platzhalter(40, 41, 52, 3)
+        .Ufo(50, 51, 14)
         .Ende();
     Lies(f);
     const std::int32_t marken[] = {1, 2, 3, 99, 4, 0};
@@ -320,8 +342,8 @@ TEST_F(Interpret, CalibrationShotHandOver) {
         bool kalibrieren, brauche;
         bool genommen;
     };
-    for (const Fall fall : {Fall{true, true, true}, Fall{true, false, false}, Fall{false, true, false},
-                            Fall{false, false, false}}) {
+    for (const Fall fall :
+         {Fall{true, true, true}, Fall{true, false, false}, Fall{false, true, false}, Fall{false, false, false}}) {
         SCOPED_TRACE(std::to_string(fall.kalibrieren) + std::to_string(fall.brauche));
         p = std::make_unique<Player2>(static_cast<std::uint32_t>(-1), 0);
         p->SchiffRichtungKalibrieren = fall.kalibrieren;

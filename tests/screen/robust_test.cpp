@@ -76,18 +76,18 @@ TEST(Robust, RandomAndAdversarialFramesThroughWholePasses) {
 
     // Adversarial word patterns from word 1 to 511, without an end.
     const std::vector<std::function<std::uint16_t(int)>> muster = {
-        [](int) { return std::uint16_t{0x7000}; },                                       // long vectors of length 0 ...
-        [](int i) { return static_cast<std::uint16_t>(i % 2 ? 0x7000 : 0xF000); },       // ... at intensity 15: shots
-        [](int) { return static_cast<std::uint16_t>(0xC000 | vram::bild::ASTEROID[1]); }, // asteroids only
+        [](int) { return std::uint16_t{0x7000}; },                                  // long vectors of length 0 ...
+        [](int i) { return static_cast<std::uint16_t>(i % 2 ? 0x7000 : 0xF000); },  // ... at intensity 15: shots
+        [](int) { return static_cast<std::uint16_t>(0xC000 | vram::bild::ASTEROID[1]); },  // asteroids only
         [](int) { return static_cast<std::uint16_t>(0xC000 | vram::bild::PLATZHALTER[2]); },
         [](int) { return static_cast<std::uint16_t>(0xC000 | vram::bild::UFO); },
         [](int i) { return static_cast<std::uint16_t>(0xC000 | vram::bild::ZEICHEN[i % 36]); },
-        [](int i) { return static_cast<std::uint16_t>(i % 2 ? 0x6123 : 0xC345); },      // ship lines
-        [](int i) { return static_cast<std::uint16_t>(i % 2 ? 0xA3FF : 0xF3FF); },      // positions at the limits
-        [](int) { return std::uint16_t{0xF000}; },                                       // short vectors
+        [](int i) { return static_cast<std::uint16_t>(i % 2 ? 0x6123 : 0xC345); },  // ship lines
+        [](int i) { return static_cast<std::uint16_t>(i % 2 ? 0xA3FF : 0xF3FF); },  // positions at the limits
+        [](int) { return std::uint16_t{0xF000}; },                                  // short vectors
         [](int) { return std::uint16_t{0xFFFF}; },
         [](int) { return std::uint16_t{0x0000}; },
-        [](int i) { return static_cast<std::uint16_t>(0xC000 | ((i * 7) & 0xFFF)); },   // every address in turn
+        [](int i) { return static_cast<std::uint16_t>(0xC000 | ((i * 7) & 0xFFF)); },  // every address in turn
     };
 
     int n = 0;
@@ -115,28 +115,28 @@ TEST(Robust, RandomAndAdversarialFramesThroughWholePasses) {
     for (int k = 0; k < 4000 && !HasFatalFailure(); ++k) {
         FramePacket f{};
         switch (k % 4) {
-            case 0:  // pure noise, the header too
-                for (auto& b : f.vectorram) b = static_cast<std::uint8_t>(zufall());
-                break;
-            case 1:  // noise behind a valid header
-                for (auto& b : f.vectorram) b = static_cast<std::uint8_t>(zufall());
-                f.vectorram[1] = koepfe[k & 1];
-                break;
-            default: {  // instructions drawn by kind, mostly things on screen
-                f.vectorram[1] = koepfe[k & 1];
-                Woerter(f, 1, [&](int) -> std::uint16_t {
-                    switch (zufall() % 8) {
-                        case 0: return static_cast<std::uint16_t>(0xA000 | bits(10));
-                        case 1: return static_cast<std::uint16_t>((zufall() % 10) << 12 | (zufall() % 4 ? 0 : bits(11)));
-                        case 2: return static_cast<std::uint16_t>(0xC000 | vram::bild::ASTEROID[zufall() % 4]);
-                        case 3: return static_cast<std::uint16_t>(0xC000 | vram::bild::PLATZHALTER[zufall() % 4]);
-                        case 4: return static_cast<std::uint16_t>(0xC000 | vram::bild::UFO);
-                        case 5: return static_cast<std::uint16_t>(0xF000 | bits(12));
-                        case 6: return static_cast<std::uint16_t>(0xC000 | bits(12));
-                        default: return zufall() % 50 ? bits(16) : static_cast<std::uint16_t>(0xB000);
-                    }
-                });
-            }
+        case 0:  // pure noise, the header too
+            for (auto& b : f.vectorram) b = static_cast<std::uint8_t>(zufall());
+            break;
+        case 1:  // noise behind a valid header
+            for (auto& b : f.vectorram) b = static_cast<std::uint8_t>(zufall());
+            f.vectorram[1] = koepfe[k & 1];
+            break;
+        default: {  // instructions drawn by kind, mostly things on screen
+            f.vectorram[1] = koepfe[k & 1];
+            Woerter(f, 1, [&](int) -> std::uint16_t {
+                switch (zufall() % 8) {
+                case 0: return static_cast<std::uint16_t>(0xA000 | bits(10));
+                case 1: return static_cast<std::uint16_t>((zufall() % 10) << 12 | (zufall() % 4 ? 0 : bits(11)));
+                case 2: return static_cast<std::uint16_t>(0xC000 | vram::bild::ASTEROID[zufall() % 4]);
+                case 3: return static_cast<std::uint16_t>(0xC000 | vram::bild::PLATZHALTER[zufall() % 4]);
+                case 4: return static_cast<std::uint16_t>(0xC000 | vram::bild::UFO);
+                case 5: return static_cast<std::uint16_t>(0xF000 | bits(12));
+                case 6: return static_cast<std::uint16_t>(0xC000 | bits(12));
+                default: return zufall() % 50 ? bits(16) : static_cast<std::uint16_t>(0xB000);
+                }
+            });
+        }
         }
         f.frameno = static_cast<std::uint8_t>(zufall());
         f.ping = static_cast<std::uint8_t>(zufall());

@@ -24,9 +24,9 @@
 #include "screen/vector_words.h"
 
 struct FrameBauer {
-    FramePacket p{};                  // the frame being built; frame number and ping 0
-    vram::DisplayList dl{p.vectorram}; // next word to write, for raw words
-    bool Ueberlauf = false;            // some append did not fit into the 512 words
+    FramePacket p{};                    // the frame being built; frame number and ping 0
+    vram::DisplayList dl{p.vectorram};  // next word to write, for raw words
+    bool Ueberlauf = false;             // some append did not fit into the 512 words
 
     // Word 0 gets the high byte `high` (0xE0 or 0xE2 mark a frame).
     explicit FrameBauer(std::uint8_t high = 0xE0);
@@ -39,15 +39,15 @@ struct FrameBauer {
     // Raw instructions.
     FrameBauer& Wort(std::uint16_t w);
     FrameBauer& Position(int x, int y, int scale);
-    FrameBauer& Bild(int address);  // picture call
+    FrameBauer& Bild(int address);                                      // picture call
     FrameBauer& Vektor(int dx, int dy, int intensity, int opcode = 6);  // long vector
     FrameBauer& Ende(int opcode = 11);
 
     // Things on screen, each with its own position instruction first.
-    FrameBauer& Asteroid(int x, int y, int typ, int scale);       // typ 1..4
+    FrameBauer& Asteroid(int x, int y, int typ, int scale);  // typ 1..4
     FrameBauer& Ufo(int x, int y, int scale);
-    FrameBauer& Platzhalter(int x, int y, int code, int scale);   // code 50..53
-    FrameBauer& Schuss(int x, int y, int opcode = 7);             // scale 0
+    FrameBauer& Platzhalter(int x, int y, int code, int scale);            // code 50..53
+    FrameBauer& Schuss(int x, int y, int opcode = 7);                      // scale 0
     FrameBauer& Schiff(int x, int y, int dx1, int dy1, int dx2, int dy2);  // scale 0
     // Characters A..Z, 0..9, blank and '^' (the lives symbol); O and 0 share
     // one picture. Other characters are skipped.

@@ -53,7 +53,8 @@ TEST(Allokation, DecodingTrackingAndMotionAllocateNothing) {
     std::vector<std::unique_ptr<FrameBauer>> frames;
     for (int k = 0; k < 8; ++k) {
         auto f = std::make_unique<FrameBauer>(k % 2 ? 0xE2 : 0xE0);
-        for (int i = 0; i < 20 + k; ++i) f->Asteroid((37 * i + 5 * k) % 1024, (53 * i + 3 * k) % 768, 1 + i % 4, i % 3 ? 0 : 15);
+        for (int i = 0; i < 20 + k; ++i)
+            f->Asteroid((37 * i + 5 * k) % 1024, (53 * i + 3 * k) % 768, 1 + i % 4, i % 3 ? 0 : 15);
         if (k % 3 == 0) f->Platzhalter(500, 500, 50 + k % 4, 0);
         if (k % 2 == 0) f->Ufo(100 + k, 600, 14);
         for (int i = 0; i < k; ++i) f->Schuss(200 + 30 * i + k, 100 + 10 * i);
