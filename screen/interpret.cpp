@@ -35,16 +35,16 @@ constexpr int SCHUSS_HELLIGKEIT = 15;
 
 // Radar code of every picture routine address (12 bits); 0: not a picture
 // the interpreter knows (no picture has the ship's code 0).
-constexpr std::array<std::int8_t, 4096> BildTabelle() {
-    std::array<std::int8_t, 4096> t{};
-    for (int i = 0; i < 4; ++i) t[vram::bild::PLATZHALTER[i]] = static_cast<std::int8_t>(CODE_ERSTER_PLATZHALTER + i);
-    for (int i = 0; i < 4; ++i) t[vram::bild::ASTEROID[i]] = static_cast<std::int8_t>(1 + i);
+constexpr std::array<std::uint8_t, 4096> BildTabelle() {
+    std::array<std::uint8_t, 4096> t{};
+    for (int i = 0; i < 4; ++i) t[vram::bild::PLATZHALTER[i]] = static_cast<std::uint8_t>(CODE_ERSTER_PLATZHALTER + i);
+    for (int i = 0; i < 4; ++i) t[vram::bild::ASTEROID[i]] = static_cast<std::uint8_t>(1 + i);
     t[vram::bild::UFO] = CODE_UFO;
     t[vram::bild::SYMBOL_SCHIFF] = CODE_SYMBOL;
-    for (int i = 0; i < 36; ++i) t[vram::bild::ZEICHEN[i]] = static_cast<std::int8_t>(CODE_ERSTES_ZEICHEN + i);
+    for (int i = 0; i < 36; ++i) t[vram::bild::ZEICHEN[i]] = static_cast<std::uint8_t>(CODE_ERSTES_ZEICHEN + i);
     return t;
 }
-constexpr std::array<std::int8_t, 4096> BILD_CODE = BildTabelle();
+constexpr std::array<std::uint8_t, 4096> BILD_CODE = BildTabelle();
 
 inline std::uint16_t Wort(const std::uint8_t* ram, int i) {
     return static_cast<std::uint16_t>(ram[2 * i] | (ram[2 * i + 1] << 8));
