@@ -7,6 +7,9 @@ PLAY_SECONDS ?= 60
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 25
+BENCH_BUILD ?= build-bench
+BENCH_REPETITIONS ?= 5
+BENCH_FILTER ?= .
 
 DEB_PACKAGES := cmake ninja-build g++ clang qt6-base-dev fonts-liberation libgtest-dev \
                 libbenchmark-dev dpkg-dev xvfb xauth xdotool x11-apps libclang-rt-14-dev
@@ -71,6 +74,20 @@ test-fast: build
 play: build
 	@./tools/play.sh $(BUILD) $(PLAY_SECONDS)
 
+# Benchmarks in a Release build: each runs BENCH_REPETITIONS times, and a
+# table shows the medians with their share of the frame period (16.7 ms) or
+# of the radar picture's period (31 ms), then the performance goals.
+# BENCH_FILTER picks benchmarks by a regular expression.
+$(BENCH_BUILD)/build.ninja:
+	cmake -S . -B $(BENCH_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVANDOR_BENCH=ON -DVANDOR_TESTS=OFF $(CMAKE_EXTRA)
+
+bench: deps $(BENCH_BUILD)/build.ninja
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target vandor_bench
+	QT_QPA_PLATFORM=offscreen $(BENCH_BUILD)/vandor_bench --benchmark_filter='$(BENCH_FILTER)' \
+	  --benchmark_repetitions=$(BENCH_REPETITIONS) --benchmark_report_aggregates_only=true \
+	  --benchmark_out=$(BENCH_BUILD)/bench.json --benchmark_out_format=json
+	python3 tools/bench_table.py $(BENCH_BUILD)/bench.json
+
 # Formatting, clang-tidy and cppcheck over the code.
 lint: build
 	./tools/lint.sh $(BUILD)
@@ -80,4 +97,4 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)

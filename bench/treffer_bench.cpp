@@ -3,10 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <random>
 
 #include "aim/treffer.h"
 #include "autopilot/player2.h"
+#include "bench/umgebung.h"
+#include "support/szenen.h"
 
 namespace {
 
@@ -55,5 +58,36 @@ void BM_Treffer(benchmark::State& state) {
 
 BENCHMARK_TEMPLATE(BM_Treffer, TrefferMoeglichReferenz)->Arg(0)->Arg(1)->Arg(2)->ArgName("szene");
 BENCHMARK_TEMPLATE(BM_Treffer, TrefferMoeglichSchnell)->Arg(0)->Arg(1)->Arg(2)->ArgName("szene");
+
+// The worst case: 54 moving objects of all hit scales whose tracks pass near
+// the path, none hit, so nothing stops early. Eight scenes with headings
+// round the circle and the ship at different places, one per iteration in
+// turn. naehe 0: tracks 3 to 60 units beyond the hit distance; naehe 1: at
+// the hit distance up to 3 units beyond it, the band where no bound decides.
+template <std::int32_t (*Test)(const Player2&)>
+void BM_TrefferSchlimmst(benchmark::State& state) {
+    constexpr int SZENEN = 8;
+    const Naehe naehe = state.range(0) == 0 ? Naehe::Nah : Naehe::Rand;
+    std::unique_ptr<Player2> szenen[SZENEN];
+    for (int s = 0; s < SZENEN; ++s) {
+        szenen[s] = StummerSpieler();
+        TrefferSzeneBauen(*szenen[s], 100u + static_cast<std::uint32_t>(s), 300 + 60 * s, 200 + 50 * s,
+                          (13 + 32 * s) % 256, naehe);
+        if (TrefferMoeglichReferenz(*szenen[s]) != 999) {
+            state.SkipWithError("worst-case scene has a hit");
+            return;
+        }
+    }
+    int s = 0;
+    for (auto _ : state) {
+        const std::int32_t ergebnis = Test(*szenen[s]);
+        benchmark::DoNotOptimize(ergebnis);
+        if (ergebnis != 999) state.SkipWithError("hit in a scene without one");
+        s = (s + 1) % SZENEN;
+    }
+}
+
+BENCHMARK_TEMPLATE(BM_TrefferSchlimmst, TrefferMoeglichReferenz)->Arg(0)->Arg(1)->ArgName("naehe");
+BENCHMARK_TEMPLATE(BM_TrefferSchlimmst, TrefferMoeglichSchnell)->Arg(0)->Arg(1)->ArgName("naehe");
 
 }  // namespace

@@ -1,0 +1,58 @@
+// Scenes shared by tests and benchmarks: states of the hit test built to be
+// its hardest case, and busy frames for the decoder and the whole pass.
+// Nothing here uses the test framework, so the benchmark program builds it too.
+#pragma once
+
+#include <cstdint>
+
+#include "autopilot/player2.h"
+#include "link/packets.h"
+
+// ----- Hit test -------------------------------------------------------------
+
+// How close to the predicted shot path the tracks of a near-miss scene come.
+enum class Naehe {
+    Nah,   // closest pair between 3 and 60 units beyond the hit distance
+    Rand,  // closest pair at the hit distance itself up to 3 units beyond it
+};
+
+// The smallest d*d over all pairs (object step k, shot frame l) of one slot,
+// computed like the plain hit test does.
+double KleinsterAbstand2(const Player2& p, std::int32_t slot);
+
+// Empties generation 01 of the object memory and the motion estimates.
+void TrefferLeeren(Player2& p);
+
+// The hit test's hardest case: the ship at (schiffX, schiffY), the path of a
+// shot along heading index `richtung`, and `anzahl` moving objects in slots
+// 0..anzahl-1 of all three hit scales whose predicted tracks pass the path at
+// the chosen nearness, none of them hit; so neither form of the test can stop
+// early. Motion estimates are whole numbers as the tracking makes them, now
+// and then a quarter to test truncation. Deterministic for a seed.
+void TrefferSzeneBauen(Player2& p, std::uint32_t seed, std::int32_t schiffX, std::int32_t schiffY,
+                       std::int32_t richtung, Naehe naehe, int anzahl = MAX_OBJEKTE - 1);
+
+// ----- Frames -----------------------------------------------------------------
+
+// The busiest frame a game shows: 27 asteroids, the saucer, the ship, six
+// shots, an explosion, both scores and the lives. `schritt` moves every
+// object along its own velocity, so a sequence of frames gives motion.
+// Frame number and ping echo are left 0.
+void VolleSzene(FramePacket& frame, int schritt);
+
+// A frame at every capacity limit: more objects than the object memory
+// takes (54 are kept), more shots than the shot memory (6) and the frame
+// summary (10) take, a radar list filled past its 200 cells, and the display
+// list used to its last word, which holds the end instruction.
+void KapazitaetsFrame(FramePacket& frame);
+
+// The hardest pass: 54 asteroids of all hit scales moving beside the path of
+// a shot from a ship at (60, 740) along heading index 96 (45 degrees), each 6
+// to 60 units beyond its hit distance, so the hit test sees 54 moving slots
+// and no hit; three shots, which keep the calibration waiting (it measures
+// once four are counted) and so the heading where it is; and text that fills
+// the radar list and the display list to its last word. The autopilot's
+// heading index must be set to 96 before the first pass. Frame number and
+// ping echo are left 0.
+void SchwererFrame(FramePacket& frame, int schritt);
+inline constexpr std::int32_t SCHWER_RICHTUNG = 96;
