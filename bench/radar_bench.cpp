@@ -38,8 +38,7 @@ void Zeichnen(benchmark::State& state, std::vector<FramePacket> folge, std::int3
     RadarbildMaler maler;
     maler.Fehlerausgabe = nullptr;
     maler.ZeigeHilfe = maler.ZeigeObjektspeicher = maler.ZeigeRadarStatus = maler.ZeigeObjektbewegung = true;
-    maler.ZeigeObjektIDs = maler.ZeigeObjektvektoren = maler.ZeigeSchussZukunft = maler.ZeigeSchussZukunftListe =
-        true;
+    maler.ZeigeObjektIDs = maler.ZeigeObjektvektoren = maler.ZeigeSchussZukunft = maler.ZeigeSchussZukunftListe = true;
     QImage bild(BREITE, HOEHE, QImage::Format_RGB32);
     RadarKopie kopie;
     {

@@ -3,12 +3,15 @@
 // lies exactly on, just inside or just outside the hit distance.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <vector>
 
 #include "aim/treffer.h"
 #include "autopilot/player2.h"
+#include "support/szenen.h"
 
 namespace {
 
@@ -17,8 +20,10 @@ constexpr std::uint32_t KEIN_SOCKET = static_cast<std::uint32_t>(-1);
 // sanitised builds, where the plain loop is many times slower, check fewer.
 #if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
 constexpr int ZUSTAENDE = 1000000;
+constexpr int NAH_SZENEN = 1000;
 #else
 constexpr int ZUSTAENDE = 50000;
+constexpr int NAH_SZENEN = 20;
 #endif
 
 struct Versatz {
@@ -66,6 +71,30 @@ TEST(TrefferVergleich, FastEqualsReferenceOnRandomStates) {
         p.SchiffPositionX = gleich(0, 1023);
         p.SchiffPositionY = gleich(0, 767);
         p.SchussZukunftBerechnen(p.SchiffPositionX, p.SchiffPositionY, gleich(0, 255));
+        // Now and then a path that no heading gives, for the fast form's
+        // bounds must hold for any path: bent, slow, or standing still.
+        if (chance(4)) {
+            const int art = gleich(0, 3);
+            for (int l = 0; l < LEBENSDAUER_SCHUSS; ++l) {
+                std::int32_t& zx = p.SchussZukunftX[l];
+                std::int32_t& zy = p.SchussZukunftY[l];
+                switch (art) {
+                case 0:
+                    zx += gleich(-20, 20);
+                    zy += gleich(-20, 20);
+                    break;
+                case 1:
+                    zx /= 4;
+                    zy /= 4;
+                    break;
+                case 2:
+                    zx /= 16;
+                    zy /= 16;
+                    break;
+                default: zx = zy = 0; break;
+                }
+            }
+        }
 
         const int aktive = gleich(0, 4);
         for (int j = 0; j < aktive; ++j) {
@@ -125,6 +154,113 @@ TEST(TrefferVergleich, FastEqualsReferenceOnRandomStates) {
     EXPECT_GT(treffer, ZUSTAENDE / 10);
     EXPECT_GT(fehlschlaege, ZUSTAENDE / 10);
     EXPECT_GT(aufDerGrenze, ZUSTAENDE / 20);
+}
+
+// The fast form's hardest states: every slot moving, its track beside the
+// path, most of them within a few units of the hit distance. Each scene is
+// shifted slot by slot by a few units many times over, which carries tracks
+// across the hit distance both ways; now and then a slot loses its motion,
+// is held (mark 99) or takes another scale.
+TEST(TrefferVergleich, FastEqualsReferenceBesideThePath) {
+    Player2 p(KEIN_SOCKET, 0);
+    std::mt19937 zufall(4711u);
+    auto gleich = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(zufall); };
+    constexpr int VARIANTEN = 40;
+
+    int treffer = 0, fehlschlaege = 0, szenenOhneTreffer = 0;
+    std::int32_t x[MAX_OBJEKTE], y[MAX_OBJEKTE], marke[MAX_OBJEKTE], groesse[MAX_OBJEKTE];
+    float vx[MAX_OBJEKTE], vy[MAX_OBJEKTE];
+    for (int n = 0; n < NAH_SZENEN; ++n) {
+        const Naehe naehe = n % 3 == 0 ? Naehe::Nah : Naehe::Rand;
+        TrefferSzeneBauen(p, static_cast<std::uint32_t>(n), gleich(0, 1023), gleich(0, 767), gleich(0, 255), naehe,
+                          gleich(1, MAX_OBJEKTE - 1));
+        // The scene as built has no hit.
+        ASSERT_EQ(TrefferMoeglichReferenz(p), 999) << "scene " << n;
+        ASSERT_EQ(TrefferMoeglichSchnell(p), 999) << "scene " << n;
+        ++szenenOhneTreffer;
+        for (int i = 0; i < MAX_OBJEKTE; ++i) {
+            x[i] = p.Objektspeicher01_X[i];
+            y[i] = p.Objektspeicher01_Y[i];
+            marke[i] = p.Objektspeicher01[i];
+            groesse[i] = p.Objektspeicher01_Groesse[i];
+            vx[i] = p.ObjektPPF_X[i];
+            vy[i] = p.ObjektPPF_Y[i];
+        }
+        for (int v = 0; v < VARIANTEN; ++v) {
+            // Shift a few slots, or many: several hits in one state check
+            // that the highest slot's mark is returned.
+            const int prozent = std::array{2, 5, 20, 100}[static_cast<std::size_t>(gleich(0, 3))];
+            const int weite = naehe == Naehe::Nah ? 12 : 3;
+            for (int i = 0; i < MAX_OBJEKTE; ++i) {
+                const bool schieben = gleich(0, 99) < prozent;
+                p.Objektspeicher01_X[i] = x[i] + (schieben ? gleich(-weite, weite) : 0);
+                p.Objektspeicher01_Y[i] = y[i] + (schieben ? gleich(-weite, weite) : 0);
+                p.Objektspeicher01[i] = marke[i];
+                p.Objektspeicher01_Groesse[i] = groesse[i];
+                p.ObjektPPF_X[i] = vx[i];
+                p.ObjektPPF_Y[i] = vy[i];
+                if (marke[i] == 0) continue;
+                switch (gleich(0, 60)) {
+                case 0: p.ObjektPPF_X[i] = p.ObjektPPF_Y[i] = 0; break;
+                case 1: p.Objektspeicher01[i] = 99; break;
+                case 2: p.Objektspeicher01_Groesse[i] = groesse[i] == 0 ? 15 : 0; break;
+                case 3: p.Objektspeicher01_Groesse[i] = 7; break;
+                default: break;
+                }
+            }
+            const std::int32_t referenz = TrefferMoeglichReferenz(p);
+            const std::int32_t schnell = TrefferMoeglichSchnell(p);
+            ASSERT_EQ(referenz, schnell) << "scene " << n << ", variant " << v;
+            (referenz == 999 ? fehlschlaege : treffer) += 1;
+        }
+    }
+    // Both answers must occur often, or the shifts test nothing.
+    EXPECT_EQ(szenenOhneTreffer, NAH_SZENEN);
+    EXPECT_GT(treffer, NAH_SZENEN * VARIANTEN / 10);
+    EXPECT_GT(fehlschlaege, NAH_SZENEN * VARIANTEN / 10);
+}
+
+// Motion estimates the tracking never makes, but a state may hold: infinite,
+// not a number, huge (only step 0 stays on the screen), the smallest
+// denormal (the object stands still in effect). Slot 9 sits on the path at
+// step 0 or one unit beside the hit distance; slot 2 is a sure hit.
+TEST(TrefferVergleich, FastEqualsReferenceForExtremeMotion) {
+    const float unendlich = std::numeric_limits<float>::infinity();
+    const float werte[] = {unendlich,
+                           -unendlich,
+                           std::numeric_limits<float>::quiet_NaN(),
+                           std::numeric_limits<float>::max(),
+                           -3e30f,
+                           std::numeric_limits<float>::denorm_min(),
+                           1.0f,
+                           0.0f};
+    Player2 p(KEIN_SOCKET, 0);
+    int faelle = 0;
+    for (const float vx : werte)
+        for (const float vy : werte)
+            for (const int beiseite : {0, 57})
+                for (const bool zweiter : {false, true}) {
+                    Leeren(p);
+                    p.SchiffPositionX = 500;
+                    p.SchiffPositionY = 400;
+                    p.SchussZukunftBerechnen(500, 400, 0);  // x = 7, 15, ...; y = 0
+                    p.Objektspeicher01[9] = 12;
+                    p.Objektspeicher01_X[9] = 500 + p.SchussZukunftX[20];
+                    p.Objektspeicher01_Y[9] = 400 - beiseite;
+                    p.ObjektPPF_X[9] = vx;
+                    p.ObjektPPF_Y[9] = vy;
+                    if (zweiter) {
+                        p.Objektspeicher01[2] = 5;
+                        p.Objektspeicher01_X[2] = 520;
+                        p.Objektspeicher01_Y[2] = 400;
+                        p.ObjektPPF_X[2] = 1;
+                    }
+                    const std::int32_t referenz = TrefferMoeglichReferenz(p);
+                    EXPECT_EQ(TrefferMoeglichSchnell(p), referenz)
+                        << "vx " << vx << ", vy " << vy << ", beside " << beiseite << ", second " << zweiter;
+                    ++faelle;
+                }
+    EXPECT_EQ(faelle, 8 * 8 * 2 * 2);
 }
 
 }  // namespace
