@@ -4,11 +4,14 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 PLAY_SECONDS ?= 60
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TEST_SECONDS ?= 25
 
 DEB_PACKAGES := cmake ninja-build g++ clang qt6-base-dev fonts-liberation libgtest-dev \
-                libbenchmark-dev xvfb xauth libclang-rt-14-dev
+                libbenchmark-dev dpkg-dev xvfb xauth xdotool x11-apps libclang-rt-14-dev
 
-.PHONY: all deps build build-asan test test-fast test-asan play bench clean
+.PHONY: all deps build build-asan build-fuzz test test-fast fuzz fuzz-short play bench package lint clean
 
 all: build
 
@@ -36,11 +39,28 @@ build-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # Every test: the normal build, then all unit tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
-test: build build-asan
+# AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of each
+# fuzz target.
+test: build build-asan build-fuzz
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) -LE slow
+	./tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_TEST_SECONDS)
+
+$(FUZZ_BUILD)/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVANDOR_FUZZ=ON -DVANDOR_TESTS=OFF $(CMAKE_EXTRA)
+
+build-fuzz: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_durchlauf fuzz_radar replay_durchlauf replay_radar
+
+# Runs each fuzz target for FUZZ_SECONDS from the seed corpus in fuzz/corpus;
+# new inputs go to fuzz-out/, crashes to fuzz-out/crash-*.
+fuzz: build-fuzz
+	@./tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-short: build-fuzz
+	@./tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_TEST_SECONDS)
 
 test-fast: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -50,6 +70,14 @@ test-fast: build
 # PLAY_SECONDS and the simulator prints its game summary.
 play: build
 	@./tools/play.sh $(BUILD) $(PLAY_SECONDS)
+
+# Formatting, clang-tidy and cppcheck over the code.
+lint: build
+	./tools/lint.sh $(BUILD)
+
+# A Debian package of vandor, vandor-sim and their manual pages, in build/.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

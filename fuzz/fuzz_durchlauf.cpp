@@ -1,0 +1,55 @@
+// Drives one Player2 without sockets through a sequence of frames taken from
+// the input: decoding, both tracking steps, motion estimates and the automatic
+// decisions, calibration included. Each 1026 bytes of input are one frame;
+// a shorter tail is zero-padded. Built as a libFuzzer target, or as a plain
+// replay program (VANDOR_FUZZ_REPLAY) that runs the files given on its
+// command line.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "autopilot/player2.h"
+
+namespace {
+std::FILE* Stumm() {
+    static std::FILE* f = std::fopen("/dev/null", "w");
+    return f;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static Player2* p = nullptr;
+    // A fresh autopilot per input keeps runs independent and reproducible.
+    delete p;
+    p = new Player2(static_cast<std::uint32_t>(-1), 0);
+    p->Ausgabe = Stumm();
+    FramePacket frame;
+    std::size_t pos = 0;
+    int frames = 0;
+    do {
+        std::memset(&frame, 0, sizeof frame);
+        const std::size_t n = size - pos < sizeof frame ? size - pos : sizeof frame;
+        if (n) std::memcpy(&frame, data + pos, n);
+        pos += n;
+        // A byte of the frame's tail steers the window's switches, so the
+        // manual path and the calibration key are fuzzed too.
+        const std::uint8_t schalter = frame.vectorram[1023];
+        if (schalter & 0x01) p->SteuerungAutomatik = !p->SteuerungAutomatik.load();
+        if (schalter & 0x02) {
+            if (!p->SchiffRichtungKalibrieren) {
+                p->SchiffRichtungKalibrieren = true;
+                p->SchiffRichtungBraucheKalibrierfeuer = true;
+            }
+        }
+        if (schalter & 0x04) p->SendeLinks = true;
+        if (schalter & 0x08) p->SendeRechts = true;
+        if (schalter & 0x10) p->SendeFeuer = true;
+        p->DurchlaufBeginnen();
+        p->DurchlaufAuswerten(frame);
+        ++frames;
+    } while (pos < size && frames < 64);
+    RadarKopie k;
+    p->KopieLesen(k);
+    if (k.ObjektRadarElement < 0 || k.ObjektRadarElement > MAX_RADAROBJEKTE) __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,112 @@
+// The vandor program as a user starts it: command line, messages, exit
+// statuses, and its traffic with a stand-in server on a loopback address.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+#include "support/gegenstelle.h"
+#include "support/prozess.h"
+
+namespace {
+using std::chrono::milliseconds;
+const std::vector<std::string> kOffscreen = {"QT_QPA_PLATFORM=offscreen"};
+
+struct Lauf {
+    Kindprozess k;
+    explicit Lauf(const std::vector<std::string>& args) { k.Starten(BinaerPfad("vandor"), args, kOffscreen); }
+};
+
+// A stand-in server answering every key packet with a frame whose number
+// and echo it chooses.
+void Antworte(Gegenstelle& server, std::uint8_t nummer, std::uint8_t echo, int laenge = 1026) {
+    std::vector<unsigned char> d(static_cast<size_t>(laenge), 0);
+    if (laenge > 1025) {
+        d[1024] = nummer;
+        d[1025] = echo;
+    }
+    server.Antworten(d.data(), laenge);
+}
+}  // namespace
+
+TEST(Start, CommandLineFailures) {
+    struct Fall {
+        std::vector<std::string> args;
+        const char* fehler;
+    };
+    const Fall faelle[] = {
+        {{"a", "b"},
+         "Aufruf: vandor <IP-Adresse>\nErfolgt der ohne Parameter, entspricht dies:\nvandor 127.0.0.1\n"},
+        {{"127.0.0.1", "127.0.0.1"},
+         "Aufruf: vandor <IP-Adresse>\nErfolgt der ohne Parameter, entspricht dies:\nvandor 127.0.0.1\n"},
+        {{"abc"}, "Ungueltige IP-Adresse: 'abc'\n"},
+        {{"255.255.255.255"}, "Ungueltige IP-Adresse: '255.255.255.255'\n"},
+        {{"1.2.3.4.5"}, "Ungueltige IP-Adresse: '1.2.3.4.5'\n"},
+        {{""}, "Ungueltige IP-Adresse: ''\n"},
+    };
+    for (const Fall& f : faelle) {
+        Lauf l(f.args);
+        ASSERT_TRUE(l.k.Warten(milliseconds(5000)));
+        EXPECT_EQ(1, l.k.Exitcode()) << f.args[0];
+        EXPECT_EQ(f.fehler, l.k.Fehler());
+        EXPECT_EQ("", l.k.Ausgabe());
+    }
+}
+
+TEST(Start, ShortAddressFormIsTakenAsInetAddrConvertsIt) {
+    Gegenstelle server;
+    ASSERT_TRUE(server.Binden("127.0.0.1", 1979));
+    Lauf l({"127.1"});
+    unsigned char p[16];
+    ASSERT_EQ(8, server.Empfangen(p, sizeof p, milliseconds(10000)));
+    const unsigned char erwartet[8] = {'z', 'e', 'v', 'r', 'a', 'k', 0x40, 0x01};
+    EXPECT_EQ(0, std::memcmp(p, erwartet, 8));
+    EXPECT_TRUE(l.k.LaeuftNoch());
+}
+
+TEST(Start, OnePacketPerFrameWithTheNextPingAndTheLatencyLine) {
+    Gegenstelle server;
+    ASSERT_TRUE(server.Binden(LoopbackAdresse(31), 1979));
+    Lauf l({LoopbackAdresse(31)});
+    // Frames 1, 2, then 5: two frames lost.
+    const std::uint8_t nummern[] = {1, 2, 5, 6, 7};
+    for (int i = 0; i < 5; ++i) {
+        KeysPacket k;
+        ASSERT_TRUE(server.EmpfangeKeys(k, milliseconds(10000))) << i;
+        EXPECT_EQ(0, std::memcmp(k.signature, "zevrak", 6));
+        EXPECT_EQ(i + 1, k.ping);
+        EXPECT_EQ(0x40, k.keys);
+        Antworte(server, nummern[i], k.ping);
+    }
+    KeysPacket k;
+    ASSERT_TRUE(server.EmpfangeKeys(k, milliseconds(10000)));
+    EXPECT_EQ(6, k.ping);
+    // Nothing more is sent until the next frame arrives.
+    unsigned char rest[16];
+    EXPECT_EQ(-1, server.Empfangen(rest, sizeof rest, milliseconds(200)));
+    l.k.Beenden();
+    EXPECT_EQ("Latenz 0. 2 Frames verloren. KEY:3 FRAME:3\n", l.k.Ausgabe());
+}
+
+class FalscheLaenge : public ::testing::TestWithParam<int> {};
+
+TEST_P(FalscheLaenge, FromTheServerEndsVandorWithStatus1) {
+    const int laenge = GetParam();
+    Gegenstelle server;
+    ASSERT_TRUE(server.Binden(LoopbackAdresse(laenge == 1025 ? 32 : 33), 1979));
+    Lauf l({LoopbackAdresse(laenge == 1025 ? 32 : 33)});
+    KeysPacket k;
+    ASSERT_TRUE(server.EmpfangeKeys(k, milliseconds(10000)));
+    // The same datagram from another port of the same host changes nothing.
+    Gegenstelle fremd;
+    ASSERT_TRUE(fremd.Binden(LoopbackAdresse(laenge == 1025 ? 32 : 33), 0));
+    std::vector<unsigned char> d(static_cast<size_t>(laenge), 0);
+    fremd.SendenAn(server.letzterAbsender, d.data(), laenge);
+    EXPECT_FALSE(l.k.Warten(milliseconds(300)));
+    Antworte(server, 1, 1, laenge);
+    ASSERT_TRUE(l.k.Warten(milliseconds(5000)));
+    EXPECT_EQ(1, l.k.Exitcode());
+    EXPECT_NE(std::string::npos, l.k.Fehler().find(" bei recvfrom().\n"));
+    EXPECT_EQ(0u, l.k.Fehler().find("Fehler "));
+}
+INSTANTIATE_TEST_SUITE_P(Start, FalscheLaenge, ::testing::Values(1025, 1027));

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs every fuzz target for a number of seconds. Usage: tools/fuzz.sh BUILD SECONDS
+# Prints the executions per target; exits non-zero when a target finds a crash.
+set -u
+build=${1:-build-fuzz}
+seconds=${2:-60}
+top=$(cd "$(dirname "$0")/.." && pwd)
+out="$top/fuzz-out"
+mkdir -p "$out"
+status=0
+for ziel in durchlauf radar; do
+  korpus="$out/corpus-$ziel"
+  mkdir -p "$korpus"
+  seeds="$top/fuzz/corpus"
+  log="$out/$ziel.log"
+  QT_QPA_PLATFORM=offscreen "$build/fuzz_$ziel" -max_total_time="$seconds" -max_len=16416 -timeout=10 \
+    -rss_limit_mb=4096 -artifact_prefix="$out/crash-$ziel-" -print_final_stats=1 \
+    "$korpus" "$seeds" >"$log" 2>&1
+  rc=$?
+  execs=$(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}')
+  echo "fuzz_$ziel: ${execs:-?} executions in ${seconds} s, exit $rc"
+  if [ $rc -ne 0 ]; then
+    status=1
+    tail -n 40 "$log"
+  fi
+done
+exit $status

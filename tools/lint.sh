@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# make lint: formatting, clang-tidy and cppcheck over the program's own code.
+# Usage: tools/lint.sh BUILD   (BUILD holds compile_commands.json)
+set -u
+build=${1:-build}
+cd "$(dirname "$0")/.."
+quellen=$(git ls-files 'link/*.cpp' 'autopilot/*.cpp' 'screen/*.cpp' 'tracking/*.cpp' 'aim/*.cpp' 'radar/*.cpp' 'sim/*.cpp' 'bench/*.cpp' 'fuzz/*.cpp' 'tests/*.cpp')
+alle=$(git ls-files '*.cpp' '*.h')
+status=0
+
+echo "clang-format"
+if ! clang-format --dry-run -Werror $alle; then status=1; fi
+
+echo "clang-tidy"
+produkt=$(git ls-files 'link/*.cpp' 'autopilot/*.cpp' 'screen/*.cpp' 'tracking/*.cpp' 'aim/*.cpp' 'radar/*.cpp' 'sim/*.cpp')
+if ! printf '%s\n' $produkt | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null; then status=1; fi
+
+echo "cppcheck"
+if ! cppcheck --quiet --error-exitcode=1 --enable=warning,performance,portability --inline-suppr \
+     --std=c++20 --language=c++ -I . --suppress=missingIncludeSystem --suppress=unknownMacro \
+     $produkt; then status=1; fi
+
+[ $status -eq 0 ] && echo "lint: clean"
+exit $status
