@@ -132,8 +132,7 @@ int main(int argc, char** argv) {
             Fehler("unknown option", argv[i]);
         }
     }
-    if (!seedGesetzt)
-        o.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    if (!seedGesetzt) o.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);

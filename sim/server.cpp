@@ -247,8 +247,7 @@ bool Server::Ausliefern(FramePacket& f) {
 // A send that fails (a full buffer, a client gone) loses the datagram, as UDP
 // would anyway.
 void Server::Senden(int fd, const void* daten, std::size_t laenge) {
-    const ssize_t n =
-        ::sendto(fd, daten, laenge, 0, reinterpret_cast<const sockaddr*>(&client_), sizeof client_);
+    const ssize_t n = ::sendto(fd, daten, laenge, 0, reinterpret_cast<const sockaddr*>(&client_), sizeof client_);
     if (fd == fd_ && n == static_cast<ssize_t>(sizeof(FramePacket))) ++statistik_.framesGesendet;
 }
 
@@ -270,7 +269,8 @@ void Server::Zusammenfassung(std::FILE* f) const {
     std::fprintf(f, "  \"high_score\": %d,\n", b.hoechstPunkte);
     std::fprintf(f, "  \"lives_lost\": %d,\n", b.lebenVerloren);
     std::fprintf(f, "  \"asteroids_destroyed\": {\"large\": %d, \"medium\": %d, \"small\": %d, \"total\": %d},\n",
-                 b.asteroiden[0], b.asteroiden[1], b.asteroiden[2], b.asteroiden[0] + b.asteroiden[1] + b.asteroiden[2]);
+                 b.asteroiden[0], b.asteroiden[1], b.asteroiden[2],
+                 b.asteroiden[0] + b.asteroiden[1] + b.asteroiden[2]);
     std::fprintf(f, "  \"saucers_destroyed\": {\"large\": %d, \"small\": %d, \"total\": %d},\n", b.ufos[0], b.ufos[1],
                  b.ufos[0] + b.ufos[1]);
     std::fprintf(f, "  \"shots_fired\": %d,\n", b.schuesse);
@@ -282,9 +282,9 @@ void Server::Zusammenfassung(std::FILE* f) const {
     std::fprintf(f,
                  "  \"faults\": {\"dropped\": %lld, \"bursts\": %lld, \"repeated\": %lld, \"bad_frames\": %lld, "
                  "\"wrong_length\": %lld, \"foreign\": %lld, \"total\": %lld},\n",
-                 static_cast<long long>(s.dropped), static_cast<long long>(s.bursts), static_cast<long long>(s.repeated),
-                 static_cast<long long>(s.badFrames), static_cast<long long>(s.wrongLength),
-                 static_cast<long long>(s.foreign), summe);
+                 static_cast<long long>(s.dropped), static_cast<long long>(s.bursts),
+                 static_cast<long long>(s.repeated), static_cast<long long>(s.badFrames),
+                 static_cast<long long>(s.wrongLength), static_cast<long long>(s.foreign), summe);
     std::fprintf(f, "  \"clock_resyncs\": %lld\n", static_cast<long long>(s.nachgeholt));
     std::fprintf(f, "}\n");
 }

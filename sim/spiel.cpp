@@ -28,18 +28,18 @@ constexpr std::int32_t HOECHSTTEMPO = 6 * SUB;
 constexpr std::int32_t ASTEROID_TEMPO_MIN[3] = {128, 192, 256};
 constexpr std::int32_t ASTEROID_TEMPO_MAX[3] = {320, 448, 640};
 
-constexpr std::int32_t UFO_TEMPO[2] = {384, 512};   // horizontal, sub-pixels per frame
-constexpr std::int32_t UFO_STEIGEN = SUB;           // vertical course, sub-pixels per frame
-constexpr std::int32_t UFO_SCHUSS_TEMPO = 5 * SUB;  // sub-pixels per frame
-constexpr std::int32_t UFO_FEUER_TAKT[2] = {40, 28};  // frames between saucer shots
+constexpr std::int32_t UFO_TEMPO[2] = {384, 512};                 // horizontal, sub-pixels per frame
+constexpr std::int32_t UFO_STEIGEN = SUB;                         // vertical course, sub-pixels per frame
+constexpr std::int32_t UFO_SCHUSS_TEMPO = 5 * SUB;                // sub-pixels per frame
+constexpr std::int32_t UFO_FEUER_TAKT[2] = {40, 28};              // frames between saucer shots
 constexpr std::int32_t UFO_PAUSE_MIN = 420, UFO_PAUSE_MAX = 900;  // frames between saucers
 
-constexpr std::int32_t HYPERSPACE_DAUER = 48;  // frames away
-constexpr std::int32_t HYPERSPACE_RISIKO = 16; // one jump in this many does not come back
+constexpr std::int32_t HYPERSPACE_DAUER = 48;                   // frames away
+constexpr std::int32_t HYPERSPACE_RISIKO = 16;                  // one jump in this many does not come back
 constexpr std::int32_t WARTEN_NACH_TOD = EXPLOSION_DAUER + 60;  // frames before the ship may return
-constexpr std::int32_t ZENTRUM_FREI_RADIUS = 120;  // pixels kept clear around the centre for a return
-constexpr std::int32_t SPIEL_VORBEI_DAUER = 240;   // frames of "GAME OVER"
-constexpr std::int32_t WELLEN_PAUSE = 90;          // frames between the last asteroid and the next wave
+constexpr std::int32_t ZENTRUM_FREI_RADIUS = 120;               // pixels kept clear around the centre for a return
+constexpr std::int32_t SPIEL_VORBEI_DAUER = 240;                // frames of "GAME OVER"
+constexpr std::int32_t WELLEN_PAUSE = 90;                       // frames between the last asteroid and the next wave
 constexpr std::int32_t MAX_WELLE_ASTEROIDEN = 11;
 
 constexpr std::int32_t BREITE_SUB = FELD_BREITE * SUB;
@@ -94,7 +94,8 @@ Spiel::Spiel(std::uint64_t seed) : zufall_(seed) {
                 while (fehler < -pi) fehler += 2 * pi;
                 fehler = std::fabs(fehler);
                 const double abweichung = std::fabs(laenge - 63.5);
-                if (fehler < bestFehler - 1e-12 || (std::fabs(fehler - bestFehler) <= 1e-12 && abweichung < bestLaenge)) {
+                if (fehler < bestFehler - 1e-12 ||
+                    (std::fabs(fehler - bestFehler) <= 1e-12 && abweichung < bestLaenge)) {
                     bestFehler = fehler;
                     bestLaenge = abweichung;
                     bestX = ex;
@@ -345,8 +346,8 @@ void Spiel::Kollisionen() {
     // The saucer's shots hit the ship and asteroids.
     for (auto& s : ufoschuss_) {
         if (!s.aktiv) continue;
-        if (SchiffDa() && AbstandQuadrat(s.x, s.y, tabelle_[EINTRAG_SCHIFF].x, tabelle_[EINTRAG_SCHIFF].y) <
-                              quadrat(SCHIFF_RADIUS)) {
+        if (SchiffDa() &&
+            AbstandQuadrat(s.x, s.y, tabelle_[EINTRAG_SCHIFF].x, tabelle_[EINTRAG_SCHIFF].y) < quadrat(SCHIFF_RADIUS)) {
             s.aktiv = false;
             Zerstoeren(EINTRAG_SCHIFF, false);
             continue;
@@ -604,36 +605,35 @@ void Spiel::Zeichnen(FramePacket& frame) const {
         const Eintrag& e = tabelle_[i];
         const int x = e.x / SUB, y = e.y / SUB;
         switch (e.art) {
-            case Art::Frei:
-                break;
-            case Art::Asteroid:
-                if (dl.Left() < 4) break;
-                dl.Position(x, y, e.skala);
-                dl.Picture(vram::bild::ASTEROID[e.bild]);
-                break;
-            case Art::Ufo:
-                if (dl.Left() < 4) break;
-                dl.Position(x, y, e.skala);
-                dl.Picture(vram::bild::UFO);
-                break;
-            case Art::Explosion: {
-                if (dl.Left() < 4) break;
-                int stufe = e.zeit / EXPLOSION_STUFE;
-                if (stufe > 3) stufe = 3;
-                dl.Position(x, y, e.skala);
-                dl.Picture(vram::bild::PLATZHALTER[stufe]);
-                break;
-            }
-            case Art::Schiff: {
-                if (dl.Left() < 11) break;
-                const auto& u = umriss_[richtung_];
-                dl.Position(x, y, 0);
-                dl.LongVector(u[0][0], u[0][1], 0);   // blind, to the rear corner
-                dl.LongVector(u[1][0], u[1][1], 12);  // flank to the nose
-                dl.LongVector(u[2][0], u[2][1], 12);  // flank to the other rear corner
-                dl.LongVector(u[3][0], u[3][1], 12);  // rear edge
-                break;
-            }
+        case Art::Frei: break;
+        case Art::Asteroid:
+            if (dl.Left() < 4) break;
+            dl.Position(x, y, e.skala);
+            dl.Picture(vram::bild::ASTEROID[e.bild]);
+            break;
+        case Art::Ufo:
+            if (dl.Left() < 4) break;
+            dl.Position(x, y, e.skala);
+            dl.Picture(vram::bild::UFO);
+            break;
+        case Art::Explosion: {
+            if (dl.Left() < 4) break;
+            int stufe = e.zeit / EXPLOSION_STUFE;
+            if (stufe > 3) stufe = 3;
+            dl.Position(x, y, e.skala);
+            dl.Picture(vram::bild::PLATZHALTER[stufe]);
+            break;
+        }
+        case Art::Schiff: {
+            if (dl.Left() < 11) break;
+            const auto& u = umriss_[richtung_];
+            dl.Position(x, y, 0);
+            dl.LongVector(u[0][0], u[0][1], 0);   // blind, to the rear corner
+            dl.LongVector(u[1][0], u[1][1], 12);  // flank to the nose
+            dl.LongVector(u[2][0], u[2][1], 12);  // flank to the other rear corner
+            dl.LongVector(u[3][0], u[3][1], 12);  // rear edge
+            break;
+        }
         }
     }
 

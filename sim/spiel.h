@@ -42,9 +42,9 @@ inline constexpr std::uint8_t TASTE_SCHUB = 0x04;
 inline constexpr std::uint8_t TASTE_RECHTS = 0x08;
 inline constexpr std::uint8_t TASTE_LINKS = 0x10;
 
-inline constexpr std::int32_t SUB = 256;          // sub-pixels per pixel
-inline constexpr std::int32_t FELD_BREITE = 1024; // pixels, wraps
-inline constexpr std::int32_t FELD_HOEHE = 768;   // pixels, wraps
+inline constexpr std::int32_t SUB = 256;           // sub-pixels per pixel
+inline constexpr std::int32_t FELD_BREITE = 1024;  // pixels, wraps
+inline constexpr std::int32_t FELD_HOEHE = 768;    // pixels, wraps
 
 // The object table: asteroid entries first, then the saucer's, then the
 // ship's. Drawn in this order every frame.
@@ -89,16 +89,16 @@ struct Schuss {
 };
 
 struct Statistik {
-    std::int64_t frames = 0;            // game frames stepped
-    std::int32_t spiele = 1;            // games begun, the running one included
+    std::int64_t frames = 0;                           // game frames stepped
+    std::int32_t spiele = 1;                           // games begun, the running one included
     std::int32_t spielstaende[MAX_SPIELSTAENDE] = {};  // final score of each finished game
     std::int32_t spielstaendeAnzahl = 0;
     std::int32_t lebenVerloren = 0;
-    std::int32_t asteroiden[3] = {};    // destroyed by the ship, by size
-    std::int32_t ufos[2] = {};          // destroyed by the ship: large, small
-    std::int32_t schuesse = 0;          // ship shots fired
-    std::int32_t treffer = 0;           // ship shots that hit something
-    std::int32_t hyperspace = 0;        // jumps
+    std::int32_t asteroiden[3] = {};  // destroyed by the ship, by size
+    std::int32_t ufos[2] = {};        // destroyed by the ship: large, small
+    std::int32_t schuesse = 0;        // ship shots fired
+    std::int32_t treffer = 0;         // ship shots that hit something
+    std::int32_t hyperspace = 0;      // jumps
     std::int32_t hoechstPunkte = 0;
 };
 
@@ -163,22 +163,22 @@ private:
     Statistik bilanz_;
 
     // Ship.
-    std::int32_t richtung_ = 0;      // rotation state 0..255
-    std::uint8_t tastenVorher_ = 0;  // keys of the previous frame, for presses
-    bool schub_ = false;             // thrust held in this frame
+    std::int32_t richtung_ = 0;        // rotation state 0..255
+    std::uint8_t tastenVorher_ = 0;    // keys of the previous frame, for presses
+    bool schub_ = false;               // thrust held in this frame
     std::int32_t hyperspaceZeit_ = 0;  // frames left in hyperspace, 0: not in it
-    std::int32_t wartenZeit_ = 0;    // frames left before the ship may come back after a death
+    std::int32_t wartenZeit_ = 0;      // frames left before the ship may come back after a death
 
     // Game.
     std::int32_t punkte_ = 0;
     std::int32_t leben_ = START_LEBEN;
     std::int32_t naechstesExtraLeben_ = EXTRA_LEBEN_PUNKTE;
-    std::int32_t welle_ = 0;           // waves begun in this game
-    std::int32_t wellenPause_ = 0;     // frames before the next wave
-    std::int32_t spielVorbeiZeit_ = 0; // frames of "GAME OVER" left, 0: a game runs
-    std::int32_t ufoZeit_ = 0;         // frames before the next saucer
-    std::int32_t ufoFeuerZeit_ = 0;    // frames before the saucer's next shot
-    std::int32_t ufoKursZeit_ = 0;     // frames before the saucer's next change of course
+    std::int32_t welle_ = 0;            // waves begun in this game
+    std::int32_t wellenPause_ = 0;      // frames before the next wave
+    std::int32_t spielVorbeiZeit_ = 0;  // frames of "GAME OVER" left, 0: a game runs
+    std::int32_t ufoZeit_ = 0;          // frames before the next saucer
+    std::int32_t ufoFeuerZeit_ = 0;     // frames before the saucer's next shot
+    std::int32_t ufoKursZeit_ = 0;      // frames before the saucer's next change of course
     bool wellenAn_ = true;
 
     // Tables by rotation state, filled once by the constructor.

@@ -17,9 +17,9 @@ struct Gezeichnet {
 };
 
 struct Bildliste {
-    std::uint8_t kopf = 0;   // high byte of word 0
-    int woerter = 0;         // words used, word 0 and the end instruction included
-    bool ende = false;       // an end instruction was found
+    std::uint8_t kopf = 0;  // high byte of word 0
+    int woerter = 0;        // words used, word 0 and the end instruction included
+    bool ende = false;      // an end instruction was found
     std::vector<Gezeichnet> teile;
 
     static int Wort(const FramePacket& f, int k) { return f.vectorram[2 * k] | (f.vectorram[2 * k + 1] << 8); }

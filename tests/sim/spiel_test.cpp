@@ -323,9 +323,9 @@ TEST_F(LeeresFeld, LebenUndSpielende) {
     ASSERT_EQ(spiel.Bilanz().spielstaendeAnzahl, 1);
     EXPECT_EQ(spiel.Bilanz().spielstaende[0], 300) << "three small asteroids rammed";
 
-    const int gameOver[] = {vram::bild::ZEICHEN[6], vram::bild::ZEICHEN[0], vram::bild::ZEICHEN[12],
-                            vram::bild::ZEICHEN[4], vram::bild::ZEICHEN[26], vram::bild::ZEICHEN[14],
-                            vram::bild::ZEICHEN[21], vram::bild::ZEICHEN[4], vram::bild::ZEICHEN[17]};
+    const int gameOver[] = {vram::bild::ZEICHEN[6],  vram::bild::ZEICHEN[0],  vram::bild::ZEICHEN[12],
+                            vram::bild::ZEICHEN[4],  vram::bild::ZEICHEN[26], vram::bild::ZEICHEN[14],
+                            vram::bild::ZEICHEN[21], vram::bild::ZEICHEN[4],  vram::bild::ZEICHEN[17]};
     Schritte(30);
     const Bildliste bild = Bild();
     std::vector<int> folge;
@@ -453,7 +453,8 @@ TEST(Frame, FolgtDerTabelle) {
                 erwartet.push_back({Gezeichnet::Bild, x, y, e.skala, vram::bild::ASTEROID[e.bild], 0, 0, 0, 12});
             if (e.art == Art::Ufo) erwartet.push_back({Gezeichnet::Bild, x, y, e.skala, vram::bild::UFO, 0, 0, 0, 12});
             if (e.art == Art::Explosion)
-                erwartet.push_back({Gezeichnet::Bild, x, y, e.skala, vram::bild::PLATZHALTER[e.zeit / sim::EXPLOSION_STUFE], 0, 0, 0, 12});
+                erwartet.push_back({Gezeichnet::Bild, x, y, e.skala,
+                                    vram::bild::PLATZHALTER[e.zeit / sim::EXPLOSION_STUFE], 0, 0, 0, 12});
         }
         std::vector<Gezeichnet> gefunden;
         for (const auto& t : bild.teile)
