@@ -21,11 +21,10 @@ QGuiApplication& App() {
     static int argc = 1;
     static char name[] = "fuzz_radar";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        return new QGuiApplication(argc, argv);
-    }();
-    return *app;
+    static const bool plattform = [] { return setenv("QT_QPA_PLATFORM", "offscreen", 1) == 0; }();
+    (void)plattform;
+    static QGuiApplication app(argc, argv);
+    return app;
 }
 }  // namespace
 

@@ -1,16 +1,387 @@
-// Placeholder picture: black with the red game-area frame.
+// The radar picture: background, frame, the entries of the radar list by
+// code, the game screen's texts, the two fixed notes; the overlays follow in
+// overlays.cpp.
 #include "radar/radarbild_maler.h"
 
+#include <QFont>
 #include <QPainter>
+#include <QPen>
+#include <QPoint>
+#include <QRect>
+#include <QRectF>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
-void RadarbildMaler::RadarbildZeichnen(QPainter& g, const RadarKopie&, int breite, int hoehe) {
-    g.setRenderHint(QPainter::Antialiasing, false);
-    g.fillRect(0, 0, breite, hoehe, Qt::black);
-    g.setPen(QPen(QColor(255, 0, 0), 0));
-    g.setBrush(Qt::NoBrush);
-    g.drawRect(0, 0, 1024, 768);
+namespace {
+
+// A layout box large enough for every text of the picture; nothing is cut.
+constexpr qreal TEXTBOX = 8192.0;
+
+}  // namespace
+
+// ----- Picture helpers -------------------------------------------------------
+
+std::int32_t DurchmesserNachSkalierung(std::int32_t skalierung) {
+    switch (skalierung) {
+    case 0: return 75;
+    case 11: return 7;
+    case 12: return 11;
+    case 13: return 15;
+    case 14: return 19;
+    case 15: return 37;
+    default: return 1;
+    }
 }
 
-void RadarbildMaler::SetzeSchiffsPosition(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
-void RadarbildMaler::BerechneSchiffsecken(std::int32_t, std::int32_t, std::int32_t, std::int32_t, Punkt[3]) {}
-QString RadarbildMaler::Schriftzeichen(std::int32_t) { return QStringLiteral("?"); }
+std::int32_t KuerzeZuInt(double wert) {
+    if (std::isnan(wert)) return std::numeric_limits<std::int32_t>::min();
+    if (wert <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    if (wert >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(wert);  // truncates toward zero
+}
+
+std::int32_t VektorLaenge(float ppf) {
+    // Motion estimates are a few pixels per frame; anything beyond the
+    // picture is clamped so that 3 x v stays a sound integer.
+    const double v = std::isnan(ppf) ? 0.0 : std::clamp(static_cast<double>(ppf), -10000.0, 10000.0);
+    return 3 * static_cast<std::int32_t>(v);
+}
+
+void UfoUmriss(std::int32_t x, std::int32_t y, std::int32_t skalierung, Punkt punkte[8]) {
+    // 2 for scale 15, 1 for scale 14. The game's scales are 0 to 15; a scale
+    // beyond +-1000 is taken as +-1000, so the points stay sound integers.
+    const std::int32_t k = std::clamp(skalierung, -1000, 1000) - 13;
+    punkte[0] = {x - 2 * k, y - 6 * k};
+    punkte[1] = {x + 2 * k, y - 6 * k};
+    punkte[2] = {x + 4 * k, y - 3 * k};
+    punkte[3] = {x + 9 * k, y - k};
+    punkte[4] = {x + 3 * k, y + 4 * k};
+    punkte[5] = {x - 3 * k, y + 4 * k};
+    punkte[6] = {x - 9 * k, y - k};
+    punkte[7] = {x - 4 * k, y - 3 * k};
+}
+
+QString ObjektLabel(std::int32_t labelNummer) { return ZahlText(labelNummer); }
+
+QString SchussLabel(bool vonSchiff, std::int32_t schussSlot) {
+    return (vonSchiff ? QStringLiteral("S") : QStringLiteral("U")) + ZahlText(schussSlot);
+}
+
+// ----- Slot search -------------------------------------------------------------
+
+std::int32_t SlotSuche::ObjektSuchen(const RadarKopie& k, bool mitVektorSlot) {
+    for (std::int32_t s = std::max(objektCursor, 0); s < MAX_OBJEKTE; ++s) {
+        if (k.Objektspeicher01[s] != 0) {
+            objektCursor = s + 1;
+            if (mitVektorSlot) vektorSlot = s;
+            break;
+        }
+    }
+    return objektCursor - 1;
+}
+
+std::int32_t SlotSuche::SchussSuchen(const RadarKopie& k) {
+    for (std::int32_t t = std::max(schussCursor, 0); t < MAX_SCHUESSE; ++t) {
+        if (k.SchussSpeicher01[t] != 0) {
+            schussCursor = t + 1;
+            break;
+        }
+    }
+    return schussCursor - 1;
+}
+
+// ----- Texts of the game screen -----------------------------------------------
+
+QString RadarbildMaler::Schriftzeichen(std::int32_t ZeichenNr) {
+    if (ZeichenNr == 9) return QStringLiteral("^");
+    if (ZeichenNr >= 10 && ZeichenNr <= 23) return QString(QChar(u'A' + (ZeichenNr - 10)));
+    if (ZeichenNr == 24) return QStringLiteral("0");  // the game's letter O and digit zero share a picture
+    if (ZeichenNr >= 25 && ZeichenNr <= 35) return QString(QChar(u'P' + (ZeichenNr - 25)));
+    if (ZeichenNr == 36) return QStringLiteral(" ");
+    if (ZeichenNr >= 37 && ZeichenNr <= 45) return QString(QChar(u'1' + (ZeichenNr - 37)));
+    return QStringLiteral("?");
+}
+
+bool SpieltextSammler::Zeichen(std::int32_t code, std::int32_t x, std::int32_t y, TextStelle& fertig) {
+    bool zeichnen = false;
+    if (x == x_ && y == y_) {
+        text_ += RadarbildMaler::Schriftzeichen(code);
+    } else {
+        fertig.text = text_;
+        fertig.x = x_;
+        fertig.y = y_;
+        zeichnen = true;
+        text_ = RadarbildMaler::Schriftzeichen(code);
+    }
+    x_ = x;
+    y_ = y;
+    return zeichnen;
+}
+
+namespace {
+bool IstTextEintrag(std::int32_t code, std::int32_t typ) {
+    const bool gezeichnet = (code >= 0 && code <= 6) || (code >= 50 && code <= 53);
+    return !gezeichnet && typ == 9;
+}
+std::int32_t RadarAnzahl(const RadarKopie& k) {
+    // Never a cell beyond the 200 of the radar list.
+    return std::clamp(k.ObjektRadarElement, 0, MAX_RADAROBJEKTE);
+}
+}  // namespace
+
+std::vector<TextStelle> Spieltexte(const RadarKopie& k) {
+    std::vector<TextStelle> texte;
+    SpieltextSammler sammler;
+    TextStelle fertig;
+    const std::int32_t n = RadarAnzahl(k);
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (!IstTextEintrag(k.ObjektRadar[i], k.ObjektRadarTyp[i])) continue;
+        if (sammler.Zeichen(k.ObjektRadar[i], BegrenztePixel(k.ObjektRadarX[i]), BegrenztePixel(k.ObjektRadarY[i]),
+                            fertig))
+            texte.push_back(fertig);
+    }
+    return texte;
+}
+
+// ----- Ship ----------------------------------------------------------------------
+
+void RadarbildMaler::SetzeSchiffsPosition(std::int32_t PositionX, std::int32_t PositionY, std::int32_t SchiffRichtungX_,
+                                          std::int32_t SchiffRichtungY_) {
+    // Wide arithmetic: no overflow for any input; real positions are far
+    // inside the 32-bit range.
+    auto eng = [](std::int64_t v) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                         std::numeric_limits<std::int32_t>::max()));
+    };
+    SchiffPositionX = PositionX;
+    SchiffPositionY = eng(767 - static_cast<std::int64_t>(PositionY));
+    SchiffRichtungX = SchiffRichtungX_;
+    SchiffRichtungY = eng(767 - 2 * static_cast<std::int64_t>(PositionY) + SchiffRichtungY_);
+}
+
+void RadarbildMaler::BerechneSchiffsecken(std::int32_t SchiffPositionX_, std::int32_t SchiffPositionY_,
+                                          std::int32_t SchiffRichtungX_, std::int32_t SchiffRichtungY_,
+                                          Punkt ecken[3]) {
+    const double px = SchiffPositionX_, py = SchiffPositionY_;
+    double rx = SchiffRichtungX_, ry = SchiffRichtungY_;
+    if (rx == px) rx += 1.0;
+    if (ry == py) ry += 1.0;
+
+    const double laenge = std::sqrt((rx - px) * (rx - px) + (ry - py) * (ry - py));
+    const double ux = (rx - px) / laenge, uy = (ry - py) / laenge;
+
+    const double spitzeX = px + 10.0 * ux, spitzeY = py + 10.0 * uy;
+    const double basisX = spitzeX - 20.0 * ux, basisY = spitzeY - 20.0 * uy;
+
+    // w: the unit vector perpendicular to u from Q to B, Q the point at x = 1
+    // on the line through B perpendicular to u. uy is never 0 (step above),
+    // so that line meets x = 1.
+    double wx, wy;
+    const bool bAufEins = basisX == 1.0;
+    if (!bAufEins) {
+        const double t = (basisX - 1.0) / uy;  // Q = B + t * (-uy, ux) has x = 1
+        const double qx = 1.0, qy = basisY + t * ux;
+        const double dx = basisX - qx, dy = basisY - qy;
+        const double d = std::sqrt(dx * dx + dy * dy);
+        wx = dx / d;
+        wy = dy / d;
+    } else {
+        // B on x = 1: Q is B and w has no direction. Take the limit from the
+        // right, the perpendicular whose x component is positive, so the
+        // triangle keeps its finite shape; the diagnostic lines report it.
+        const double s = uy > 0.0 ? 1.0 : -1.0;
+        wx = s * uy;
+        wy = -s * ux;
+    }
+
+    const double backbordX = basisX + 5.0 * wx, backbordY = basisY + 5.0 * wy;
+    const double steuerbordX = basisX - 5.0 * wx, steuerbordY = basisY - 5.0 * wy;
+
+    ecken[0] = {KuerzeZuInt(backbordX), KuerzeZuInt(backbordY)};
+    ecken[1] = {KuerzeZuInt(spitzeX), KuerzeZuInt(spitzeY)};
+    ecken[2] = {KuerzeZuInt(steuerbordX), KuerzeZuInt(steuerbordY)};
+
+    const bool endlich = std::isfinite(backbordX) && std::isfinite(backbordY);
+    if (bAufEins || !endlich || ecken[0].x <= -2000) {
+        if (Fehlerausgabe != nullptr) {
+            std::fprintf(Fehlerausgabe, "DEBUG: SchiffDreieck[0].X: %d\n", ecken[0].x);
+            std::fprintf(Fehlerausgabe, "DEBUG: BackbordX: %f\n", backbordX);
+            std::fprintf(Fehlerausgabe, "DEBUG: BackbordY: %f\n", backbordY);
+            std::fprintf(Fehlerausgabe, "DEBUG: SpitzeX: %f\n", spitzeX);
+            std::fprintf(Fehlerausgabe, "DEBUG: SpitzeY: %f\n", spitzeY);
+            std::fprintf(Fehlerausgabe, "DEBUG: SteuerbordX: %f\n", steuerbordX);
+            std::fprintf(Fehlerausgabe, "DEBUG: SteuerbordY: %f\n", steuerbordY);
+        }
+    }
+}
+
+// ----- Drawing primitives ---------------------------------------------------------
+
+void RadarbildMaler::ZeichneText(QPainter& g, const QString& text, const QFont& schrift, const QColor& farbe, int x,
+                                 int y) {
+    g.setFont(schrift);
+    g.setPen(farbe);
+    g.drawText(QRectF(x, y, TEXTBOX, TEXTBOX), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+    if (Textprotokoll != nullptr) Textprotokoll->push_back({text, x, y, farbe, schrift.family(), schrift.pointSize()});
+}
+
+void RadarbildMaler::ZeichneEllipse(QPainter& g, const QPen& stift, int x, int y, int w, int h) {
+    g.setPen(stift);
+    // The ellipse in the box from (x, y) to (x + w, y + h). Boxes of 1 and 2
+    // pixels are dots: the toolkit leaves the 2 x 2 outline hollow in its
+    // middle, so small ones are filled with the pen's colour.
+    if (w <= 2 && h <= 2)
+        g.setBrush(stift.color());
+    else
+        g.setBrush(Qt::NoBrush);
+    g.drawEllipse(QRect(x, y, w, h));
+    g.setBrush(Qt::NoBrush);
+}
+
+void RadarbildMaler::ZeichneLinie(QPainter& g, const QPen& stift, int x1, int y1, int x2, int y2) {
+    // A line of no length draws nothing (a velocity of 0 leaves no vector).
+    if (x1 == x2 && y1 == y2) return;
+    g.setPen(stift);
+    g.drawLine(x1, y1, x2, y2);
+}
+
+void RadarbildMaler::ZeichneRechteck(QPainter& g, const QPen& stift, int x, int y, int w, int h) {
+    // A 1-pixel pen outlines the corners (x, y) and (x + w, y + h).
+    g.setPen(stift);
+    g.setBrush(Qt::NoBrush);
+    g.drawRect(QRect(x, y, w, h));
+}
+
+void RadarbildMaler::ZeichnePolygon(QPainter& g, const QPen& stift, const Punkt* punkte, int anzahl) {
+    QPoint p[8];
+    anzahl = std::min(anzahl, 8);
+    for (int i = 0; i < anzahl; ++i) p[i] = QPoint(punkte[i].x, punkte[i].y);
+    g.setPen(stift);
+    g.setBrush(Qt::NoBrush);
+    g.drawPolygon(p, anzahl);
+    // The toolkit's thin lines may leave out the pixel where two edges meet;
+    // the outline runs through every point, so each is set.
+    g.drawPoints(p, anzahl);
+}
+
+// ----- The picture -------------------------------------------------------------------
+
+namespace {
+QPen Stift(const QColor& farbe, qreal breite = 0) {
+    QPen p(farbe, breite);
+    p.setCosmetic(true);
+    p.setCapStyle(Qt::SquareCap);
+    p.setJoinStyle(Qt::MiterJoin);
+    return p;
+}
+}  // namespace
+
+void RadarbildMaler::Schiffzeichnen(QPainter& g, std::int32_t x, std::int32_t y) {
+    Punkt ecken[3];
+    BerechneSchiffsecken(x, y, SchiffRichtungX, SchiffRichtungY, ecken);
+    ZeichnePolygon(g, Stift(RadarFarbe::Gruen), ecken, 3);
+
+    const int sx = BegrenztePixel(SchiffPositionX), sy = BegrenztePixel(SchiffPositionY);
+    ZeichneLinie(g, Stift(RadarFarbe::Blau), sx, sy, BegrenztePixel(SchiffRichtungX), BegrenztePixel(SchiffRichtungY));
+    ZeichneEllipse(g, Stift(RadarFarbe::Gelb), x, y, 1, 1);
+    const QPen dunkelgruen = Stift(RadarFarbe::Dunkelgruen);
+    ZeichneEllipse(g, dunkelgruen, x - 50, y - 50, 100, 100);
+
+    // Compass around the window's ship position.
+    ZeichneLinie(g, dunkelgruen, sx - 55, sy, sx - 45, sy);
+    ZeichneLinie(g, dunkelgruen, sx + 55, sy, sx + 45, sy);
+    ZeichneLinie(g, dunkelgruen, sx, sy + 55, sx, sy + 45);
+    ZeichneLinie(g, dunkelgruen, sx, sy - 55, sx, sy - 45);
+    const QFont arial(QStringLiteral("Arial"), 8);
+    ZeichneText(g, QString::fromUtf8("0\xC2\xB0"), arial, RadarFarbe::Dunkelgruen, sx + 55, sy - 6);
+    ZeichneText(g, QString::fromUtf8("90\xC2\xB0"), arial, RadarFarbe::Dunkelgruen, sx - 8, sy + 55);
+    ZeichneText(g, QString::fromUtf8("180\xC2\xB0"), arial, RadarFarbe::Dunkelgruen, sx - 80, sy - 6);
+    ZeichneText(g, QString::fromUtf8("270\xC2\xB0"), arial, RadarFarbe::Dunkelgruen, sx - 8, sy - 67);
+}
+
+void RadarbildMaler::RadarbildZeichnen(QPainter& g, const RadarKopie& k, int breite, int hoehe) {
+    // Pens and fonts are made for each picture: cheap value types, and a
+    // picture never depends on the one before.
+    g.setRenderHint(QPainter::Antialiasing, false);
+    const QFont arial(QStringLiteral("Arial"), 8);
+    const QFont courier(QStringLiteral("Courier New"), 16);
+    const QPen gelb = Stift(RadarFarbe::Gelb);
+    const QPen blau = Stift(RadarFarbe::Blau);
+    const QPen rot = Stift(RadarFarbe::Rot);
+    const QPen weiss = Stift(RadarFarbe::Weiss);
+    const QPen orangerot = Stift(RadarFarbe::Orangerot, 2);
+    const QPen dunkelcyan = Stift(RadarFarbe::Dunkelcyan);
+
+    // 1. to 3. Ship fields, background, game area frame.
+    SetzeSchiffsPosition(k.SchiffPositionX, k.SchiffPositionY, k.SchiffRichtungX, k.SchiffRichtungY);
+    g.fillRect(QRect(0, 0, breite, hoehe), RadarFarbe::Schwarz);
+    ZeichneRechteck(g, rot, 0, 0, 1024, 768);
+
+    // 4. Drawing state.
+    SlotSuche suche;
+    SpieltextSammler sammler;
+    TextStelle fertig;
+
+    auto vektoren = [&](int x, int y, float vx, float vy) {
+        ZeichneLinie(g, dunkelcyan, x, y, x + VektorLaenge(vx), y);
+        ZeichneLinie(g, dunkelcyan, x, y, x, y - VektorLaenge(vy));
+    };
+
+    // 5. The radar list, entry by entry.
+    const std::int32_t n = RadarAnzahl(k);
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::int32_t code = k.ObjektRadar[i];
+        const std::int32_t x = BegrenztePixel(k.ObjektRadarX[i]);
+        const std::int32_t y = BegrenztePixel(k.ObjektRadarY[i]);
+        const std::int32_t d = DurchmesserNachSkalierung(k.ObjektRadarSkalierung[i]);
+
+        if (code == 0) {
+            Schiffzeichnen(g, x, y);
+        } else if (code >= 1 && code <= 5) {
+            const std::int32_t nummer = suche.ObjektSuchen(k, true);
+            if (ZeigeObjektvektoren) vektoren(x, y, k.ObjektPPF_X[suche.vektorSlot], k.ObjektPPF_Y[suche.vektorSlot]);
+            if (ZeigeObjektIDs) ZeichneText(g, ObjektLabel(nummer), arial, RadarFarbe::Karminrot, x - 4, y - 6);
+            if (code == 5) {
+                Punkt umriss[8];
+                UfoUmriss(x, y, k.ObjektRadarSkalierung[i], umriss);
+                ZeichnePolygon(g, rot, umriss, 8);
+            } else {
+                ZeichneEllipse(g, gelb, x - (d - 1) / 2, y - (d - 1) / 2, d, d);
+            }
+            ZeichneEllipse(g, blau, x, y, 1, 1);
+        } else if (code == 6) {
+            // A shot before any occupied shot slot has slot -1: its dot is
+            // drawn, but it has no label and no vectors.
+            const std::int32_t slot = suche.SchussSuchen(k);
+            if (ZeigeObjektIDs && slot >= 0)
+                ZeichneText(g, SchussLabel(k.SchussSpeicher01_VonSchiff[slot], slot), arial, RadarFarbe::Karminrot, x,
+                            y);
+            if (ZeigeObjektvektoren && slot >= 0) vektoren(x, y, k.SchussPPF_X[slot], k.SchussPPF_Y[slot]);
+            ZeichneEllipse(g, weiss, x - 1, y - 1, 2, 2);
+        } else if (code >= 50 && code <= 53) {
+            const std::int32_t nummer = suche.ObjektSuchen(k, false);
+            if (ZeigeObjektIDs) ZeichneText(g, ObjektLabel(nummer), arial, RadarFarbe::Karminrot, x - 4, y - 6);
+            ZeichneEllipse(g, orangerot, x - (d - 1) / 2, y - (d - 1) / 2, d, d);
+            ZeichneEllipse(g, blau, x, y, 1, 1);
+        } else if (k.ObjektRadarTyp[i] == 9) {
+            if (sammler.Zeichen(code, x, y, fertig))
+                ZeichneText(g, fertig.text, courier, RadarFarbe::Hellgruen, fertig.x, fertig.y);
+        } else {
+            ZeichneText(g, QStringLiteral("?"), arial, RadarFarbe::Karminrot, x, y);
+        }
+    }
+
+    // 6. and 7. The fixed notes.
+    ZeichneText(g,
+                QString::fromUtf8("Taste H f\xC3\xBCr Hilfe dr\xC3\xBC"
+                                  "cken."),
+                arial, RadarFarbe::Weiss, 10, 752);
+    if (!k.SteuerungAutomatik)
+        ZeichneText(g, QStringLiteral("Achtung: manuelle Kontrolle aktiv!"), arial, RadarFarbe::Weiss, 10, 5);
+
+    // 8. The overlays.
+    OverlaysZeichnen(g, k);
+}

@@ -1,0 +1,183 @@
+// The radar overlays: status panel, movement table, object memory table,
+// predicted shot path as dots and as a list, and the help box. Each is one
+// display flag; they are drawn last, in this order, so the help box hides
+// whatever lies under it.
+#include <QFont>
+#include <QLocale>
+#include <QPainter>
+#include <QPen>
+#include <QRect>
+
+#include "aim/heading_table.h"
+#include "autopilot/player2.h"
+#include "radar/radarbild_maler.h"
+
+// ----- Value forms ---------------------------------------------------------------
+
+QString ZahlText(std::int32_t wert) { return QString::number(wert); }
+
+QString WahrheitText(bool wert) { return wert ? QStringLiteral("True") : QStringLiteral("False"); }
+
+QString GleitText(double wert, const QLocale& ort) {
+    QLocale l = ort;
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l.toString(wert, 'g', 15);
+}
+
+QString GleitText(double wert) { return GleitText(wert, QLocale::system()); }
+
+namespace {
+
+QString Paar(std::int64_t a, std::int64_t b) {
+    return QStringLiteral("(") + QString::number(a) + QStringLiteral("|") + QString::number(b) + QStringLiteral(")");
+}
+
+// The heading table's degree value at an index. The index is always 0..255;
+// should a copy ever carry another, it is taken modulo 256 like the turning
+// index itself, so the table is never read outside.
+double GradBeiIndex(std::int32_t index) {
+    std::int32_t i = index % SCHIFF_RICHTUNGEN;
+    if (i < 0) i += SCHIFF_RICHTUNGEN;
+    return SchiffRichtungWinkelListe[i];
+}
+
+}  // namespace
+
+// ----- Overlay texts ----------------------------------------------------------------
+
+std::int32_t MinDistUfoSchussAufKopie(const RadarKopie& k) {
+    return MinDistUfoSchuss(k.SchussSpeicher01_X, k.SchussSpeicher01_Y, k.SchussSpeicher01_VonSchiff, k.SchiffPositionX,
+                            k.SchiffPositionY);
+}
+
+std::vector<TextStelle> StatusTexte(const RadarKopie& k, std::int32_t minDist) {
+    const QString strich = QStringLiteral(" | ");
+    std::vector<TextStelle> t;
+    t.reserve(10);
+    t.push_back({QStringLiteral("Schiffsposition: ") + ZahlText(k.SchiffPositionX) + QStringLiteral("x") +
+                     ZahlText(k.SchiffPositionY),
+                 20, 58});
+    t.push_back({QStringLiteral("Schiffrichtung/Winkel: ") + ZahlText(k.SchiffRichtungIndex) + QStringLiteral(" / ") +
+                     GleitText(GradBeiIndex(k.SchiffRichtungIndex)),
+                 20, 70});
+    t.push_back(
+        {QStringLiteral("Schiffrichtung: ") + ZahlText(k.SchiffRichtungX) + strich + ZahlText(k.SchiffRichtungY), 20,
+         82});
+    t.push_back({QStringLiteral("dx | dy: ") + ZahlText(k.tmp_dx) + strich + ZahlText(k.tmp_dy), 20, 94});
+    t.push_back(
+        {QStringLiteral("v1x | v1y: ") + ZahlText(k.SchiffRichtungWeitX) + strich + ZahlText(k.SchiffRichtungWeitY), 20,
+         106});
+    t.push_back({QStringLiteral("Kalibrierfeuer: ") + ZahlText(k.SchiffRichtungKalibrierfeuerX) + strich +
+                     ZahlText(k.SchiffRichtungKalibrierfeuerY),
+                 20, 118});
+    t.push_back({QStringLiteral("Kalibrieren:    ") + WahrheitText(k.SchiffRichtungKalibrieren), 20, 130});
+    t.push_back({QStringLiteral("BraucheFeuer:   ") + WahrheitText(k.SchiffRichtungBraucheKalibrierfeuer), 20, 142});
+    t.push_back({QStringLiteral("ZielObjektID:   ") + ZahlText(k.ZielObjektID), 20, 154});
+    t.push_back({QStringLiteral("UfoSchussMinDist: ") + ZahlText(minDist), 20, 178});
+    return t;
+}
+
+std::vector<TextStelle> BewegungTexte(const RadarKopie& k) {
+    std::vector<TextStelle> t;
+    t.reserve(2 + 3 * MAX_OBJEKTE);
+    t.push_back({QStringLiteral("Koordinaten 01 & 10:"), 650, 58});
+    t.push_back({QStringLiteral("Delta(10-01):"), 770, 58});
+    for (int i = 0; i < MAX_OBJEKTE; ++i) {
+        const int y = 70 + 12 * i;
+        t.push_back({Paar(k.Objektspeicher01_X[i], k.Objektspeicher01_Y[i]), 665, y});
+        t.push_back({Paar(k.Objektspeicher10_X[i], k.Objektspeicher10_Y[i]), 715, y});
+        // Older minus newer, without wrap correction; wide, so it cannot overflow.
+        t.push_back({Paar(static_cast<std::int64_t>(k.Objektspeicher10_X[i]) - k.Objektspeicher01_X[i],
+                          static_cast<std::int64_t>(k.Objektspeicher10_Y[i]) - k.Objektspeicher01_Y[i]),
+                     785, y});
+    }
+    return t;
+}
+
+std::vector<TextStelle> ObjektspeicherTexte(const RadarKopie& k) {
+    const std::int32_t* spalten[6] = {k.Objektspeicher00Info, k.Objektspeicher01, k.Objektspeicher02,
+                                      k.Objektspeicher03,     k.Objektspeicher04, k.Objektspeicher05};
+    const std::int32_t anzahl[6] = {k.Objektspeicher00Anzahl, k.Objektspeicher01Anzahl, k.Objektspeicher02Anzahl,
+                                    k.Objektspeicher03Anzahl, k.Objektspeicher04Anzahl, k.Objektspeicher05Anzahl};
+    std::vector<TextStelle> t;
+    t.reserve(1 + 7 * MAX_OBJEKTE + 2 + 6);
+    t.push_back({QStringLiteral("Objektspeicher00 bis 05:"), 850, 58});
+    for (int i = 0; i < MAX_OBJEKTE; ++i) {
+        const int y = 70 + 12 * i;
+        t.push_back({QStringLiteral("Pos ") + ZahlText(i) + QStringLiteral(": "), 865, y});
+        for (int j = 0; j < 6; ++j) t.push_back({ZahlText(spalten[j][i]), 905 + 18 * j, y});
+    }
+    t.push_back({QString(37, u'-'), 865, 730});
+    t.push_back({QStringLiteral("Anzahl:"), 865, 742});
+    for (int j = 0; j < 6; ++j) t.push_back({ZahlText(anzahl[j]), 905 + 18 * j, 742});
+    return t;
+}
+
+std::vector<TextStelle> FlugbahnTexte(const RadarKopie& k) {
+    std::vector<TextStelle> t;
+    t.reserve(1 + LEBENSDAUER_SCHUSS);
+    t.push_back({QStringLiteral("Schussflugbahn:"), 200, 58});
+    for (int i = 0; i < LEBENSDAUER_SCHUSS; ++i)
+        t.push_back({QStringLiteral("Pos ") + ZahlText(i) + QStringLiteral(": ") + ZahlText(k.SchussZukunftX[i]) +
+                         QStringLiteral(" | ") + ZahlText(k.SchussZukunftY[i]),
+                     215, 70 + 12 * i});
+    return t;
+}
+
+const QString& HilfeText() {
+    static const QString text = QString::fromUtf8(
+        "TASTATURBELEGUNG:\n\n"
+        "B: Bewegung zwischen Objektspeicher01 & 10 zeigen\n"
+        "D: ObjektIDs (Position im Array Objektspeicher01)\n"
+        "F: stehendes Radarbild (wie Rechtsklick)\n"
+        "G: Dauerfeuer an/aus\n"
+        "H: Hilfetext\n"
+        "K: Richtungskalibrierung ausl\xC3\xB6sen\n"
+        "L: Objektspeicher00 - 05 (nicht gezeigt: 06 - 10)\n"
+        "M: manuelle Steuerung (Q,W,I,O,Space)\n"
+        "S: Status der Radaranzeige\n"
+        "V: Bewegungsvektoren\n"
+        "Z: Schusslinie Anzeigen\n"
+        "ESC: Programm beenden\n\n\n"
+        "MAUSBELEGUNG:\n\n"
+        "Linksklick: bewegtes Radarbild\n"
+        "Rechtsklick: stehendes Radarbild zum Klickzeitpunkt");
+    return text;
+}
+
+// ----- Drawing -------------------------------------------------------------------------
+
+void RadarbildMaler::OverlaysZeichnen(QPainter& g, const RadarKopie& k) {
+    const QFont arial(QStringLiteral("Arial"), 8);
+    auto texte = [&](const std::vector<TextStelle>& liste) {
+        for (const TextStelle& t : liste) ZeichneText(g, t.text, arial, RadarFarbe::Azur, t.x, t.y);
+    };
+
+    // 1. Status panel; the saucer shot distance is computed now, on the copy.
+    if (ZeigeRadarStatus) texte(StatusTexte(k, MinDistUfoSchussAufKopie(k)));
+    // 2. Movement table.
+    if (ZeigeObjektbewegung) texte(BewegungTexte(k));
+    // 3. Object memory table.
+    if (ZeigeObjektspeicher) texte(ObjektspeicherTexte(k));
+    // 4. Trajectory dots and the range circle. The path's offsets count y
+    // downward like the window.
+    if (ZeigeSchussZukunft) {
+        QPen dunkelgruen(RadarFarbe::Dunkelgruen, 0);
+        dunkelgruen.setCosmetic(true);
+        const int sx = BegrenztePixel(SchiffPositionX), sy = BegrenztePixel(SchiffPositionY);
+        for (int i = 0; i < LEBENSDAUER_SCHUSS; ++i)
+            ZeichneEllipse(g, dunkelgruen, sx + BegrenztePixel(k.SchussZukunftX[i]),
+                           sy + BegrenztePixel(k.SchussZukunftY[i]), 2, 2);
+        ZeichneEllipse(g, dunkelgruen, sx - 558, sy - 558, 1116, 1116);
+    }
+    // 5. Trajectory list.
+    if (ZeigeSchussZukunftListe) texte(FlugbahnTexte(k));
+    // 6. Help box: red outline, the inside cleared, the text in white.
+    if (ZeigeHilfe) {
+        QPen rot(RadarFarbe::Rot, 0);
+        rot.setCosmetic(true);
+        ZeichneRechteck(g, rot, 390, 130, 300, 300);
+        g.fillRect(QRect(391, 131, 299, 299), RadarFarbe::Schwarz);
+        ZeichneText(g, HilfeText(), arial, RadarFarbe::Weiss, 410, 150);
+    }
+}

@@ -1,0 +1,274 @@
+// vandor-radar-png: draws one radar picture, with the overlays chosen by
+// their window keys, into a PNG file of the window's client size.
+//
+//   vandor-radar-png AUSGABE.png [--tasten BDHLSVYZ] [--manuell]
+//                                [--frames DATEI [--bis N]]
+//                                [--sim N [--seed S]]
+//
+// Without --frames or --sim it draws a prepared scene. With --frames it feeds
+// the 1026-byte frames of DATEI (as the server sends them, back to back)
+// through one autopilot pass each, as over a loss-free link, and draws the
+// copy the last pass published. With --sim (when built with the game model of
+// vandor-sim) the autopilot plays the model in lockstep for N frames, the
+// model stepping with the keys of each pass, and the last copy is drawn.
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "aim/heading_table.h"
+#include "autopilot/player2.h"
+#include "radar/radarbild_maler.h"
+#ifdef VANDOR_MIT_SIM
+#include "sim/spiel.h"
+#endif
+
+namespace {
+
+constexpr int BREITE = 1033, HOEHE = 796;  // the radar window's client area
+
+void Gebrauch() {
+    std::fprintf(stderr,
+                 "Aufruf: vandor-radar-png AUSGABE.png [--tasten BDHLSVYZ] [--manuell] [--frames DATEI [--bis N]]"
+#ifdef VANDOR_MIT_SIM
+                 " [--sim N [--seed S]]"
+#endif
+                 "\n");
+}
+
+// The display keys of the radar window: each letter toggles its layer.
+bool TastenAnwenden(RadarbildMaler& m, const char* tasten) {
+    for (const char* c = tasten; *c != '\0'; ++c) {
+        switch (*c) {
+        case 'B':
+        case 'b': m.ZeigeObjektbewegung = !m.ZeigeObjektbewegung; break;
+        case 'D':
+        case 'd': m.ZeigeObjektIDs = !m.ZeigeObjektIDs; break;
+        case 'H':
+        case 'h': m.ZeigeHilfe = !m.ZeigeHilfe; break;
+        case 'L':
+        case 'l': m.ZeigeObjektspeicher = !m.ZeigeObjektspeicher; break;
+        case 'S':
+        case 's': m.ZeigeRadarStatus = !m.ZeigeRadarStatus; break;
+        case 'V':
+        case 'v': m.ZeigeObjektvektoren = !m.ZeigeObjektvektoren; break;
+        case 'Y':
+        case 'y': m.ZeigeSchussZukunftListe = !m.ZeigeSchussZukunftListe; break;
+        case 'Z':
+        case 'z': m.ZeigeSchussZukunft = !m.ZeigeSchussZukunft; break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
+// A prepared scene: the ship in the middle, asteroids of every size with
+// their slots and motion, the saucer and its shot, the ship's shots, a
+// placeholder, the score line, and the memories the overlays show.
+void Beispielszene(RadarKopie& k) {
+    auto eintrag = [&k](int code, int x, int y, int typ, int skalierung) {
+        const int i = k.ObjektRadarElement++;
+        k.ObjektRadar[i] = code;
+        k.ObjektRadarX[i] = x;
+        k.ObjektRadarY[i] = y;  // window coordinates
+        k.ObjektRadarTyp[i] = typ;
+        k.ObjektRadarSkalierung[i] = skalierung;
+    };
+    auto objekt = [&](int slot, int code, int x, int y, int skalierung, float vx, float vy) {
+        eintrag(code, x, y, code >= 50 ? 6 : (code == 5 ? 3 : 2), skalierung);
+        k.Objektspeicher01[slot] = code >= 50 ? 99 : k.ObjektRadarElement;
+        k.Objektspeicher01_X[slot] = x;
+        k.Objektspeicher01_Y[slot] = 767 - y;
+        k.Objektspeicher10_X[slot] = x - static_cast<int>(9 * vx);
+        k.Objektspeicher10_Y[slot] = 767 - y - static_cast<int>(9 * vy);
+        k.ObjektPPF_X[slot] = vx;
+        k.ObjektPPF_Y[slot] = vy;
+        for (auto* gen : {k.Objektspeicher02, k.Objektspeicher03, k.Objektspeicher04, k.Objektspeicher05})
+            gen[slot] = k.Objektspeicher01[slot];
+    };
+    auto schuss = [&](int slot, int x, int y, bool vonSchiff, float vx, float vy) {
+        eintrag(6, x, y, 4, 0);
+        k.SchussSpeicher01[slot] = k.ObjektRadarElement;
+        k.SchussSpeicher01_X[slot] = x;
+        k.SchussSpeicher01_Y[slot] = 767 - y;
+        k.SchussSpeicher01_VonSchiff[slot] = vonSchiff;
+        k.SchussPPF_X[slot] = vx;
+        k.SchussPPF_Y[slot] = vy;
+    };
+
+    // Ship at (512, 384) in the playfield, heading index 7.
+    k.SchiffPositionX = 512;
+    k.SchiffPositionY = 384;
+    k.SchiffRichtungIndex = 7;
+    const double grad = SchiffRichtungWinkelListe[k.SchiffRichtungIndex];
+    const double rad = grad * 4.0 * std::atan(1.0) / 180.0;
+    k.SchiffRichtungX = k.SchiffPositionX + static_cast<int>(52 * std::cos(rad));
+    k.SchiffRichtungY = k.SchiffPositionY + static_cast<int>(52 * std::sin(rad));
+    k.SchiffRichtungWeitX = static_cast<int>(1000 * std::cos(rad));
+    k.SchiffRichtungWeitY = static_cast<int>(1000 * std::sin(rad));
+    eintrag(0, 512, 767 - 384, 1, 0);
+
+    objekt(0, 1, 180, 160, 0, 1.4f, -0.6f);
+    objekt(2, 2, 820, 210, 15, -2.7f, 1.1f);
+    objekt(3, 3, 300, 600, 14, 0.8f, 2.2f);
+    objekt(6, 4, 700, 520, 13, -1.9f, -2.5f);
+    objekt(7, 2, 900, 640, 12, 3.3f, 0.4f);
+    objekt(9, 3, 120, 450, 11, -0.5f, -3.6f);
+    objekt(10, 5, 640, 110, 15, 2.0f, 0.0f);
+    objekt(12, 50, 400, 300, 14, 0.0f, 0.0f);
+    for (int s = 0; s < MAX_OBJEKTE; ++s) k.Objektspeicher00Info[s] = k.Objektspeicher01[s];
+
+    schuss(0, 560, 355, true, 7.0f, 4.0f);
+    schuss(1, 610, 330, true, 7.0f, 4.0f);
+    schuss(2, 610, 150, false, -1.0f, -5.0f);
+
+    // Score, record and the end entry.
+    const int punkte[5] = {37, 38, 39, 40, 24};  // "12340"
+    for (int c : punkte) eintrag(c, 100, 20, 9, 0);
+    eintrag(24, 480, 20, 9, 0);
+    eintrag(36, 0, 767, 9, 0);
+
+    int anzahl = 0;
+    for (int s = 0; s < MAX_OBJEKTE; ++s) anzahl += k.Objektspeicher01[s] != 0;
+    k.Objektspeicher00Anzahl = k.Objektspeicher01Anzahl = k.Objektspeicher02Anzahl = anzahl;
+    k.Objektspeicher03Anzahl = k.Objektspeicher04Anzahl = k.Objektspeicher05Anzahl = anzahl;
+
+    // A shot fired now: about 7.7 units per frame along the heading, y downward.
+    for (int i = 0; i < LEBENSDAUER_SCHUSS; ++i) {
+        k.SchussZukunftX[i] = static_cast<int>((i + 2) * 7.7 * std::cos(rad));
+        k.SchussZukunftY[i] = static_cast<int>((i + 2) * 7.7 * std::sin(rad));
+    }
+    k.SchiffRichtungKalibrieren = false;
+    k.ZielObjektID = 2;
+}
+
+// Runs the frames of a file through one autopilot pass each. Returns the
+// number of frames used, or -1 when the file cannot be read.
+long FramesSpielen(const char* datei, long bis, RadarKopie& k) {
+    std::FILE* f = std::fopen(datei, "rb");
+    if (f == nullptr) return -1;
+    auto spieler = std::make_unique<Player2>(0u, 0u);
+    spieler->Ausgabe = stderr;  // the autopilot's diagnostics stay out of the tool's report
+    auto frame = std::make_unique<FramePacket>();
+    long n = 0;
+    while ((bis < 0 || n < bis) && std::fread(frame.get(), sizeof(FramePacket), 1, f) == 1) {
+        spieler->DurchlaufBeginnen();
+        // Replayed as over a loss-free link: the frame number the pass
+        // expects and the echo of this pass's ping.
+        frame->frameno = static_cast<std::uint8_t>(spieler->Zyklus.ErwarteteFrameNummer + 1);
+        frame->ping = spieler->Zyklus.Keys.ping;
+        spieler->DurchlaufAuswerten(*frame);
+        ++n;
+    }
+    std::fclose(f);
+    spieler->KopieLesen(k);
+    return n;
+}
+
+#ifdef VANDOR_MIT_SIM
+// Plays the game model in lockstep, as vandor-sim does with one frame per key
+// packet: each pass's keys step the model, the frame it then draws is the
+// next pass's. Returns the score reached.
+std::int32_t SimSpielen(long frames, std::uint64_t seed, RadarKopie& k) {
+    auto spiel = std::make_unique<sim::Spiel>(seed);
+    auto spieler = std::make_unique<Player2>(0u, 0u);
+    spieler->Ausgabe = stderr;
+    auto frame = std::make_unique<FramePacket>();
+    std::uint8_t tasten = 0;
+    for (long n = 0; n < frames; ++n) {
+        spieler->DurchlaufBeginnen();
+        spiel->Schritt(tasten);
+        spiel->Zeichnen(*frame);
+        frame->frameno = static_cast<std::uint8_t>(spieler->Zyklus.ErwarteteFrameNummer + 1);
+        frame->ping = spieler->Zyklus.Keys.ping;
+        spieler->DurchlaufAuswerten(*frame);
+        tasten = spieler->Zyklus.Keys.keys;
+    }
+    spieler->KopieLesen(k);
+    return spiel->Punkte();
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argv[1][0] == '-') {
+        Gebrauch();
+        return 2;
+    }
+    const char* ausgabe = argv[1];
+    const char* tasten = "";
+    const char* frames = nullptr;
+    long bis = -1;
+    bool manuell = false;
+    long simFrames = -1;  // frames to play the game model, -1: no game
+#ifdef VANDOR_MIT_SIM
+    std::uint64_t seed = 1;
+#endif
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--tasten") == 0 && i + 1 < argc) {
+            tasten = argv[++i];
+        } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+            frames = argv[++i];
+        } else if (std::strcmp(argv[i], "--bis") == 0 && i + 1 < argc) {
+            bis = std::strtol(argv[++i], nullptr, 10);
+#ifdef VANDOR_MIT_SIM
+        } else if (std::strcmp(argv[i], "--sim") == 0 && i + 1 < argc) {
+            simFrames = std::strtol(argv[++i], nullptr, 10);
+        } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
+            seed = std::strtoull(argv[++i], nullptr, 10);
+#endif
+        } else if (std::strcmp(argv[i], "--manuell") == 0) {
+            manuell = true;
+        } else {
+            Gebrauch();
+            return 2;
+        }
+    }
+
+    // Nothing is shown: without a chosen platform, draw headless.
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
+
+    RadarbildMaler maler;
+    if (!TastenAnwenden(maler, tasten)) {
+        std::fprintf(stderr, "Unbekannte Taste in \"%s\" (erlaubt: BDHLSVYZ)\n", tasten);
+        return 2;
+    }
+    auto kopie = std::make_unique<RadarKopie>();
+    if (simFrames >= 0) {
+#ifdef VANDOR_MIT_SIM
+        const std::int32_t punkte = SimSpielen(simFrames, seed, *kopie);
+        std::printf("%ld Frames im Lockstep gespielt, Seed %llu, %d Punkte\n", simFrames,
+                    static_cast<unsigned long long>(seed), punkte);
+#endif
+    } else if (frames != nullptr) {
+        const long n = FramesSpielen(frames, bis, *kopie);
+        if (n < 0) {
+            std::fprintf(stderr, "Kann \"%s\" nicht lesen\n", frames);
+            return 1;
+        }
+        std::printf("%ld Frames gespielt\n", n);
+    } else {
+        Beispielszene(*kopie);
+    }
+    if (manuell) kopie->SteuerungAutomatik = false;
+
+    QImage bild(BREITE, HOEHE, QImage::Format_RGB32);
+    {
+        QPainter g(&bild);
+        maler.RadarbildZeichnen(g, *kopie, BREITE, HOEHE);
+    }
+    if (!bild.save(QString::fromLocal8Bit(ausgabe), "PNG")) {
+        std::fprintf(stderr, "Kann \"%s\" nicht schreiben\n", ausgabe);
+        return 1;
+    }
+    std::printf("%s geschrieben (%dx%d)\n", ausgabe, BREITE, HOEHE);
+    return 0;
+}
