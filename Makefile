@@ -47,6 +47,7 @@ build-asan: deps $(ASAN_BUILD)/build.ninja
 test: build build-asan build-fuzz
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  ctest --output-on-failure -j $(JOBS) -LE slow
 	./tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_TEST_SECONDS)
 

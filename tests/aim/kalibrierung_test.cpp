@@ -11,8 +11,9 @@
 namespace {
 
 constexpr std::uint32_t KEIN_SOCKET = static_cast<std::uint32_t>(-1);
-// Ship position for the direction cases; every shot position below stays in
-// 0..511 and 0..383, where folding leaves coordinates as they are.
+// Ship position for the direction cases; the shot positions below stay in
+// 0..511 and 0..383, where folding leaves coordinates as they are, except
+// where a case says it folds.
 constexpr std::int32_t SCHIFF_X = 250, SCHIFF_Y = 200;
 
 struct RichtungsFall {
@@ -86,6 +87,16 @@ TEST(Kalibrierung, PrintedLinesInOrder) {
          "PosDiffY( -10.000000 ) = KaliFeuY( 190 ) - SPosY( 200 )\n"
          "ServerWinkel(0-90): RAD: -0.321751 - DEG: -18.434949\n"
          "Kalibrierung Winkel: 0.321751 ( 18.434949 Grad)\n"},
+        {450, 0,  // x 700 folds to -324 in the first line only
+         "Normalisiertes Kalibrierfeuer (X|Y): -324 | 200\n"
+         "PosDiffX( 450.000000 ) = KaliFeuX( 700 ) - SPosX( 250 )\n"
+         "PosDiffY( 0.000000 ) = KaliFeuY( 200 ) - SPosY( 200 )\n"
+         "Kalibrierung Winkel: 0.000000 ( 0.000000 Grad)\n"},
+        {0, 500,  // y 700 folds to -68 in the first line only
+         "Normalisiertes Kalibrierfeuer (X|Y): 250 | -68\n"
+         "PosDiffX( 0.000000 ) = KaliFeuX( 250 ) - SPosX( 250 )\n"
+         "PosDiffY( 500.000000 ) = KaliFeuY( 700 ) - SPosY( 200 )\n"
+         "Kalibrierung Winkel: 4.712389 ( 270.000000 Grad)\n"},
         {0, 0,  // at the ship: no angle, no search
          "Normalisiertes Kalibrierfeuer (X|Y): 250 | 200\n"
          "PosDiffX( 0.000000 ) = KaliFeuX( 250 ) - SPosX( 250 )\n"

@@ -177,6 +177,35 @@ TEST(Entscheidungen, TargetChoice) {
     }
 }
 
+struct RandFall {
+    const char* name;
+    std::int32_t schiffX, schiffY;
+    Objekt direkt, ueberDenRand;  // slot 1 nearer without folding, slot 2 nearer across the edge
+};
+
+// Target distances fold at the screen edges; so does the distance that
+// decides on hyperspace, and every case below is close enough for a jump.
+TEST(Entscheidungen, TargetChoiceAcrossTheScreenEdges) {
+    const RandFall faelle[] = {
+        {"x 1010 is 24 to the left of a ship at x 10", 10, 400, {1, 1, 200, 400, 1, 1}, {2, 2, 1010, 400, 1, 1}},
+        {"x 5 is 20 to the right of a ship at x 1009", 1009, 400, {1, 1, 820, 400, 1, 1}, {2, 2, 5, 400, 1, 1}},
+        {"y 760 is 18 below a ship at y 10", 500, 10, {1, 1, 500, 200, 1, 1}, {2, 2, 500, 760, 1, 1}},
+        {"(5, 3) is (9, 11) from a ship at (1020, 760)", 1020, 760, {1, 1, 900, 700, 1, 1}, {2, 2, 5, 3, 1, 1}},
+    };
+    for (const RandFall& f : faelle) {
+        Entscheidung e;
+        e.p.SchiffPositionX = f.schiffX;
+        e.p.SchiffPositionY = f.schiffY;
+        e.p.Objektspeicher01Anzahl = 2;
+        e.Setze(f.direkt);
+        e.Setze(f.ueberDenRand);
+        const std::uint8_t keys = e.Durchlauf();
+        EXPECT_EQ(e.p.Zyklus.ZielSlot, 2) << f.name;
+        EXPECT_TRUE(keys & HYPER) << f.name;
+        EXPECT_EQ(e.p.Zyklus.HyperspaceZaehler, 1) << f.name;
+    }
+}
+
 TEST(Entscheidungen, NoTargetTurnsAtTheKeptSlot) {
     {
         Entscheidung e;

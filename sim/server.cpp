@@ -1,0 +1,292 @@
+// vandor-sim's UDP server: the exchange with the client, real time and
+// lockstep pacing, fault injection and the summary.
+#include "sim/server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+
+namespace sim {
+
+namespace {
+
+volatile std::sig_atomic_t stopAngefordert = 0;
+
+constexpr std::int64_t NS_PRO_SEKUNDE = 1000000000;
+constexpr std::int64_t FRAMES_PRO_SEKUNDE = 60;
+// Real time: a stall longer than this many frames (a suspended process, say)
+// restarts the clock instead of sending the missed frames in one rush.
+constexpr std::int64_t MAX_RUECKSTAND = 10;
+constexpr std::int64_t WARTEN_OHNE_CLIENT_NS = 100000000;  // check for a stop every 100 ms
+constexpr int MAX_ERSATZFRAMES = 64;  // lockstep: frames made for one key packet when faults eat them
+
+std::int64_t Jetzt() {
+    timespec t;
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * NS_PRO_SEKUNDE + t.tv_nsec;
+}
+
+int UdpSocket(std::uint32_t adresse, std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_in a;
+    std::memset(&a, 0, sizeof a);
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = adresse;
+    a.sin_port = htons(port);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+void StopAnfordern() { stopAngefordert = 1; }
+bool StopAngefordert() { return stopAngefordert != 0; }
+
+Server::Server(const Optionen& optionen)
+    : o_(optionen), spiel_(optionen.seed), fehlerZufall_(optionen.seed, 0x5EEDFA17ULL) {
+    if (o_.burstSize < 2) o_.burstSize = 2;
+    if (o_.burstSize > MAX_BUENDEL) o_.burstSize = MAX_BUENDEL;
+}
+
+Server::~Server() {
+    if (fd_ >= 0) ::close(fd_);
+    if (fremdFd_ >= 0) ::close(fremdFd_);
+}
+
+bool Server::Oeffnen() {
+    char text[INET_ADDRSTRLEN] = "?";
+    in_addr a;
+    a.s_addr = o_.adresse;
+    ::inet_ntop(AF_INET, &a, text, sizeof text);
+    fd_ = UdpSocket(o_.adresse, o_.port);
+    if (fd_ < 0) {
+        std::fprintf(stderr, "vandor-sim: cannot bind %s:%u (%s)\n", text, static_cast<unsigned>(o_.port),
+                     std::strerror(errno));
+        return false;
+    }
+    if (o_.foreign > 0.0) {
+        fremdFd_ = UdpSocket(o_.adresse, 0);
+        if (fremdFd_ < 0) {
+            std::fprintf(stderr, "vandor-sim: cannot open the foreign sender on %s (%s)\n", text, std::strerror(errno));
+            return false;
+        }
+    }
+    return true;
+}
+
+int Server::Laufen() {
+    if (o_.lockstep)
+        LaufenLockstep();
+    else
+        LaufenEchtzeit();
+    // Frames held for a burst still go out.
+    for (int i = 0; i < buendelAnzahl_; ++i) Senden(fd_, &buendel_[i], sizeof(FramePacket));
+    buendelAnzahl_ = buendelRest_ = 0;
+    return 0;
+}
+
+bool Server::Fertig() const { return StopAngefordert() || (o_.frames > 0 && erzeugt_ >= o_.frames); }
+
+// Real time: the game clock starts with the first key packet. Frame n is due
+// at start + n/60 s on the monotonic clock, so no error accumulates; the keys
+// of the newest key packet since the previous frame go into the frame, no
+// packet means no keys.
+void Server::LaufenEchtzeit() {
+    while (!hatClient_ && !StopAngefordert()) {
+        Warten(WARTEN_OHNE_CLIENT_NS);
+        Empfangen();
+    }
+    std::int64_t start = Jetzt();
+    std::int64_t n = 0;
+    while (!Fertig()) {
+        const std::int64_t faellig = start + n * NS_PRO_SEKUNDE / FRAMES_PRO_SEKUNDE;
+        for (;;) {
+            const std::int64_t jetzt = Jetzt();
+            if (jetzt >= faellig || StopAngefordert()) break;
+            Warten(faellig - jetzt);
+            Empfangen();
+        }
+        if (StopAngefordert()) break;
+        const std::int64_t rueckstand = Jetzt() - faellig;
+        if (rueckstand > MAX_RUECKSTAND * NS_PRO_SEKUNDE / FRAMES_PRO_SEKUNDE) {
+            start += rueckstand;
+            ++statistik_.nachgeholt;
+        }
+        Empfangen();
+        const std::uint8_t tasten = tastenDa_ ? tastenNeu_ : 0;
+        tastenDa_ = false;
+        FrameErzeugen(tasten);
+        ++n;
+    }
+}
+
+// Lockstep: every key packet advances the game by one frame with its keys.
+void Server::LaufenLockstep() {
+    while (!Fertig()) {
+        Warten(WARTEN_OHNE_CLIENT_NS);
+        Empfangen();
+    }
+}
+
+bool Server::Warten(std::int64_t nanosekunden) {
+    pollfd p{fd_, POLLIN, 0};
+    timespec t{static_cast<std::time_t>(nanosekunden / NS_PRO_SEKUNDE),
+               static_cast<long>(nanosekunden % NS_PRO_SEKUNDE)};
+    return ::ppoll(&p, 1, &t, nullptr) > 0;
+}
+
+// Only an 8-byte datagram that starts with "zevrak" is a key packet; every
+// other datagram, of any length, is counted and forgotten. MSG_TRUNC gives the
+// real length of a datagram larger than the buffer.
+void Server::Empfangen() {
+    for (;;) {
+        if (o_.lockstep && Fertig()) return;
+        sockaddr_in von;
+        socklen_t vonLaenge = sizeof von;
+        std::memset(&von, 0, sizeof von);
+        const ssize_t n = ::recvfrom(fd_, empfang_, sizeof empfang_, MSG_TRUNC | MSG_DONTWAIT,
+                                     reinterpret_cast<sockaddr*>(&von), &vonLaenge);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            // A refused earlier send (the client went away) shows up here; it
+            // is no datagram and nothing to count.
+            if (errno == ECONNREFUSED) continue;
+            return;  // EAGAIN: nothing more waiting
+        }
+        const bool istKeys = n == static_cast<ssize_t>(sizeof(KeysPacket)) && von.sin_family == AF_INET &&
+                             std::memcmp(empfang_, "zevrak", 6) == 0;
+        if (!istKeys) {
+            ++statistik_.ignoriert;
+            continue;
+        }
+        ++statistik_.keyPackets;
+        client_ = von;
+        hatClient_ = true;
+        ping_ = empfang_[7];
+        tastenNeu_ = empfang_[6];
+        tastenDa_ = true;
+        if (o_.lockstep) {
+            // Faults may eat the frame (drop) or hold it (burst): the game then
+            // goes on without keys until a frame goes out.
+            std::uint8_t tasten = tastenNeu_;
+            tastenDa_ = false;
+            for (int i = 0; i < MAX_ERSATZFRAMES && !Fertig(); ++i) {
+                if (FrameErzeugen(tasten)) break;
+                tasten = 0;
+            }
+        }
+    }
+}
+
+bool Server::FrameErzeugen(std::uint8_t tasten) {
+    spiel_.Schritt(tasten);
+    ++erzeugt_;
+    FramePacket& f = buendelRest_ > 0 ? buendel_[buendelAnzahl_] : frame_;
+    spiel_.Zeichnen(f);
+    f.frameno = static_cast<std::uint8_t>(erzeugt_);
+    f.ping = ping_;
+    return Ausliefern(f);
+}
+
+bool Server::Ausliefern(FramePacket& f) {
+    if (!hatClient_) return false;
+    if (o_.wrongLengthAt > 0 && erzeugt_ == o_.wrongLengthAt) {
+        Senden(fd_, &f, sizeof(FramePacket) - 1);
+        ++statistik_.wrongLength;
+    }
+    if (o_.badFrame > 0.0 && fehlerZufall_.Chance(o_.badFrame)) {
+        f.vectorram[1] = 0xE1;
+        ++statistik_.badFrames;
+    }
+    if (o_.drop > 0.0 && fehlerZufall_.Chance(o_.drop)) {
+        ++statistik_.dropped;
+        return false;
+    }
+
+    if (buendelRest_ > 0) {
+        // f already lies in the burst buffer.
+        ++buendelAnzahl_;
+        if (--buendelRest_ > 0) return false;
+        for (int i = 0; i < buendelAnzahl_; ++i) Senden(fd_, &buendel_[i], sizeof(FramePacket));
+        buendelAnzahl_ = 0;
+        return true;
+    }
+    if (o_.burst > 0.0 && fehlerZufall_.Chance(o_.burst)) {
+        buendel_[0] = f;
+        buendelAnzahl_ = 1;
+        buendelRest_ = o_.burstSize - 1;
+        ++statistik_.bursts;
+        return false;
+    }
+
+    Senden(fd_, &f, sizeof(FramePacket));
+    if (o_.repeat > 0.0 && fehlerZufall_.Chance(o_.repeat)) {
+        Senden(fd_, &f, sizeof(FramePacket));
+        ++statistik_.repeated;
+    }
+    if (fremdFd_ >= 0 && fehlerZufall_.Chance(o_.foreign)) {
+        Senden(fremdFd_, &f, sizeof(FramePacket));
+        ++statistik_.foreign;
+    }
+    return true;
+}
+
+// A send that fails (a full buffer, a client gone) loses the datagram, as UDP
+// would anyway.
+void Server::Senden(int fd, const void* daten, std::size_t laenge) {
+    const ssize_t n = ::sendto(fd, daten, laenge, 0, reinterpret_cast<const sockaddr*>(&client_), sizeof client_);
+    if (fd == fd_ && n == static_cast<ssize_t>(sizeof(FramePacket))) ++statistik_.framesGesendet;
+}
+
+void Server::Zusammenfassung(std::FILE* f) const {
+    const sim::Statistik& b = spiel_.Bilanz();
+    const ServerStatistik& s = statistik_;
+    std::fprintf(f, "{\n");
+    std::fprintf(f, "  \"seed\": %llu,\n", static_cast<unsigned long long>(o_.seed));
+    std::fprintf(f, "  \"mode\": \"%s\",\n", o_.lockstep ? "lockstep" : "realtime");
+    std::fprintf(f, "  \"frames\": %lld,\n", static_cast<long long>(b.frames));
+    std::fprintf(f, "  \"frames_sent\": %lld,\n", static_cast<long long>(s.framesGesendet));
+    std::fprintf(f, "  \"games\": %d,\n", b.spiele);
+    // One score per game: the finished ones, then the one still running.
+    std::fprintf(f, "  \"scores\": [");
+    for (int i = 0; i < b.spielstaendeAnzahl; ++i) std::fprintf(f, "%s%d", i ? ", " : "", b.spielstaende[i]);
+    if (!spiel_.SpielVorbei() && b.spielstaendeAnzahl < MAX_SPIELSTAENDE)
+        std::fprintf(f, "%s%d", b.spielstaendeAnzahl ? ", " : "", spiel_.Punkte());
+    std::fprintf(f, "],\n");
+    std::fprintf(f, "  \"high_score\": %d,\n", b.hoechstPunkte);
+    std::fprintf(f, "  \"lives_lost\": %d,\n", b.lebenVerloren);
+    std::fprintf(f, "  \"asteroids_destroyed\": {\"large\": %d, \"medium\": %d, \"small\": %d, \"total\": %d},\n",
+                 b.asteroiden[0], b.asteroiden[1], b.asteroiden[2],
+                 b.asteroiden[0] + b.asteroiden[1] + b.asteroiden[2]);
+    std::fprintf(f, "  \"saucers_destroyed\": {\"large\": %d, \"small\": %d, \"total\": %d},\n", b.ufos[0], b.ufos[1],
+                 b.ufos[0] + b.ufos[1]);
+    std::fprintf(f, "  \"shots_fired\": %d,\n", b.schuesse);
+    std::fprintf(f, "  \"shot_hits\": %d,\n", b.treffer);
+    std::fprintf(f, "  \"hyperspace_jumps\": %d,\n", b.hyperspace);
+    std::fprintf(f, "  \"key_packets\": %lld,\n", static_cast<long long>(s.keyPackets));
+    std::fprintf(f, "  \"datagrams_ignored\": %lld,\n", static_cast<long long>(s.ignoriert));
+    const long long summe = s.dropped + s.bursts + s.repeated + s.badFrames + s.wrongLength + s.foreign;
+    std::fprintf(f,
+                 "  \"faults\": {\"dropped\": %lld, \"bursts\": %lld, \"repeated\": %lld, \"bad_frames\": %lld, "
+                 "\"wrong_length\": %lld, \"foreign\": %lld, \"total\": %lld},\n",
+                 static_cast<long long>(s.dropped), static_cast<long long>(s.bursts),
+                 static_cast<long long>(s.repeated), static_cast<long long>(s.badFrames),
+                 static_cast<long long>(s.wrongLength), static_cast<long long>(s.foreign), summe);
+    std::fprintf(f, "  \"clock_resyncs\": %lld\n", static_cast<long long>(s.nachgeholt));
+    std::fprintf(f, "}\n");
+}
+
+}  // namespace sim

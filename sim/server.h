@@ -1,0 +1,106 @@
+// The UDP side of vandor-sim: key packets in, one frame per game frame out,
+// in real time (60 frames a second) or in lockstep (one frame per key packet),
+// with optional faults for tests. Fixed buffers only: nothing is allocated
+// once the sockets are open.
+#pragma once
+
+#include <netinet/in.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "link/packets.h"
+#include "sim/spiel.h"
+#include "sim/zufall.h"
+
+namespace sim {
+
+inline constexpr int MAX_BUENDEL = 8;  // frames held back for one burst, at most
+
+struct Optionen {
+    std::uint32_t adresse = 0x0100007F;  // network byte order; 127.0.0.1
+    std::uint16_t port = 1979;
+    std::uint64_t seed = 1;
+    std::int64_t frames = 0;  // game frames to run; 0: until stopped
+    bool lockstep = false;
+    const char* summary = nullptr;  // JSON summary file; nullptr: standard output
+
+    // Faults, for tests. Fractions are per frame, 0..1.
+    double drop = 0.0;               // the frame is made (the game advances) but not sent
+    double burst = 0.0;              // the frame starts a burst: it and the next ones go out together
+    int burstSize = 3;               // frames in one burst, 2..MAX_BUENDEL
+    double repeat = 0.0;             // the frame is sent twice
+    double badFrame = 0.0;           // word 0 fails the frame test (high byte 0xE1)
+    double foreign = 0.0;            // a copy of the frame also goes out from a second socket
+    std::int64_t wrongLengthAt = 0;  // frame number (from 1) before which one datagram of 1025 bytes goes out; 0: never
+};
+
+struct ServerStatistik {
+    std::int64_t keyPackets = 0;      // 8-byte datagrams starting with "zevrak"
+    std::int64_t ignoriert = 0;       // every other datagram
+    std::int64_t framesGesendet = 0;  // frame datagrams sent to the client (repeats included)
+    std::int64_t dropped = 0;
+    std::int64_t bursts = 0;
+    std::int64_t repeated = 0;
+    std::int64_t badFrames = 0;
+    std::int64_t wrongLength = 0;
+    std::int64_t foreign = 0;
+    std::int64_t nachgeholt = 0;  // real time: times the clock was resynchronised after a long stall
+};
+
+// Asks the running server to stop; safe in a signal handler.
+void StopAnfordern();
+bool StopAngefordert();
+
+class Server {
+public:
+    explicit Server(const Optionen& optionen);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Opens and binds the sockets. On failure writes one line to stderr.
+    bool Oeffnen();
+    // Runs until --frames or a stop; then flushes held frames. Returns 0.
+    int Laufen();
+    // The JSON summary of the run.
+    void Zusammenfassung(std::FILE* f) const;
+
+    const Spiel& Spielstand() const { return spiel_; }
+    const ServerStatistik& Statistik() const { return statistik_; }
+
+private:
+    void LaufenEchtzeit();
+    void LaufenLockstep();
+    // Reads every waiting datagram. In lockstep each key packet makes its frame.
+    void Empfangen();
+    bool Warten(std::int64_t nanosekunden);  // until a datagram may be waiting or the time is up
+    // Steps the game with the keys and delivers the frame through the faults;
+    // true when at least one frame datagram went to the client.
+    bool FrameErzeugen(std::uint8_t tasten);
+    bool Ausliefern(FramePacket& frame);
+    void Senden(int fd, const void* daten, std::size_t laenge);
+    bool Fertig() const;
+
+    Optionen o_;
+    Spiel spiel_;
+    Zufall fehlerZufall_;
+    ServerStatistik statistik_;
+
+    int fd_ = -1;       // the server socket
+    int fremdFd_ = -1;  // the foreign sender
+    sockaddr_in client_{};
+    bool hatClient_ = false;
+    std::uint8_t ping_ = 0;       // ping of the newest key packet
+    std::uint8_t tastenNeu_ = 0;  // keys of the newest key packet since the last frame
+    bool tastenDa_ = false;
+    std::int64_t erzeugt_ = 0;  // frames made; numbers the frames
+
+    FramePacket frame_{};
+    FramePacket buendel_[MAX_BUENDEL] = {};
+    int buendelAnzahl_ = 0;  // frames held for the burst under way
+    int buendelRest_ = 0;    // frames still to hold before it goes out
+    std::uint8_t empfang_[2048] = {};
+};
+
+}  // namespace sim

@@ -1,0 +1,194 @@
+// The game model of vandor-sim: a ship that shoots asteroids and a saucer on a
+// wrapping 1024 x 768 playfield. Pure and deterministic: a seed and the keys of
+// each frame decide everything; no clock, no I/O, no allocation after
+// construction. One Schritt(keys) is one game frame; Zeichnen writes that
+// frame's vector RAM in the display-list format the autopilot decodes.
+//
+// Units. Positions and velocities are kept in sub-pixels (SUB per pixel), x to
+// the right, y upward, like the playfield coordinates of the display list;
+// drawn positions are the sub-pixel values divided by SUB, rounded down.
+//
+// Decisions where the game leaves a choice:
+// - A ship shot does NOT inherit the ship's velocity: it flies from the ship's
+//   position along the heading of the rotation state it was fired in, at a
+//   fixed speed of about 63.5/8 pixels per frame, whatever the ship does.
+//   (The autopilot's shot prediction assumes the same.)
+// - Rotation state i points along the angle of index i of the heading table
+//   (aim/heading_table.h). The shot velocity of each state is the pair of
+//   components in eighths of a pixel whose direction comes nearest to that
+//   angle, so the flight of a shot shows the table angle to within a few
+//   tenths of a degree.
+// - The ship keeps its rotation state through hyperspace, death and a new
+//   game: a heading counted from the turn keys stays right.
+// - Turn keys turn only while the ship is on screen; left and right together
+//   cancel. Fire and hyperspace act on the press (a frame with the key after a
+//   frame without it).
+// - Asteroids and saucers count as destroyed (statistics, points) when the
+//   ship destroys them, by a shot or by colliding with them. Saucer shots and
+//   the saucer break asteroids too, for no points.
+#pragma once
+
+#include <cstdint>
+
+#include "link/packets.h"
+#include "sim/zufall.h"
+
+namespace sim {
+
+// The keys byte of a key packet.
+inline constexpr std::uint8_t TASTE_HYPERSPACE = 0x01;
+inline constexpr std::uint8_t TASTE_FEUER = 0x02;
+inline constexpr std::uint8_t TASTE_SCHUB = 0x04;
+inline constexpr std::uint8_t TASTE_RECHTS = 0x08;
+inline constexpr std::uint8_t TASTE_LINKS = 0x10;
+
+inline constexpr std::int32_t SUB = 256;           // sub-pixels per pixel
+inline constexpr std::int32_t FELD_BREITE = 1024;  // pixels, wraps
+inline constexpr std::int32_t FELD_HOEHE = 768;    // pixels, wraps
+
+// The object table: asteroid entries first, then the saucer's, then the
+// ship's. Drawn in this order every frame.
+inline constexpr int MAX_ASTEROIDEN = 27;
+inline constexpr int EINTRAG_UFO = MAX_ASTEROIDEN;
+inline constexpr int EINTRAG_SCHIFF = MAX_ASTEROIDEN + 1;
+inline constexpr int MAX_EINTRAEGE = MAX_ASTEROIDEN + 2;
+
+inline constexpr int MAX_SCHIFFSSCHUESSE = 4;
+inline constexpr int MAX_UFOSCHUESSE = 2;
+inline constexpr int LEBENSDAUER_SCHIFFSSCHUSS = 70;  // frames
+inline constexpr int LEBENSDAUER_UFOSCHUSS = 60;      // frames
+inline constexpr int EXPLOSION_STUFE = 4;             // frames per placeholder picture; four pictures
+inline constexpr int EXPLOSION_DAUER = 4 * EXPLOSION_STUFE;
+
+inline constexpr int START_LEBEN = 3;
+inline constexpr int EXTRA_LEBEN_PUNKTE = 10000;
+inline constexpr int PUNKTE_ASTEROID[3] = {20, 50, 100};  // large, medium, small
+inline constexpr int PUNKTE_UFO[2] = {200, 1000};         // large, small
+inline constexpr int SKALA_ASTEROID[3] = {0, 15, 14};
+inline constexpr int SKALA_UFO[2] = {15, 14};
+
+inline constexpr int MAX_SPIELSTAENDE = 4096;  // scores listed in the statistics
+
+enum class Art : std::uint8_t { Frei, Asteroid, Ufo, Schiff, Explosion };
+
+struct Eintrag {
+    Art art = Art::Frei;
+    std::int32_t x = 0, y = 0;    // sub-pixels
+    std::int32_t vx = 0, vy = 0;  // sub-pixels per frame
+    std::int32_t groesse = 0;     // asteroid: 0 large, 1 medium, 2 small; saucer: 0 large, 1 small
+    std::int32_t bild = 0;        // asteroid picture 0..3
+    std::int32_t skala = 0;       // scale of the picture; an explosion keeps the destroyed object's
+    std::int32_t zeit = 0;        // explosion: frames shown; saucer: frames flown
+};
+
+struct Schuss {
+    bool aktiv = false;
+    std::int32_t x = 0, y = 0;    // sub-pixels
+    std::int32_t vx = 0, vy = 0;  // sub-pixels per frame
+    std::int32_t alter = 0;       // frames flown
+};
+
+struct Statistik {
+    std::int64_t frames = 0;                           // game frames stepped
+    std::int32_t spiele = 1;                           // games begun, the running one included
+    std::int32_t spielstaende[MAX_SPIELSTAENDE] = {};  // final score of each finished game
+    std::int32_t spielstaendeAnzahl = 0;
+    std::int32_t lebenVerloren = 0;
+    std::int32_t asteroiden[3] = {};  // destroyed by the ship, by size
+    std::int32_t ufos[2] = {};        // destroyed by the ship: large, small
+    std::int32_t schuesse = 0;        // ship shots fired
+    std::int32_t treffer = 0;         // ship shots that hit something
+    std::int32_t hyperspace = 0;      // jumps
+    std::int32_t hoechstPunkte = 0;
+};
+
+class Spiel {
+public:
+    explicit Spiel(std::uint64_t seed);
+
+    // One game frame with the keys held in it (bits TASTE_*).
+    void Schritt(std::uint8_t tasten);
+    // Writes this frame's vector RAM (all 1024 bytes of frame.vectorram);
+    // frame number and ping echo are the server's.
+    void Zeichnen(FramePacket& frame) const;
+
+    // State, for the server, tests and tools.
+    const Eintrag& Objekt(int i) const { return tabelle_[i]; }
+    const Schuss& Schiffsschuss(int i) const { return schiffsschuss_[i]; }
+    const Schuss& Ufoschuss(int i) const { return ufoschuss_[i]; }
+    std::int32_t Richtung() const { return richtung_; }
+    bool SchiffDa() const { return tabelle_[EINTRAG_SCHIFF].art == Art::Schiff; }
+    std::int32_t Punkte() const { return punkte_; }
+    std::int32_t Leben() const { return leben_; }
+    bool SpielVorbei() const { return spielVorbeiZeit_ > 0; }
+    const Statistik& Bilanz() const { return bilanz_; }
+    // Shot velocity of rotation state i, in eighths of a pixel per frame, y up.
+    std::int32_t SchussAchtelX(int i) const { return schussVX_[i] / (SUB / 8); }
+    std::int32_t SchussAchtelY(int i) const { return schussVY_[i] / (SUB / 8); }
+
+    // Set-up for tests and tools. FeldLeeren removes asteroids, saucer and
+    // shots and stops new waves and saucers until WellenZulassen(true).
+    void FeldLeeren();
+    void WellenZulassen(bool ja) { wellenAn_ = ja; }
+    // Puts an asteroid (position in pixels, velocity in sub-pixels per frame)
+    // into the first free entry; returns the entry or -1 when the table is full.
+    int AsteroidSetzen(std::int32_t x, std::int32_t y, std::int32_t vx, std::int32_t vy, int groesse, int bild);
+    // Puts the saucer at a place (pixels), flying with the given velocity.
+    void UfoSetzen(std::int32_t x, std::int32_t y, std::int32_t vx, std::int32_t vy, int groesse);
+    // Places the ship (pixels), at rest, on screen.
+    void SchiffSetzen(std::int32_t x, std::int32_t y);
+
+private:
+    void NeuesSpiel();
+    void NeueWelle();
+    void SchiffSteuern(std::uint8_t tasten, std::uint8_t gedrueckt);
+    void Bewegen();
+    void UfoSteuern();
+    void Kollisionen();
+    void Zeitablauf();
+    void Zerstoeren(int eintrag, bool vomSchiff);
+    void SchiffVerlieren();
+    void PunkteGeben(std::int32_t p);
+    int FreierAsteroidEintrag() const;
+    bool ZentrumFrei() const;
+    void ZufallsRichtung(std::int32_t tempo, std::int32_t& vx, std::int32_t& vy);
+    static std::int64_t AbstandQuadrat(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by);
+    static std::int32_t WickelnX(std::int32_t x);
+    static std::int32_t WickelnY(std::int32_t y);
+
+    Zufall zufall_;
+    Eintrag tabelle_[MAX_EINTRAEGE];
+    Schuss schiffsschuss_[MAX_SCHIFFSSCHUESSE];
+    Schuss ufoschuss_[MAX_UFOSCHUESSE];
+    Statistik bilanz_;
+
+    // Ship.
+    std::int32_t richtung_ = 0;        // rotation state 0..255
+    std::uint8_t tastenVorher_ = 0;    // keys of the previous frame, for presses
+    bool schub_ = false;               // thrust held in this frame
+    std::int32_t hyperspaceZeit_ = 0;  // frames left in hyperspace, 0: not in it
+    std::int32_t wartenZeit_ = 0;      // frames left before the ship may come back after a death
+
+    // Game.
+    std::int32_t punkte_ = 0;
+    std::int32_t leben_ = START_LEBEN;
+    std::int32_t naechstesExtraLeben_ = EXTRA_LEBEN_PUNKTE;
+    std::int32_t welle_ = 0;            // waves begun in this game
+    std::int32_t wellenPause_ = 0;      // frames before the next wave
+    std::int32_t spielVorbeiZeit_ = 0;  // frames of "GAME OVER" left, 0: a game runs
+    std::int32_t ufoZeit_ = 0;          // frames before the next saucer
+    std::int32_t ufoFeuerZeit_ = 0;     // frames before the saucer's next shot
+    std::int32_t ufoKursZeit_ = 0;      // frames before the saucer's next change of course
+    bool wellenAn_ = true;
+
+    // Tables by rotation state, filled once by the constructor.
+    std::int32_t schussVX_[256] = {}, schussVY_[256] = {};  // sub-pixels per frame
+    std::int32_t schubX_[256] = {}, schubY_[256] = {};      // acceleration, sub-pixels per frame per frame
+    // Ship outline, pixels, y up: blind move from the centre to the rear
+    // corner, the two flanks (the pair the decoder reads), the rear edge.
+    std::int32_t umriss_[256][4][2] = {};
+    // A circle of 256 directions, unit length 4096, for drift and saucer shots.
+    std::int32_t kreisX_[256] = {}, kreisY_[256] = {};
+};
+
+}  // namespace sim

@@ -1,0 +1,298 @@
+// vandor-sim as a program: key packets in, frames out, in lockstep and in real
+// time, with the fault options, the summary and the ending. Each test runs the
+// simulator on its own loopback address 127.0.0.6x, port 1979.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link/packets.h"
+#include "support/gegenstelle.h"
+#include "support/prozess.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+std::string SimPfad() { return std::string(VANDOR_BINARY_DIR) + "/vandor-sim"; }
+
+// A number from the summary, by its (unique) key; -1 when missing.
+long long Wert(const std::string& json, const std::string& schluessel) {
+    const std::string such = "\"" + schluessel + "\": ";
+    const auto p = json.find(such);
+    if (p == std::string::npos) return -1;
+    return std::stoll(json.substr(p + such.size()));
+}
+
+struct Datagramm {
+    int laenge;
+    std::uint16_t port;
+    std::uint8_t nummer, echo, kopf;
+};
+
+// One simulator and one client on 127.0.0.n.
+struct Sim {
+    std::string adresse;
+    std::string summary;
+    Kindprozess prozess;
+    Gegenstelle client;
+    sockaddr_in server{};
+
+    Sim(int n, std::vector<std::string> args) : adresse(LoopbackAdresse(n)) {
+        summary = "/tmp/vandor-sim-test-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".json";
+        ::unlink(summary.c_str());
+        args.insert(args.end(), {"--bind", adresse, "--summary", summary});
+        prozess.Starten(SimPfad(), args);
+        client.Binden(adresse, 0);
+        server.sin_family = AF_INET;
+        server.sin_port = htons(1979);
+        server.sin_addr.s_addr = ::inet_addr(adresse.c_str());
+        WartenBisGebunden();
+    }
+    ~Sim() { ::unlink(summary.c_str()); }
+
+    // The simulator is up when it has written its start line (after the bind).
+    void WartenBisGebunden() {
+        for (int i = 0; i < 1000 && prozess.Fehler().find("vandor-sim: " + adresse) == std::string::npos; ++i)
+            std::this_thread::sleep_for(milliseconds(5));
+    }
+
+    void Keys(std::uint8_t tasten, std::uint8_t ping) {
+        KeysPacket k;
+        k.keys = tasten;
+        k.ping = ping;
+        client.SendenAn(server, &k, sizeof k);
+    }
+    void Roh(const std::vector<unsigned char>& d) { client.SendenAn(server, d.data(), static_cast<int>(d.size())); }
+    // The next datagram within the limit; laenge -1 when none came.
+    Datagramm Empfangen(milliseconds grenze) {
+        static unsigned char puffer[70000];
+        const int n = client.Empfangen(puffer, sizeof puffer, grenze);
+        Datagramm d{n, ntohs(client.letzterAbsender.sin_port), 0, 0, 0};
+        if (n >= 1026) {
+            d.nummer = puffer[1024];
+            d.echo = puffer[1025];
+        }
+        if (n >= 2) d.kopf = puffer[1];
+        return d;
+    }
+    // Lockstep: one key packet, then everything that arrives for it.
+    std::vector<Datagramm> Runde(std::uint8_t tasten, std::uint8_t ping) {
+        Keys(tasten, ping);
+        std::vector<Datagramm> r;
+        Datagramm d = Empfangen(milliseconds(3000));
+        while (d.laenge >= 0) {
+            r.push_back(d);
+            d = Empfangen(milliseconds(60));
+        }
+        return r;
+    }
+    std::string Zusammenfassung() { return DateiLesen(summary); }
+};
+
+}  // namespace
+
+// Lockstep: every key packet advances the game one frame and brings it back
+// from port 1979, numbered from 1, with the packet's ping echoed; the keys
+// reach the game; the simulator ends after --frames with its summary.
+TEST(SimServer, LockstepEinFrameJeKeyPacket) {
+    Sim sim(61, {"--lockstep", "--seed", "3", "--frames", "50"});
+    for (int i = 1; i <= 50; ++i) {
+        // Fire pressed in packets 10, 20 and 30 only.
+        const std::uint8_t tasten = (i % 10 == 0 && i <= 30) ? 0x42 : 0x40;
+        const auto r = sim.Runde(tasten, static_cast<std::uint8_t>(i + 100));
+        ASSERT_EQ(r.size(), 1u) << "packet " << i;
+        EXPECT_EQ(r[0].laenge, 1026);
+        EXPECT_EQ(r[0].port, 1979);
+        EXPECT_EQ(r[0].nummer, i);
+        EXPECT_EQ(r[0].echo, static_cast<std::uint8_t>(i + 100));
+        EXPECT_EQ(r[0].kopf, i % 2 ? 0xE2 : 0xE0);
+    }
+    ASSERT_TRUE(sim.prozess.Warten(milliseconds(5000)));
+    EXPECT_EQ(sim.prozess.Exitcode(), 0);
+    const std::string j = sim.Zusammenfassung();
+    EXPECT_EQ(Wert(j, "frames"), 50);
+    EXPECT_EQ(Wert(j, "frames_sent"), 50);
+    EXPECT_EQ(Wert(j, "key_packets"), 50);
+    EXPECT_EQ(Wert(j, "datagrams_ignored"), 0);
+    EXPECT_EQ(Wert(j, "shots_fired"), 3);
+    EXPECT_EQ(Wert(j, "games"), 1);
+    EXPECT_NE(j.find("\"mode\": \"lockstep\""), std::string::npos);
+}
+
+// Only 8-byte datagrams that start with "zevrak" are key packets. Anything
+// else, of any size, is counted and changes nothing: no frame, no client.
+TEST(SimServer, FremdeDatagrammeWerdenIgnoriert) {
+    Sim sim(62, {"--lockstep", "--seed", "4", "--frames", "2"});
+    const std::vector<std::vector<unsigned char>> falsch = {
+        {},
+        {'z'},
+        {'z', 'e', 'v', 'r', 'a', 'k', 0x40},
+        {'z', 'e', 'v', 'r', 'a', 'k', 0x40, 1, 0},
+        {'z', 'e', 'v', 'r', 'a', 'x', 0x40, 1},
+        {'Z', 'E', 'V', 'R', 'A', 'K', 0x40, 1},
+        std::vector<unsigned char>(1026, 0xE0),
+        std::vector<unsigned char>(60000, 'z'),
+    };
+    for (const auto& d : falsch) sim.Roh(d);
+    EXPECT_EQ(sim.Empfangen(milliseconds(300)).laenge, -1) << "no frame for a malformed datagram";
+    EXPECT_TRUE(sim.prozess.LaeuftNoch());
+
+    EXPECT_EQ(sim.Runde(0x40, 1).size(), 1u);
+    EXPECT_EQ(sim.Runde(0x40, 2).size(), 1u);
+    ASSERT_TRUE(sim.prozess.Warten(milliseconds(5000)));
+    EXPECT_EQ(sim.prozess.Exitcode(), 0);
+    const std::string j = sim.Zusammenfassung();
+    EXPECT_EQ(Wert(j, "datagrams_ignored"), static_cast<long long>(falsch.size()));
+    EXPECT_EQ(Wert(j, "key_packets"), 2);
+}
+
+// The fault options, each on its own, in lockstep.
+TEST(SimServer, FehlerOptionen) {
+    // drop: frames are made but not sent: numbers skip, one frame still
+    // answers each key packet.
+    {
+        Sim sim(63, {"--lockstep", "--seed", "5", "--frames", "200", "--drop", "0.3"});
+        int vorher = 0, luecken = 0;
+        for (int i = 1; i <= 40; ++i) {
+            const auto r = sim.Runde(0x40, static_cast<std::uint8_t>(i));
+            ASSERT_EQ(r.size(), 1u);
+            EXPECT_EQ(r[0].echo, i);
+            const int nummer = r[0].nummer;
+            ASSERT_GT(nummer, vorher);
+            luecken += nummer - vorher - 1;
+            vorher = nummer;
+        }
+        EXPECT_GT(luecken, 0);
+        sim.prozess.Beenden();
+        EXPECT_EQ(Wert(sim.Zusammenfassung(), "dropped"), luecken);
+        EXPECT_EQ(Wert(sim.Zusammenfassung(), "frames"), vorher);
+    }
+    // burst: several frames with consecutive numbers arrive at once.
+    {
+        Sim sim(64, {"--lockstep", "--seed", "6", "--frames", "200", "--burst", "0.25", "--burst-size", "4"});
+        int buendel = 0, naechste = 1;
+        for (int i = 1; i <= 30; ++i) {
+            const auto r = sim.Runde(0x40, static_cast<std::uint8_t>(i));
+            ASSERT_TRUE(r.size() == 1u || r.size() == 4u) << r.size();
+            if (r.size() == 4u) ++buendel;
+            for (const auto& d : r) EXPECT_EQ(d.nummer, static_cast<std::uint8_t>(naechste++));
+        }
+        EXPECT_GT(buendel, 0);
+        sim.prozess.Beenden();
+        EXPECT_EQ(Wert(sim.Zusammenfassung(), "bursts"), buendel);
+    }
+    // repeat, bad frame and foreign sender, all on every frame.
+    {
+        Sim sim(65, {"--lockstep", "--seed", "7", "--frames", "200", "--repeat", "1", "--bad-frame", "1", "--foreign",
+                     "1"});
+        for (int i = 1; i <= 10; ++i) {
+            const auto r = sim.Runde(0x40, static_cast<std::uint8_t>(i));
+            ASSERT_EQ(r.size(), 3u);
+            EXPECT_EQ(r[0].port, 1979);
+            EXPECT_EQ(r[1].port, 1979);
+            EXPECT_NE(r[2].port, 1979) << "the copy comes from another socket";
+            for (const auto& d : r) {
+                EXPECT_EQ(d.laenge, 1026);
+                EXPECT_EQ(d.nummer, i);
+                EXPECT_EQ(d.kopf, 0xE1) << "fails the frame test";
+            }
+        }
+        sim.prozess.Beenden();
+        const std::string j = sim.Zusammenfassung();
+        EXPECT_EQ(Wert(j, "repeated"), 10);
+        EXPECT_EQ(Wert(j, "bad_frames"), 10);
+        EXPECT_EQ(Wert(j, "foreign"), 10);
+    }
+    // wrong length: one datagram of 1025 bytes before frame N.
+    {
+        Sim sim(66, {"--lockstep", "--seed", "8", "--frames", "200", "--wrong-length", "3"});
+        for (int i = 1; i <= 5; ++i) {
+            const auto r = sim.Runde(0x40, static_cast<std::uint8_t>(i));
+            if (i == 3) {
+                ASSERT_EQ(r.size(), 2u);
+                EXPECT_EQ(r[0].laenge, 1025);
+                EXPECT_EQ(r[1].laenge, 1026);
+                EXPECT_EQ(r[1].nummer, 3);
+            } else {
+                ASSERT_EQ(r.size(), 1u);
+                EXPECT_EQ(r[0].laenge, 1026);
+            }
+        }
+        sim.prozess.Beenden();
+        EXPECT_EQ(Wert(sim.Zusammenfassung(), "wrong_length"), 1);
+    }
+}
+
+// Real time: frames keep coming at 60 a second without further key packets;
+// --frames N cannot end sooner than its clock allows.
+TEST(SimServer, EchtzeitTaktUndEnde) {
+    Sim sim(67, {"--seed", "9", "--frames", "30"});
+    EXPECT_EQ(sim.Empfangen(milliseconds(200)).laenge, -1) << "nothing before the first key packet";
+    sim.Keys(0x40, 1);
+    const auto start = std::chrono::steady_clock::now();
+    int frames = 0, letzte = 0;
+    while (frames < 30) {
+        const Datagramm d = sim.Empfangen(milliseconds(3000));
+        ASSERT_EQ(d.laenge, 1026);
+        EXPECT_EQ(d.nummer, letzte + 1);
+        EXPECT_EQ(d.echo, 1);
+        letzte = d.nummer;
+        ++frames;
+    }
+    const double sekunden = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(sekunden, 29.0 / 60.0 - 0.02) << "29 frame periods after the first frame";
+    ASSERT_TRUE(sim.prozess.Warten(milliseconds(5000)));
+    EXPECT_EQ(sim.prozess.Exitcode(), 0);
+    EXPECT_NE(sim.Zusammenfassung().find("\"mode\": \"realtime\""), std::string::npos);
+}
+
+// SIGTERM and SIGINT end the simulator cleanly, with its summary.
+TEST(SimServer, SignalBeendetMitZusammenfassung) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        Sim sim(68, {"--seed", "10"});
+        sim.Keys(0x40, 1);
+        for (int i = 0; i < 10; ++i) ASSERT_EQ(sim.Empfangen(milliseconds(3000)).laenge, 1026);
+        ::kill(sim.prozess.pid, signal);
+        ASSERT_TRUE(sim.prozess.Warten(milliseconds(3000)));
+        EXPECT_EQ(sim.prozess.Exitcode(), 0);
+        const std::string j = sim.Zusammenfassung();
+        EXPECT_GE(Wert(j, "frames"), 10);
+        EXPECT_EQ(Wert(j, "key_packets"), 1);
+        EXPECT_EQ(Wert(j, "lives_lost"), 0);
+    }
+}
+
+// The command line: help, bad options, an address already taken.
+TEST(SimServer, Kommandozeile) {
+    {
+        Kindprozess k;
+        ASSERT_TRUE(k.Starten(SimPfad(), {"--help"}));
+        ASSERT_TRUE(k.Warten(milliseconds(3000)));
+        EXPECT_EQ(k.Exitcode(), 0);
+        EXPECT_NE(k.Ausgabe().find("Usage: vandor-sim"), std::string::npos);
+    }
+    for (const std::vector<std::string>& falsch : std::vector<std::vector<std::string>>{
+             {"--port", "0"}, {"--drop", "1.5"}, {"--bind", "300.1.1.1"}, {"--frames"}, {"--nonsense"}}) {
+        Kindprozess k;
+        ASSERT_TRUE(k.Starten(SimPfad(), falsch));
+        ASSERT_TRUE(k.Warten(milliseconds(3000)));
+        EXPECT_EQ(k.Exitcode(), 2) << falsch[0];
+    }
+    Gegenstelle belegt;
+    ASSERT_TRUE(belegt.Binden(LoopbackAdresse(69), 1979));
+    Kindprozess k;
+    ASSERT_TRUE(k.Starten(SimPfad(), {"--bind", LoopbackAdresse(69), "--lockstep"}));
+    ASSERT_TRUE(k.Warten(milliseconds(3000)));
+    EXPECT_EQ(k.Exitcode(), 1);
+    EXPECT_NE(k.Fehler().find("cannot bind"), std::string::npos);
+}
