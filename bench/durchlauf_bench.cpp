@@ -41,10 +41,6 @@ void Durchlaeufe(benchmark::State& state, std::vector<FramePacket> folge, std::i
 void BM_Durchlauf_Schwer(benchmark::State& state) { Durchlaeufe(state, SchwereFolge(600), SCHWER_RICHTUNG); }
 BENCHMARK(BM_Durchlauf_Schwer);
 
-// A busy scene of the game in motion.
-void BM_Durchlauf_Voll(benchmark::State& state) { Durchlaeufe(state, VolleSzeneFolge(600)); }
-BENCHMARK(BM_Durchlauf_Voll);
-
 // A game of the simulator as an autopilot received it, frame by frame.
 void BM_Durchlauf_SimSpiel(benchmark::State& state) { Durchlaeufe(state, SimSpielFolge(20000)); }
 BENCHMARK(BM_Durchlauf_SimSpiel);

@@ -1,5 +1,5 @@
-// The vector RAM interpreter on its busiest frames: a full game scene, the
-// busiest frame of a simulated game, and a frame at every capacity limit.
+// The vector RAM interpreter on its busiest frames: the busiest the
+// simulator draws, and a frame at every capacity limit.
 #include <benchmark/benchmark.h>
 
 #include "bench/umgebung.h"
@@ -24,13 +24,6 @@ void Interpretieren(benchmark::State& state, const FramePacket& frame) {
     state.counters["schuesse"] = p->SchussSpeicher00Zaehler;
 }
 
-void BM_InterpretScreen_Voll(benchmark::State& state) {
-    FramePacket frame{};
-    VolleSzene(frame, 0);
-    Interpretieren(state, frame);
-}
-BENCHMARK(BM_InterpretScreen_Voll);
-
 void BM_InterpretScreen_Kapazitaet(benchmark::State& state) {
     FramePacket frame{};
     KapazitaetsFrame(frame);
@@ -39,13 +32,12 @@ void BM_InterpretScreen_Kapazitaet(benchmark::State& state) {
 BENCHMARK(BM_InterpretScreen_Kapazitaet);
 
 void BM_InterpretScreen_SimVoll(benchmark::State& state) {
-    std::size_t busiest = 0;
-    const std::vector<FramePacket> folge = SimSpielFolge(20000, &busiest);
-    if (folge.empty()) {
+    FramePacket frame{};
+    if (!SimVollsterFrame(frame)) {
         state.SkipWithError("built without the game model");
         return;
     }
-    Interpretieren(state, folge[busiest]);
+    Interpretieren(state, frame);
 }
 BENCHMARK(BM_InterpretScreen_SimVoll);
 

@@ -23,10 +23,14 @@ inline void Durchlauf(Player2& p, FramePacket& frame) {
     p.DurchlaufAuswerten(frame);
 }
 
-// Frame sequences: a busy game-like scene in motion, and the hardest pass.
-std::vector<FramePacket> VolleSzeneFolge(int anzahl);
+// The hardest pass (support/szenen.h) as a sequence of frames.
 std::vector<FramePacket> SchwereFolge(int anzahl);
 // Frames of a game of the simulator played in lockstep by an autopilot, as
 // it received them; empty when the program is built without the game model.
 // `busiest` is set to the index of the frame with the most radar entries.
 std::vector<FramePacket> SimSpielFolge(int anzahl, std::size_t* busiest = nullptr);
+// The busiest frame the simulator draws: its table full of asteroids, the
+// saucer, the ship, four shots of the ship and the saucer's, scores and
+// lives; the frame with the most radar entries while the ship fires into
+// such a field. False when the program is built without the game model.
+bool SimVollsterFrame(FramePacket& frame);

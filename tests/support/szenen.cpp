@@ -130,36 +130,6 @@ void TrefferSzeneBauen(Player2& p, std::uint32_t seed, std::int32_t schiffX, std
 
 namespace {
 
-// Wraps into 0..n-1.
-int Falten(int v, int n) { return ((v % n) + n) % n; }
-
-}  // namespace
-
-void VolleSzene(FramePacket& frame, int schritt) {
-    FrameBauer f;
-    std::mt19937 zufall(1979u);
-    auto gleich = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(zufall); };
-    const int skalen[3] = {0, 15, 14};
-    // Asteroids, each at its own speed of up to two units per frame.
-    for (int i = 0; i < 27; ++i) {
-        const int x0 = gleich(0, 1023), y0 = gleich(0, 767);
-        const int vx = gleich(-2, 2), vy = gleich(-2, 2);
-        f.Asteroid(Falten(x0 + vx * schritt, 1024), Falten(y0 + vy * schritt, 768), 1 + i % 4, skalen[i % 3]);
-    }
-    f.Platzhalter(300, 600, 50 + (schritt / 4) % 4, 15);  // an explosion
-    f.Ufo(Falten(schritt * 2, 1024), 650, 15);
-    f.Schiff(512, 384, 5, -7, -3, 8);
-    // Four shots of the ship flying out, two of the saucer.
-    for (int i = 0; i < 4; ++i) f.Schuss(Falten(512 + 8 * ((schritt + 17 * i) % 60), 1024), 384 + i);
-    for (int i = 0; i < 2; ++i) f.Schuss(Falten(schritt * 2 + 5 * ((schritt + 30 * i) % 50), 1024), 640 - 4 * i);
-    // Scores and lives.
-    f.Text(100, 740, 1, "12340").Text(480, 740, 0, "56780").Text(160, 710, 0, "^^^");
-    f.Ende();
-    std::memcpy(&frame, &f.p, sizeof frame);
-}
-
-namespace {
-
 // Lines of text until the display list has one word left, then the end
 // instruction in word 511.
 void TextBisZumEnde(FrameBauer& f) {

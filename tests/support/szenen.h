@@ -34,12 +34,6 @@ void TrefferSzeneBauen(Player2& p, std::uint32_t seed, std::int32_t schiffX, std
 
 // ----- Frames -----------------------------------------------------------------
 
-// The busiest frame a game shows: 27 asteroids, the saucer, the ship, six
-// shots, an explosion, both scores and the lives. `schritt` moves every
-// object along its own velocity, so a sequence of frames gives motion.
-// Frame number and ping echo are left 0.
-void VolleSzene(FramePacket& frame, int schritt);
-
 // A frame at every capacity limit: more objects than the object memory
 // takes (54 are kept), more shots than the shot memory (6) and the frame
 // summary (10) take, a radar list filled past its 200 cells, and the display
