@@ -4,6 +4,7 @@
 #include "radar/radarbild_maler.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
 #include <QPoint>
@@ -220,11 +221,78 @@ void RadarbildMaler::BerechneSchiffsecken(std::int32_t SchiffPositionX_, std::in
 
 // ----- Drawing primitives ---------------------------------------------------------
 
+namespace {
+
+// Texts the cache of laid-out texts takes: printable characters and line
+// feeds. Anything else (tabs, other breaks, control characters, the empty
+// text) takes the general way.
+bool Setzbar(const QString& text) {
+    if (text.isEmpty()) return false;
+    for (const QChar c : text) {
+        if (c == u'\n') continue;
+        if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const QStaticText* RadarbildMaler::GesetzterText(QPainter& g, const QFont& schrift, const QString& text) {
+    TextSpeicher* speicher = nullptr;
+    for (TextSpeicher& t : textSpeicher_) {
+        if (t.schrift == schrift) {
+            speicher = &t;
+            break;
+        }
+    }
+    if (speicher == nullptr) speicher = &textSpeicher_.emplace_back(TextSpeicher{schrift, {}, {}});
+
+    auto jetzt = speicher->jetzt.find(text);
+    if (jetzt == speicher->jetzt.end()) {
+        const auto vorher = speicher->vorher.constFind(text);
+        if (vorher == speicher->vorher.cend()) {
+            // First seen: noted, not laid out.
+            speicher->jetzt.insert(text, QStaticText());
+            return nullptr;
+        }
+        jetzt = speicher->jetzt.insert(text, *vorher);
+    }
+    // Seen before, in this picture or the last: laid out now if not yet.
+    // The laid-out form breaks lines at line separators, where the general
+    // way breaks them at line feeds.
+    if (jetzt->text().isEmpty()) {
+        QString zeilen = text;
+        zeilen.replace(u'\n', QChar::LineSeparator);
+        jetzt->setText(zeilen);
+        jetzt->setTextFormat(Qt::PlainText);
+        jetzt->prepare(QTransform(), g.font());
+    }
+    return &*jetzt;
+}
+
+std::size_t RadarbildMaler::BehalteneTexte() const {
+    std::size_t n = 0;
+    for (const TextSpeicher& t : textSpeicher_) n += static_cast<std::size_t>(t.jetzt.size() + t.vorher.size());
+    return n;
+}
+
 void RadarbildMaler::ZeichneText(QPainter& g, const QString& text, const QFont& schrift, const QColor& farbe, int x,
                                  int y) {
     g.setFont(schrift);
     g.setPen(farbe);
-    g.drawText(QRectF(x, y, TEXTBOX, TEXTBOX), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+    // The general way lays the text out in a box with its top-left corner at
+    // (x, y). At 1:1 a text drawn before comes from its laid-out form, and a
+    // single line seen for the first time is drawn with its baseline one
+    // ascent below the top: both put every glyph on the same pixels. A
+    // painter that scales or turns takes the general way.
+    const bool setzbar = TexteBehalten && g.transform().isIdentity() && Setzbar(text);
+    const QStaticText* gesetzt = setzbar ? GesetzterText(g, schrift, text) : nullptr;
+    if (gesetzt != nullptr)
+        g.drawStaticText(QPointF(x, y), *gesetzt);
+    else if (setzbar && !text.contains(u'\n'))
+        g.drawText(QPointF(x, y + QFontMetricsF(g.font(), g.device()).ascent()), text);
+    else
+        g.drawText(QRectF(x, y, TEXTBOX, TEXTBOX), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
     if (Textprotokoll != nullptr) Textprotokoll->push_back({text, x, y, farbe, schrift.family(), schrift.pointSize()});
 }
 
@@ -304,8 +372,13 @@ void RadarbildMaler::Schiffzeichnen(QPainter& g, std::int32_t x, std::int32_t y)
 
 void RadarbildMaler::RadarbildZeichnen(QPainter& g, const RadarKopie& k, int breite, int hoehe) {
     // Pens and fonts are made for each picture: cheap value types, and a
-    // picture never depends on the one before.
+    // picture never depends on the one before (the cache of laid-out texts
+    // saves work, it changes no pixel). A new generation of it begins.
     g.setRenderHint(QPainter::Antialiasing, false);
+    for (TextSpeicher& t : textSpeicher_) {
+        t.vorher = std::move(t.jetzt);
+        t.jetzt.clear();
+    }
     const QFont arial(QStringLiteral("Arial"), 8);
     const QFont courier(QStringLiteral("Courier New"), 16);
     const QPen gelb = Stift(RadarFarbe::Gelb);

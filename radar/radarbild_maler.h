@@ -8,6 +8,9 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QStaticText>
 #include <QString>
 #include <cstdint>
 #include <cstdio>
@@ -15,7 +18,6 @@
 
 #include "autopilot/radar_kopie.h"
 
-class QFont;
 class QLocale;
 class QPainter;
 class QPen;
@@ -157,6 +159,13 @@ public:
     // When set, every text the picture draws is also appended here.
     std::vector<GezeichneterText>* Textprotokoll = nullptr;
 
+    // Texts drawn before are kept laid out (see TextSpeicher below); false
+    // lays every text out anew. Either way gives the same pixels; the
+    // switch lets tests compare the two.
+    bool TexteBehalten = true;
+    // Texts the cache holds now, for tests.
+    std::size_t BehalteneTexte() const;
+
     // Draws one complete picture of the copy k onto g, whose surface is
     // breite x hoehe pixels.
     void RadarbildZeichnen(QPainter& g, const RadarKopie& k, int breite, int hoehe);
@@ -175,8 +184,25 @@ private:
 
     // Drawing primitives with the toolkit-independent geometry of the picture.
     void ZeichneText(QPainter& g, const QString& text, const QFont& schrift, const QColor& farbe, int x, int y);
+    // The text laid out in the painter's font when it was drawn before, in
+    // this picture or the last; null the first time, when it is only noted.
+    const QStaticText* GesetzterText(QPainter& g, const QFont& schrift, const QString& text);
     static void ZeichneEllipse(QPainter& g, const QPen& stift, int x, int y, int w, int h);
     static void ZeichneLinie(QPainter& g, const QPen& stift, int x1, int y1, int x2, int y2);
     static void ZeichneRechteck(QPainter& g, const QPen& stift, int x, int y, int w, int h);
     static void ZeichnePolygon(QPainter& g, const QPen& stift, const Punkt* punkte, int anzahl);
+
+    // Laid-out texts by font: most texts of a picture (the tables' labels
+    // and marks, the path list while the heading holds, the game's texts)
+    // come again in the next one, and a laid-out text draws without being
+    // shaped again. Laying out costs about two plain drawings, so a text is
+    // laid out only when it is drawn a second time; an entry without text
+    // notes a text seen once. Each picture starts a new generation; a text
+    // drawn in neither of the last two pictures is dropped, so the cache
+    // holds at most two pictures' texts.
+    struct TextSpeicher {
+        QFont schrift;
+        QHash<QString, QStaticText> jetzt, vorher;
+    };
+    std::vector<TextSpeicher> textSpeicher_;
 };

@@ -1,0 +1,121 @@
+// Texts kept laid out from picture to picture: a picture is the same, pixel
+// for pixel, as when every text is laid out anew, whether a text is seen for
+// the first time, again in the same picture or again in the next one; and
+// the cache holds no more than the texts of the last two pictures.
+#include <memory>
+#include <random>
+
+#include "radar_umgebung.h"
+
+namespace {
+
+// A copy full of texts: game characters in groups, objects and shots with
+// labels and vectors, memories, a path; random, but the same for a seed.
+std::unique_ptr<RadarKopie> VolleKopie(std::uint32_t seed) {
+    auto k = std::make_unique<RadarKopie>();
+    std::mt19937 zufall(seed);
+    auto g = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(zufall); };
+    k->ObjektRadarElement = g(120, MAX_RADAROBJEKTE);
+    for (int i = 0; i < k->ObjektRadarElement; ++i) {
+        const bool text = g(0, 2) > 0;
+        k->ObjektRadar[i] = text ? g(9, 45) : (g(0, 4) ? g(1, 6) : g(50, 53));
+        k->ObjektRadarTyp[i] = text ? 9 : 1;
+        k->ObjektRadarSkalierung[i] = g(0, 2) ? g(14, 15) : 0;
+        // Characters mostly continue the group at the same position.
+        const bool gruppe = text && i > 0 && g(0, 3) > 0;
+        k->ObjektRadarX[i] = gruppe ? k->ObjektRadarX[i - 1] : g(0, 1023);
+        k->ObjektRadarY[i] = gruppe ? k->ObjektRadarY[i - 1] : g(0, 767);
+    }
+    k->SchiffPositionX = g(100, 900);
+    k->SchiffPositionY = g(100, 700);
+    k->SchiffRichtungX = g(0, 1023);
+    k->SchiffRichtungY = g(0, 767);
+    k->SchiffRichtungIndex = g(0, 255);
+    k->SteuerungAutomatik = g(0, 1) == 1;
+    k->ZielObjektID = g(0, 999);
+    for (int i = 0; i < MAX_OBJEKTE; ++i) {
+        k->Objektspeicher00Info[i] = g(0, 99);
+        k->Objektspeicher01[i] = g(0, 2) ? g(1, 54) : 0;
+        k->Objektspeicher02[i] = g(0, 54);
+        k->Objektspeicher05[i] = g(0, 99);
+        k->Objektspeicher01_X[i] = g(0, 1023);
+        k->Objektspeicher01_Y[i] = g(0, 767);
+        k->Objektspeicher10_X[i] = g(0, 1023);
+        k->Objektspeicher10_Y[i] = g(0, 767);
+        k->ObjektPPF_X[i] = static_cast<float>(g(-40, 40)) / 4.0f;
+        k->ObjektPPF_Y[i] = static_cast<float>(g(-10, 10));
+    }
+    for (int i = 0; i < MAX_SCHUESSE; ++i) {
+        k->SchussSpeicher01[i] = g(0, 1) ? g(1, 6) : 0;
+        k->SchussSpeicher01_VonSchiff[i] = g(0, 1) == 1;
+        k->SchussPPF_X[i] = static_cast<float>(g(-9, 9));
+    }
+    for (int i = 0; i < LEBENSDAUER_SCHUSS; ++i) {
+        k->SchussZukunftX[i] = g(-560, 560);
+        k->SchussZukunftY[i] = g(-560, 560);
+    }
+    return k;
+}
+
+void AlleOverlays(RadarbildMaler& m) {
+    m.ZeigeHilfe = m.ZeigeObjektspeicher = m.ZeigeRadarStatus = m.ZeigeObjektbewegung = true;
+    m.ZeigeObjektIDs = m.ZeigeObjektvektoren = m.ZeigeSchussZukunft = m.ZeigeSchussZukunftListe = true;
+}
+
+QImage ZeichnenMit(RadarbildMaler& m, const RadarKopie& k) {
+    QImage bild(1033, 796, QImage::Format_RGB32);  // the window's client area
+    bild.fill(QColor(1, 2, 3));
+    QPainter g(&bild);
+    m.RadarbildZeichnen(g, k, bild.width(), bild.height());
+    g.end();
+    return bild;
+}
+
+}  // namespace
+
+using TextSpeicherTest = RadarTest;
+
+TEST_F(TextSpeicherTest, KeptTextsGiveTheSamePixelsAsTextsLaidOutAnew) {
+    RadarbildMaler neu;
+    neu.Fehlerausgabe = nullptr;
+    neu.TexteBehalten = false;
+    AlleOverlays(neu);
+    AlleOverlays(maler);
+    std::unique_ptr<RadarKopie> kopien[5];
+    for (std::uint32_t s = 0; s < 5; ++s) kopien[s] = VolleKopie(s);
+
+    // First sight, again in the next picture, again after one between, and
+    // a run of new copies; the copies share many texts (marks, labels).
+    int gleich = 0;
+    for (const int i : {0, 0, 1, 0, 2, 3, 3, 4, 1, 1, 0}) {
+        const QImage erwartet = ZeichnenMit(neu, *kopien[i]);
+        const QImage bild = ZeichnenMit(maler, *kopien[i]);
+        EXPECT_TRUE(bild == erwartet) << "copy " << i;
+        gleich += bild == erwartet;
+    }
+    EXPECT_EQ(gleich, 11);
+    EXPECT_EQ(neu.BehalteneTexte(), 0u);
+}
+
+TEST_F(TextSpeicherTest, CacheHoldsTheTextsOfTheLastTwoPicturesAtMost) {
+    AlleOverlays(maler);
+    std::vector<GezeichneterText> texte;
+    maler.Textprotokoll = &texte;
+    std::size_t vorher = 0;
+    for (std::uint32_t s = 0; s < 12; ++s) {
+        texte.clear();
+        ZeichnenMit(maler, *VolleKopie(100 + s));
+        const std::size_t jetzt = texte.size();
+        EXPECT_GT(maler.BehalteneTexte(), 0u);
+        EXPECT_LE(maler.BehalteneTexte(), jetzt + vorher) << "picture " << s;
+        vorher = jetzt;
+    }
+    // Two pictures with no overlay and an empty list: only their one note
+    // is left, kept from the last picture and noted in this one.
+    maler.ZeigeHilfe = maler.ZeigeObjektspeicher = maler.ZeigeRadarStatus = maler.ZeigeObjektbewegung = false;
+    maler.ZeigeSchussZukunftListe = false;
+    RadarKopie leer;
+    ZeichnenMit(maler, leer);
+    ZeichnenMit(maler, leer);
+    EXPECT_EQ(maler.BehalteneTexte(), 2u);
+}
