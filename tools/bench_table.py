@@ -22,8 +22,9 @@ BILD_NS = 31.0e6  # the radar timer
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
-def medians(data):
-    """Name -> median real time in ns, in the order the program ran them."""
+def medians(data, key="real_time"):
+    """Name -> median time in ns (wall clock, or key="cpu_time"), in the
+    order the program ran them."""
     result = {}
     for b in data.get("benchmarks", []):
         if b.get("error_occurred"):
@@ -31,7 +32,7 @@ def medians(data):
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
             continue
         name = b.get("run_name", b["name"])
-        ns = b["real_time"] * UNIT_NS[b.get("time_unit", "ns")]
+        ns = b[key] * UNIT_NS[b.get("time_unit", "ns")]
         # Without repetitions there are no aggregates: take the one run.
         if b.get("run_type") == "aggregate" or name not in result:
             result[name] = ns
@@ -65,15 +66,17 @@ def main(argv):
     with open(argv[1], encoding="utf-8") as f:
         data = json.load(f)
     m = medians(data)
+    cpu = medians(data, "cpu_time")
     reps = max((b.get("repetitions", 1) for b in data.get("benchmarks", [])), default=1)
 
-    rows = [("benchmark", "median", "share of period")]
+    rows = [("benchmark", "median", "share of period", "median CPU time")]
     for name, ns in m.items():
         art, p = periode(name)
-        rows.append((name, zeit(ns), "%.3f %% of %s (%s)" % (100.0 * ns / p, art, zeit(p))))
-    widths = [max(len(r[i]) for r in rows) for i in range(3)]
+        rows.append((name, zeit(ns), "%.3f %% of %s (%s)" % (100.0 * ns / p, art, zeit(p)), zeit(cpu[name])))
+    widths = [max(len(r[i]) for r in rows) for i in range(len(rows[0]))]
     print()
-    print("Medians of %d repetitions:" % reps)
+    print("Medians of %d repetitions (wall clock; CPU time beside it, lower when other work shares the cores):"
+          % reps)
     print()
     for i, r in enumerate(rows):
         print("| " + " | ".join(c.ljust(widths[j]) for j, c in enumerate(r)) + " |")
