@@ -245,34 +245,43 @@ const QStaticText* RadarbildMaler::GesetzterText(QPainter& g, const QFont& schri
             break;
         }
     }
-    if (speicher == nullptr) speicher = &textSpeicher_.emplace_back(TextSpeicher{schrift, {}, {}});
+    if (speicher == nullptr) speicher = &textSpeicher_.emplace_back(TextSpeicher{schrift, {}});
 
-    auto jetzt = speicher->jetzt.find(text);
-    if (jetzt == speicher->jetzt.end()) {
-        const auto vorher = speicher->vorher.constFind(text);
-        if (vorher == speicher->vorher.cend()) {
-            // First seen: noted, not laid out.
-            speicher->jetzt.insert(text, QStaticText());
-            return nullptr;
-        }
-        jetzt = speicher->jetzt.insert(text, *vorher);
+    const auto it = speicher->texte.find(text);
+    if (it == speicher->texte.end()) {
+        // First seen: noted, not laid out.
+        speicher->texte.insert(text, BehaltenerText{QStaticText(), bildNummer_});
+        return nullptr;
     }
-    // Seen before, in this picture or the last: laid out now if not yet.
-    // The laid-out form breaks lines at line separators, where the general
-    // way breaks them at line feeds.
-    if (jetzt->text().isEmpty()) {
+    it->zuletzt = bildNummer_;
+    // Seen before: laid out now if not yet. The laid-out form breaks lines
+    // at line separators, where the general way breaks them at line feeds.
+    if (it->gesetzt.text().isEmpty()) {
         QString zeilen = text;
         zeilen.replace(u'\n', QChar::LineSeparator);
-        jetzt->setText(zeilen);
-        jetzt->setTextFormat(Qt::PlainText);
-        jetzt->prepare(QTransform(), g.font());
+        it->gesetzt.setText(zeilen);
+        it->gesetzt.setTextFormat(Qt::PlainText);
+        it->gesetzt.prepare(QTransform(), g.font());
     }
-    return &*jetzt;
+    return &it->gesetzt;
+}
+
+void RadarbildMaler::TexteAufraeumen() {
+    ++bildNummer_;
+    for (TextSpeicher& t : textSpeicher_) {
+        if (t.texte.size() <= TEXTE_HOECHSTENS) continue;
+        // Over the limit: texts not drawn in the last BILDER_BEHALTEN
+        // pictures go, and if that is not enough, all but the last picture's.
+        const std::uint64_t jetzt = bildNummer_;
+        t.texte.removeIf([jetzt](const auto& e) { return e.value().zuletzt + BILDER_BEHALTEN < jetzt; });
+        if (t.texte.size() > TEXTE_HOECHSTENS)
+            t.texte.removeIf([jetzt](const auto& e) { return e.value().zuletzt + 1 < jetzt; });
+    }
 }
 
 std::size_t RadarbildMaler::BehalteneTexte() const {
     std::size_t n = 0;
-    for (const TextSpeicher& t : textSpeicher_) n += static_cast<std::size_t>(t.jetzt.size() + t.vorher.size());
+    for (const TextSpeicher& t : textSpeicher_) n += static_cast<std::size_t>(t.texte.size());
     return n;
 }
 
@@ -373,12 +382,9 @@ void RadarbildMaler::Schiffzeichnen(QPainter& g, std::int32_t x, std::int32_t y)
 void RadarbildMaler::RadarbildZeichnen(QPainter& g, const RadarKopie& k, int breite, int hoehe) {
     // Pens and fonts are made for each picture: cheap value types, and a
     // picture never depends on the one before (the cache of laid-out texts
-    // saves work, it changes no pixel). A new generation of it begins.
+    // saves work, it changes no pixel).
     g.setRenderHint(QPainter::Antialiasing, false);
-    for (TextSpeicher& t : textSpeicher_) {
-        t.vorher = std::move(t.jetzt);
-        t.jetzt.clear();
-    }
+    TexteAufraeumen();
     const QFont arial(QStringLiteral("Arial"), 8);
     const QFont courier(QStringLiteral("Courier New"), 16);
     const QPen gelb = Stift(RadarFarbe::Gelb);

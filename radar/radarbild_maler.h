@@ -163,8 +163,11 @@ public:
     // lays every text out anew. Either way gives the same pixels; the
     // switch lets tests compare the two.
     bool TexteBehalten = true;
-    // Texts the cache holds now, for tests.
+    // Texts the cache holds now, all fonts together, for tests.
     std::size_t BehalteneTexte() const;
+    // The cache's limits (see TextSpeicher below).
+    static constexpr qsizetype TEXTE_HOECHSTENS = 4096;
+    static constexpr std::uint64_t BILDER_BEHALTEN = 16;
 
     // Draws one complete picture of the copy k onto g, whose surface is
     // breite x hoehe pixels.
@@ -184,25 +187,36 @@ private:
 
     // Drawing primitives with the toolkit-independent geometry of the picture.
     void ZeichneText(QPainter& g, const QString& text, const QFont& schrift, const QColor& farbe, int x, int y);
-    // The text laid out in the painter's font when it was drawn before, in
-    // this picture or the last; null the first time, when it is only noted.
+    // The text laid out in the painter's font when it was drawn before; null
+    // the first time, when it is only noted.
     const QStaticText* GesetzterText(QPainter& g, const QFont& schrift, const QString& text);
     static void ZeichneEllipse(QPainter& g, const QPen& stift, int x, int y, int w, int h);
     static void ZeichneLinie(QPainter& g, const QPen& stift, int x1, int y1, int x2, int y2);
     static void ZeichneRechteck(QPainter& g, const QPen& stift, int x, int y, int w, int h);
     static void ZeichnePolygon(QPainter& g, const QPen& stift, const Punkt* punkte, int anzahl);
 
-    // Laid-out texts by font: most texts of a picture (the tables' labels
-    // and marks, the path list while the heading holds, the game's texts)
-    // come again in the next one, and a laid-out text draws without being
+    // Laid-out texts by font. Most texts of a picture come again soon: the
+    // tables' labels and marks in the next picture, the positions of
+    // generation 01 as those of generation 10 nine passes later, the path
+    // list when the heading swings back. A laid-out text draws without being
     // shaped again. Laying out costs about two plain drawings, so a text is
     // laid out only when it is drawn a second time; an entry without text
-    // notes a text seen once. Each picture starts a new generation; a text
-    // drawn in neither of the last two pictures is dropped, so the cache
-    // holds at most two pictures' texts.
+    // notes a text seen once. Each entry remembers the last picture that
+    // drew it; above TEXTE_HOECHSTENS entries, those not drawn in the last
+    // BILDER_BEHALTEN pictures are dropped at the start of a picture (and
+    // all but the last picture's if that is not enough), so a font's cache
+    // holds at most TEXTE_HOECHSTENS entries or the last picture's texts,
+    // whichever is more, plus the texts of the picture being drawn.
+    struct BehaltenerText {
+        QStaticText gesetzt;        // no text yet: seen once, not laid out
+        std::uint64_t zuletzt = 0;  // number of the last picture that drew it
+    };
     struct TextSpeicher {
         QFont schrift;
-        QHash<QString, QStaticText> jetzt, vorher;
+        QHash<QString, BehaltenerText> texte;
     };
+    std::uint64_t bildNummer_ = 0;  // pictures begun
+    // Starts a picture: counts it and trims the cache.
+    void TexteAufraeumen();
     std::vector<TextSpeicher> textSpeicher_;
 };

@@ -1,7 +1,7 @@
 // Texts kept laid out from picture to picture: a picture is the same, pixel
 // for pixel, as when every text is laid out anew, whether a text is seen for
-// the first time, again in the same picture or again in the next one; and
-// the cache holds no more than the texts of the last two pictures.
+// the first time, again in the same picture or again in a later one; and
+// the cache stays within its limit.
 #include <memory>
 #include <random>
 
@@ -97,25 +97,22 @@ TEST_F(TextSpeicherTest, KeptTextsGiveTheSamePixelsAsTextsLaidOutAnew) {
     EXPECT_EQ(neu.BehalteneTexte(), 0u);
 }
 
-TEST_F(TextSpeicherTest, CacheHoldsTheTextsOfTheLastTwoPicturesAtMost) {
+TEST_F(TextSpeicherTest, CacheStaysWithinItsLimitWhateverIsDrawn) {
+    // Copies full of random numbers: some 300 new texts a picture, far more
+    // than the limit over the run.
     AlleOverlays(maler);
     std::vector<GezeichneterText> texte;
     maler.Textprotokoll = &texte;
-    std::size_t vorher = 0;
-    for (std::uint32_t s = 0; s < 12; ++s) {
+    constexpr std::size_t SCHRIFTEN = 2;  // Arial and Courier New
+    constexpr auto GRENZE = static_cast<std::size_t>(RadarbildMaler::TEXTE_HOECHSTENS);
+    std::size_t vorher = 0, gezeichnet = 0;
+    for (std::uint32_t s = 0; s < 40; ++s) {
         texte.clear();
         ZeichnenMit(maler, *VolleKopie(100 + s));
-        const std::size_t jetzt = texte.size();
+        gezeichnet += texte.size();
         EXPECT_GT(maler.BehalteneTexte(), 0u);
-        EXPECT_LE(maler.BehalteneTexte(), jetzt + vorher) << "picture " << s;
-        vorher = jetzt;
+        EXPECT_LE(maler.BehalteneTexte(), SCHRIFTEN * GRENZE + vorher + texte.size()) << "picture " << s;
+        vorher = texte.size();
     }
-    // Two pictures with no overlay and an empty list: only their one note
-    // is left, kept from the last picture and noted in this one.
-    maler.ZeigeHilfe = maler.ZeigeObjektspeicher = maler.ZeigeRadarStatus = maler.ZeigeObjektbewegung = false;
-    maler.ZeigeSchussZukunftListe = false;
-    RadarKopie leer;
-    ZeichnenMit(maler, leer);
-    ZeichnenMit(maler, leer);
-    EXPECT_EQ(maler.BehalteneTexte(), 2u);
+    EXPECT_GT(gezeichnet, 3 * SCHRIFTEN * GRENZE);
 }
