@@ -36,6 +36,8 @@ const char* const HILFE =
     "  --bad-frame P      send the frame with a word 0 that fails the frame test\n"
     "  --wrong-length N   send one datagram of 1025 bytes before frame N\n"
     "  --foreign P        also send a copy of the frame from a second socket\n"
+    "  --foreign-lengths  the foreign datagrams take every length from 0 to 2048\n"
+    "                     bytes in turn (the frame, zero-padded)\n"
     "\n"
     "Ends after --frames, or on SIGINT or SIGTERM, and then writes the summary.\n";
 
@@ -126,6 +128,8 @@ int main(int argc, char** argv) {
             o.badFrame = Anteil(name, naechster());
         } else if (std::strcmp(name, "--wrong-length") == 0) {
             o.wrongLengthAt = Ganzzahl(name, naechster(), 1, 1LL << 40);
+        } else if (std::strcmp(name, "--foreign-lengths") == 0) {
+            o.foreignLengths = true;
         } else if (std::strcmp(name, "--foreign") == 0) {
             o.foreign = Anteil(name, naechster());
         } else {

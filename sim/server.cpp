@@ -238,7 +238,15 @@ bool Server::Ausliefern(FramePacket& f) {
         ++statistik_.repeated;
     }
     if (fremdFd_ >= 0 && fehlerZufall_.Chance(o_.foreign)) {
-        Senden(fremdFd_, &f, sizeof(FramePacket));
+        if (o_.foreignLengths) {
+            // Lengths 0, 1, ..., MAX_FREMD_LAENGE, then 0 again: the frame's
+            // bytes as far as they go, zeros beyond.
+            std::memcpy(fremd_, &f, sizeof(FramePacket));
+            Senden(fremdFd_, fremd_, static_cast<std::size_t>(fremdLaenge_));
+            fremdLaenge_ = fremdLaenge_ == MAX_FREMD_LAENGE ? 0 : fremdLaenge_ + 1;
+        } else {
+            Senden(fremdFd_, &f, sizeof(FramePacket));
+        }
         ++statistik_.foreign;
     }
     return true;

@@ -213,6 +213,23 @@ TEST(SimServer, FehlerOptionen) {
         EXPECT_EQ(Wert(j, "bad_frames"), 10);
         EXPECT_EQ(Wert(j, "foreign"), 10);
     }
+    // foreign datagrams of every length in turn, 0 first, the frame's bytes.
+    {
+        Sim sim(150, {"--lockstep", "--seed", "7", "--frames", "200", "--foreign", "1", "--foreign-lengths"});
+        for (int i = 1; i <= 4; ++i) {
+            const auto r = sim.Runde(0x40, static_cast<std::uint8_t>(i));
+            ASSERT_EQ(r.size(), 2u);
+            EXPECT_EQ(r[0].laenge, 1026);
+            EXPECT_EQ(r[0].port, 1979);
+            EXPECT_NE(r[1].port, 1979);
+            EXPECT_EQ(r[1].laenge, i - 1);
+            if (i > 2) {
+                EXPECT_EQ(r[1].kopf, r[0].kopf);
+            }
+        }
+        sim.prozess.Beenden();
+        EXPECT_EQ(Wert(sim.Zusammenfassung(), "foreign"), 4);
+    }
     // wrong length: one datagram of 1025 bytes before frame N.
     {
         Sim sim(66, {"--lockstep", "--seed", "8", "--frames", "200", "--wrong-length", "3"});
