@@ -26,6 +26,10 @@ const char* const HILFE =
     "  --frames N         end after N game frames (default: run until stopped)\n"
     "  --lockstep         one game frame per key packet instead of 60 per second\n"
     "  --summary FILE     write the JSON summary there (default: standard output)\n"
+    "  --progress N       write \"vandor-sim: N frames\" to standard error every N frames\n"
+    "  --pause-at N       lockstep: hold frame N back for a while (see --pause-ms);\n"
+    "                     the client waits for it meanwhile\n"
+    "  --pause-ms MS      length of that pause in milliseconds (default 1000)\n"
     "  --help             show this text\n"
     "\n"
     "Faults, for tests (P is a fraction of frames, 0..1):\n"
@@ -113,6 +117,12 @@ int main(int argc, char** argv) {
             seedGesetzt = true;
         } else if (std::strcmp(name, "--frames") == 0) {
             o.frames = Ganzzahl(name, naechster(), 1, 1LL << 40);
+        } else if (std::strcmp(name, "--progress") == 0) {
+            o.progress = Ganzzahl(name, naechster(), 1, 1LL << 40);
+        } else if (std::strcmp(name, "--pause-at") == 0) {
+            o.pauseAt = Ganzzahl(name, naechster(), 1, 1LL << 40);
+        } else if (std::strcmp(name, "--pause-ms") == 0) {
+            o.pauseMs = Ganzzahl(name, naechster(), 0, 3600000);
         } else if (std::strcmp(name, "--summary") == 0) {
             o.summary = naechster();
             if (!o.summary || !*o.summary) Fehler("missing value for", name);

@@ -25,6 +25,9 @@ struct Optionen {
     std::int64_t frames = 0;  // game frames to run; 0: until stopped
     bool lockstep = false;
     const char* summary = nullptr;  // JSON summary file; nullptr: standard output
+    std::int64_t progress = 0;      // a line "vandor-sim: N frames" on stderr every N frames; 0: none
+    std::int64_t pauseAt = 0;       // lockstep: frame held back for pauseMs before it goes out; 0: none
+    std::int64_t pauseMs = 1000;
 
     // Faults, for tests. Fractions are per frame, 0..1.
     double drop = 0.0;               // the frame is made (the game advances) but not sent
@@ -50,7 +53,8 @@ struct ServerStatistik {
     std::int64_t nachgeholt = 0;  // real time: times the clock was resynchronised after a long stall
 };
 
-// Asks the running server to stop; safe in a signal handler.
+// Asks the running server to stop; safe in a signal handler and from any
+// thread. Once asked, every server of the process stays stopped.
 void StopAnfordern();
 bool StopAngefordert();
 

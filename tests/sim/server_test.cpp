@@ -105,7 +105,7 @@ struct Sim {
 // from port 1979, numbered from 1, with the packet's ping echoed; the keys
 // reach the game; the simulator ends after --frames with its summary.
 TEST(SimServer, LockstepEinFrameJeKeyPacket) {
-    Sim sim(61, {"--lockstep", "--seed", "3", "--frames", "50"});
+    Sim sim(61, {"--lockstep", "--seed", "3", "--frames", "50", "--progress", "20"});
     for (int i = 1; i <= 50; ++i) {
         // Fire pressed in packets 10, 20 and 30 only.
         const std::uint8_t tasten = (i % 10 == 0 && i <= 30) ? 0x42 : 0x40;
@@ -127,6 +127,10 @@ TEST(SimServer, LockstepEinFrameJeKeyPacket) {
     EXPECT_EQ(Wert(j, "shots_fired"), 3);
     EXPECT_EQ(Wert(j, "games"), 1);
     EXPECT_NE(j.find("\"mode\": \"lockstep\""), std::string::npos);
+    // --progress 20: a line after frames 20 and 40.
+    const std::string fehler = sim.prozess.Fehler();
+    EXPECT_NE(fehler.find("\nvandor-sim: 20 frames\nvandor-sim: 40 frames\n"), std::string::npos) << fehler;
+    EXPECT_EQ(fehler.find("50 frames"), std::string::npos) << fehler;
 }
 
 // Only 8-byte datagrams that start with "zevrak" are key packets. Anything
