@@ -202,16 +202,18 @@ TEST(E2eSpiel, FalscheLaengeBeendetVandor) {
 //
 // Measured with seed 6 (this build): without faults 5450 points, no latency
 // line, 2 calibrations. 5 % dropped: 304 frames dropped, 294 latency lines,
-// 13 calibrations, 3740 points. 5 % failing the frame test: 304 bad frames,
-// no line, 5600 points. Bursts and repeats depend on timing, on when Vandor's
-// receive runs against the simulator's sends, so their figures vary between
-// runs. Bursts (3 % of frames start a burst of 3): 184 bursts, 191 to 296
-// lines (a burst read whole loses two frames; one read in parts puts Vandor a
-// frame behind until a later receive catches up), 23 to 26 calibrations, 4310
-// to 5110 points. 5 % repeated: 304 repeats, 307 to 694 lines, 18 or 19
-// calibrations, 3680 to 5130 points; a copy read together with its frame is
-// no loss at all, so a slow run may see none, and the repeat case asserts no
-// minimum of lines. Thresholds keep about half of the measured figures.
+// 13 calibrations (12 after lost frames), 3740 points. 5 % failing the frame
+// test: 304 bad frames, no line, 1 calibration, 5600 points. Bursts and
+// repeats depend on timing, on when Vandor's receive runs against the
+// simulator's sends, so their figures vary from run to run (eight runs each):
+// bursts (3 % of frames start a burst of 3), 184 bursts, 184 to 995 latency
+// lines (a burst read whole loses two frames; one read in parts leaves Vandor
+// a frame behind, and every pass reports the late ping echo until a receive
+// catches up), 15 to 29 calibrations, 3430 to 5450 points. 5 % repeated: 304
+// repeats, 0 to 694 lines, 2 to 19 calibrations, 3680 to 6330 points; a copy
+// read together with its frame is no loss at all (a run without a line plays
+// the very game without faults), so the repeat case asserts no minimum of
+// lines. Thresholds keep about half of the smallest figures.
 struct Stoerung {
     const char* name;
     int adresse;  // 127.0.0.n of this case
