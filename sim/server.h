@@ -15,7 +15,7 @@
 
 namespace sim {
 
-inline constexpr int MAX_BUENDEL = 8;  // frames held back for one burst, at most
+inline constexpr int MAX_BUENDEL = 8;          // frames held back for one burst, at most
 inline constexpr int MAX_FREMD_LAENGE = 2048;  // --foreign-lengths: longest foreign datagram, bytes
 
 struct Optionen {

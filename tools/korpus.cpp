@@ -61,7 +61,7 @@ int Aufnehmen(const std::string& verzeichnis, std::uint64_t seed, std::int64_t f
     std::vector<FramePacket> ring(FOLGE);
 
     Ereignis ereignisse[] = {
-        {"start", 0},     {"asteroid", 8}, {"saucer-seen", 15}, {"saucer-hit", 8},
+        {"start", 0},     {"asteroid", 8},   {"saucer-seen", 15}, {"saucer-hit", 8},
         {"life-lost", 8}, {"hyperspace", 8}, {"game-over", 15},
     };
     int geschrieben = 0;
@@ -102,8 +102,7 @@ int Aufnehmen(const std::string& verzeichnis, std::uint64_t seed, std::int64_t f
             // An event needs a full ring before it: not in the first frames.
             if (!e.erledigt && e.rest < 0 && jetzt[i] && n + 1 + e.danach >= FOLGE) e.rest = e.danach;
             if (e.rest == 0) {
-                const std::string pfad =
-                    verzeichnis + "/seed" + std::to_string(seed) + "-" + e.name + ".frames";
+                const std::string pfad = verzeichnis + "/seed" + std::to_string(seed) + "-" + e.name + ".frames";
                 if (!Schreiben(pfad, ring.data(), n)) return -1;
                 ++geschrieben;
                 e.erledigt = true;

@@ -220,7 +220,7 @@ struct Stoerung {
     std::vector<std::string> optionen;
     const char* zaehler;  // the fault's count in the summary
     int minZaehler, maxZaehler;
-    int minLatenz, maxLatenz;  // "Latenz" lines
+    int minLatenz, maxLatenz;   // "Latenz" lines
     int minNachkalibrierungen;  // calibrations after more than three lost frames
     int minPunkte;
 };
@@ -254,12 +254,11 @@ TEST_P(Stoerungen, VandorSpieltWeiterZaehltVerluste_KalibriertNeuUndPunktet) {
 
 INSTANTIATE_TEST_SUITE_P(
     E2e, Stoerungen,
-    ::testing::Values(Stoerung{"Drop5Prozent", 151, {"--drop", "0.05"}, "dropped", 200, 420, 100, 100000, 4, 1800},
-                      Stoerung{"Buendel", 152, {"--burst", "0.03"}, "bursts", 100, 300, 60, 100000, 6, 2000},
-                      Stoerung{"Wiederholt5Prozent", 153, {"--repeat", "0.05"}, "repeated", 200, 420, 0, 100000, 0,
-                               1800},
-                      Stoerung{"Framepruefung5Prozent", 154, {"--bad-frame", "0.05"}, "bad_frames", 200, 420, 0, 0, 0,
-                               2700}),
+    ::testing::Values(
+        Stoerung{"Drop5Prozent", 151, {"--drop", "0.05"}, "dropped", 200, 420, 100, 100000, 4, 1800},
+        Stoerung{"Buendel", 152, {"--burst", "0.03"}, "bursts", 100, 300, 60, 100000, 6, 2000},
+        Stoerung{"Wiederholt5Prozent", 153, {"--repeat", "0.05"}, "repeated", 200, 420, 0, 100000, 0, 1800},
+        Stoerung{"Framepruefung5Prozent", 154, {"--bad-frame", "0.05"}, "bad_frames", 200, 420, 0, 0, 0, 2700}),
     [](const ::testing::TestParamInfo<Stoerung>& i) { return std::string(i.param.name); });
 
 // Datagrams from a foreign sender (the simulator's second socket, same host,

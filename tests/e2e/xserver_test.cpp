@@ -82,7 +82,8 @@ TEST(XServer, KeyPressesReachTheKeyPacketsAndEscapeEndsAtOnce) {
     Gegenstelle server;
     ASSERT_TRUE(server.Binden(LoopbackAdresse(51), 1979));
     Kindprozess vandor;
-    ASSERT_TRUE(vandor.Starten(BinaerPfad("vandor"), {LoopbackAdresse(51)}, {"DISPLAY=" + xs.display, "QT_QPA_PLATFORM=xcb"}));
+    ASSERT_TRUE(
+        vandor.Starten(BinaerPfad("vandor"), {LoopbackAdresse(51)}, {"DISPLAY=" + xs.display, "QT_QPA_PLATFORM=xcb"}));
 
     std::string fenster = Xdotool(xs.display, {"search", "--sync", "--name", "Vandor mit Radar"});
     ASSERT_FALSE(fenster.empty()) << vandor.Fehler();
@@ -137,7 +138,8 @@ TEST(XServer, SilentServerAfterPlayingLeavesVandorIdleAndEscapeEndsAtOnce) {
     ASSERT_TRUE(xs.Starten());
     const std::string adresse = LoopbackAdresse(157);
     Kindprozess sim, vandor;
-    ASSERT_TRUE(sim.Starten(BinaerPfad("vandor-sim"), {"--bind", adresse, "--lockstep", "--seed", "4", "--frames", "3000"}));
+    ASSERT_TRUE(
+        sim.Starten(BinaerPfad("vandor-sim"), {"--bind", adresse, "--lockstep", "--seed", "4", "--frames", "3000"}));
     for (int i = 0; i < 1000 && sim.Fehler().find("vandor-sim: " + adresse) == std::string::npos; ++i)
         std::this_thread::sleep_for(milliseconds(5));
     ASSERT_TRUE(vandor.Starten(BinaerPfad("vandor"), {adresse}, {"DISPLAY=" + xs.display, "QT_QPA_PLATFORM=xcb"}));

@@ -67,11 +67,10 @@ struct Druck {
     const char* text;
 };
 const Druck RUNDE[] = {
-    {Qt::Key_M, "m"}, {Qt::Key_Q, "q"}, {Qt::Key_W, "w"}, {Qt::Key_I, "i"}, {Qt::Key_O, "o"},
-    {Qt::Key_Space, " "}, {Qt::Key_Q, "Q"}, {Qt::Key_M, "m"}, {Qt::Key_G, "g"}, {Qt::Key_K, "k"},
-    {Qt::Key_B, "b"}, {Qt::Key_D, "d"}, {Qt::Key_H, "h"}, {Qt::Key_L, "l"}, {Qt::Key_S, "s"},
-    {Qt::Key_V, "v"}, {Qt::Key_Y, "y"}, {Qt::Key_Z, "z"}, {Qt::Key_F, "f"}, {-1, "left"},
-    {-2, "right"}, {-1, "left"}, {Qt::Key_O, "o"}, {Qt::Key_W, "w"},
+    {Qt::Key_M, "m"}, {Qt::Key_Q, "q"}, {Qt::Key_W, "w"}, {Qt::Key_I, "i"}, {Qt::Key_O, "o"}, {Qt::Key_Space, " "},
+    {Qt::Key_Q, "Q"}, {Qt::Key_M, "m"}, {Qt::Key_G, "g"}, {Qt::Key_K, "k"}, {Qt::Key_B, "b"}, {Qt::Key_D, "d"},
+    {Qt::Key_H, "h"}, {Qt::Key_L, "l"}, {Qt::Key_S, "s"}, {Qt::Key_V, "v"}, {Qt::Key_Y, "y"}, {Qt::Key_Z, "z"},
+    {Qt::Key_F, "f"}, {-1, "left"},     {-2, "right"},    {-1, "left"},     {Qt::Key_O, "o"}, {Qt::Key_W, "w"},
 };
 
 }  // namespace
@@ -145,8 +144,8 @@ TEST(Threads, LockstepSpielMitZeichnenUndTastenAusDemUiThread) {
     QApplication::processEvents(QEventLoop::AllEvents, 50);
     w->ZeichnenUndZeigen();
     EXPECT_GE(w->Bild().Durchlauf + 1, static_cast<std::uint64_t>(frames));
-    std::printf("[ threads ] %lld frames in %.1f s, %d key presses, %d new pictures\n",
-                static_cast<long long>(frames), sekunden, druecke, bilder);
+    std::printf("[ threads ] %lld frames in %.1f s, %d key presses, %d new pictures\n", static_cast<long long>(frames),
+                sekunden, druecke, bilder);
     EXPECT_GE(druecke, DRUECKE);
     EXPECT_GE(bilder, BILDER);
 
