@@ -58,7 +58,8 @@ TEST(XServer, KeyPressesReachTheKeyPacketsAndEscapeEndsAtOnce) {
     Gegenstelle server;
     ASSERT_TRUE(server.Binden(LoopbackAdresse(51), 1979));
     Kindprozess vandor;
-    ASSERT_TRUE(vandor.Starten(BinaerPfad("vandor"), {LoopbackAdresse(51)}, {"DISPLAY=" + xs.display, "QT_QPA_PLATFORM=xcb"}));
+    ASSERT_TRUE(
+        vandor.Starten(BinaerPfad("vandor"), {LoopbackAdresse(51)}, {"DISPLAY=" + xs.display, "QT_QPA_PLATFORM=xcb"}));
 
     std::string fenster = Xdotool(xs.display, {"search", "--sync", "--name", "Vandor mit Radar"});
     ASSERT_FALSE(fenster.empty()) << vandor.Fehler();
