@@ -34,7 +34,8 @@ Player2::Player2(std::uint32_t sd_, std::uint32_t server_ip_) {
     // 4. and 5. Pi and the radian heading table (multiply first, then divide,
     // so that (degrees * Pi) / 180.0 elsewhere gives the same bits).
     Pi = 4.0 * std::atan(1.0);
-    for (int i = 0; i < SCHIFF_RICHTUNGEN; ++i) SchiffRichtungWinkelRadListe[i] = (SchiffRichtungWinkelListe[i] * Pi) / 180.0;
+    for (int i = 0; i < SCHIFF_RICHTUNGEN; ++i)
+        SchiffRichtungWinkelRadListe[i] = (SchiffRichtungWinkelListe[i] * Pi) / 180.0;
 
     // The wake-up descriptor a stop uses to end a receive that waits for a
     // frame. Without it (eventfd failed) a stop still ends the cycle at the
@@ -58,10 +59,10 @@ void Player2::Spiel3() {
     Zyklus = ZyklusZustand{};
     for (;;) {
         DurchlaufBeginnen();
-        SendPacket(Zyklus.Keys);                 // 3. keys decided in the pass before
+        SendPacket(Zyklus.Keys);                   // 3. keys decided in the pass before
         if (!ReceivePacket(Zyklus.Frame)) return;  // 4. newest frame, or woken by a stop
         DurchlaufAuswerten(Zyklus.Frame);
-        if (StopThread) return;                  // 13.
+        if (StopThread) return;  // 13.
     }
 }
 
@@ -127,7 +128,8 @@ void Player2::KopieVeroeffentlichen() {
     std::lock_guard<std::mutex> lock(kopieMutex_);
     RadarKopie& k = kopie_;
     k.Durchlauf = static_cast<std::uint64_t>(Zyklus.Zyklenzaehler);
-    const std::int32_t n = ObjektRadarElement < 0 ? 0 : (ObjektRadarElement > MAX_RADAROBJEKTE ? MAX_RADAROBJEKTE : ObjektRadarElement);
+    const std::int32_t n =
+        ObjektRadarElement < 0 ? 0 : (ObjektRadarElement > MAX_RADAROBJEKTE ? MAX_RADAROBJEKTE : ObjektRadarElement);
     k.ObjektRadarElement = n;
     const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(std::int32_t);
     std::memcpy(k.ObjektRadar, ObjektRadar, bytes);

@@ -38,18 +38,18 @@ public:
 
     // Cycle state, private to the calculation thread. Reset at the start of Spiel3.
     struct ZyklusZustand {
-        KeysPacket Keys;                         // the one packet filled and sent pass after pass
-        FramePacket Frame{};                     // overwritten by every receive
-        GameStatus Game;                         // the decoded frame
-        std::int32_t Zyklenzaehler = 0;          // number of the current pass, first pass 1
-        std::int8_t ErwarteteFrameNummer = 0;    // frame number the received frame should carry
-        std::int32_t VerloreneFrames = 0;        // lost frames since the last heading measurement
-        std::int32_t HyperspaceZaehler = 0;      // hyperspace jumps since the last heading measurement
+        KeysPacket Keys;                       // the one packet filled and sent pass after pass
+        FramePacket Frame{};                   // overwritten by every receive
+        GameStatus Game;                       // the decoded frame
+        std::int32_t Zyklenzaehler = 0;        // number of the current pass, first pass 1
+        std::int8_t ErwarteteFrameNummer = 0;  // frame number the received frame should carry
+        std::int32_t VerloreneFrames = 0;      // lost frames since the last heading measurement
+        std::int32_t HyperspaceZaehler = 0;    // hyperspace jumps since the last heading measurement
         // Decision state carried from pass to pass.
-        std::int32_t ZielSlot = 0;               // target slot of generation 01
-        bool LetzteDrehungLinks = false;         // last turn was to the left
-        bool VorherigeDrehungLinks = false;      // last turn at the start of this pass
-        bool DrehungDavorLinks = false;          // last turn at the start of the automatic pass before
+        std::int32_t ZielSlot = 0;           // target slot of generation 01
+        bool LetzteDrehungLinks = false;     // last turn was to the left
+        bool VorherigeDrehungLinks = false;  // last turn at the start of this pass
+        bool DrehungDavorLinks = false;      // last turn at the start of the automatic pass before
     };
     ZyklusZustand Zyklus;
 
@@ -90,16 +90,16 @@ public:
 
     std::int32_t SchiffPositionX = 0, SchiffPositionY = 0;          // last ship seen, playfield
     std::int32_t SchiffRichtungWeitX = 0, SchiffRichtungWeitY = 0;  // ship outline direction, display only
-    bool UFODiesesFrame = false;  // saucer picture called in this frame
-    bool UFOLetztesFrame = false; // UFODiesesFrame of the previous frame
+    bool UFODiesesFrame = false;                                    // saucer picture called in this frame
+    bool UFOLetztesFrame = false;                                   // UFODiesesFrame of the previous frame
 
     // Radar list: one entry per recognised picture, in drawing order.
-    std::int32_t ObjektRadarElement = 0;                     // valid cells 0..ObjektRadarElement-1
-    std::int32_t ObjektRadar[MAX_RADAROBJEKTE] = {};         // code
-    std::int32_t ObjektRadarX[MAX_RADAROBJEKTE] = {};        // x
-    std::int32_t ObjektRadarY[MAX_RADAROBJEKTE] = {};        // 767 - y
-    std::int32_t ObjektRadarTyp[MAX_RADAROBJEKTE] = {};      // class
-    std::int32_t ObjektRadarSkalierung[MAX_RADAROBJEKTE] = {}; // scale in force
+    std::int32_t ObjektRadarElement = 0;                        // valid cells 0..ObjektRadarElement-1
+    std::int32_t ObjektRadar[MAX_RADAROBJEKTE] = {};            // code
+    std::int32_t ObjektRadarX[MAX_RADAROBJEKTE] = {};           // x
+    std::int32_t ObjektRadarY[MAX_RADAROBJEKTE] = {};           // 767 - y
+    std::int32_t ObjektRadarTyp[MAX_RADAROBJEKTE] = {};         // class
+    std::int32_t ObjektRadarSkalierung[MAX_RADAROBJEKTE] = {};  // scale in force
 
     // ===== tracking/: object memory, shot memory, motion, wrap ==============
 
@@ -112,8 +112,8 @@ public:
     std::int32_t ObjektTyp[2][MAX_OBJEKTE] = {};      // generations 00, 01: 1..4 asteroid, 5 saucer, 50..53 placeholder
     std::int32_t ObjektGroesse[2][MAX_OBJEKTE] = {};  // generations 00, 01: the picture's scale
     std::int32_t ObjektAnzahl[11] = {};
-    std::int32_t Objektspeicher00Zaehler = 0;           // next free cell of generation 00
-    std::int32_t Objektspeicher00Info[MAX_OBJEKTE] = {}; // generation 00's marks, kept for the radar
+    std::int32_t Objektspeicher00Zaehler = 0;             // next free cell of generation 00
+    std::int32_t Objektspeicher00Info[MAX_OBJEKTE] = {};  // generation 00's marks, kept for the radar
     // Generation names, so that Objektspeicher05_X reads as it is spoken.
     std::int32_t (&Objektspeicher00)[MAX_OBJEKTE] = ObjektMarke[0];
     std::int32_t (&Objektspeicher01)[MAX_OBJEKTE] = ObjektMarke[1];
@@ -256,15 +256,15 @@ public:
 
     // ===== aim/: heading, calibration, prediction, turn and fire ============
 
-    std::int32_t SchiffRichtungIndex = 0;  // heading index 0..255
-    double Pi = 0.0;                       // 4 * atan(1), set by the constructor
-    std::int32_t SchiffRichtungX = 0, SchiffRichtungY = 0;  // direction point (y offset in display sense)
+    std::int32_t SchiffRichtungIndex = 0;                         // heading index 0..255
+    double Pi = 0.0;                                              // 4 * atan(1), set by the constructor
+    std::int32_t SchiffRichtungX = 0, SchiffRichtungY = 0;        // direction point (y offset in display sense)
     double SchiffRichtungWinkelRadListe[SCHIFF_RICHTUNGEN] = {};  // radians, filled by the constructor
     void SchiffRichtungSetzen(std::int32_t SPositionX, std::int32_t SPositionY, std::int32_t SRichtungSchrittzaehler);
     std::int32_t FindeSchiffRichtungIndex(double Winkel);
 
-    std::atomic<bool> SchiffRichtungKalibrieren{true};                // (UI) a calibration is under way
-    std::atomic<bool> SchiffRichtungBraucheKalibrierfeuer{false};     // (UI) calibration fire is wanted
+    std::atomic<bool> SchiffRichtungKalibrieren{true};             // (UI) a calibration is under way
+    std::atomic<bool> SchiffRichtungBraucheKalibrierfeuer{false};  // (UI) calibration fire is wanted
     std::int32_t KalibrierschussAnzahl = 0;  // passes that asked for calibration fire since the last turn
     std::int32_t SchiffRichtungKalibrierfeuerX = 0, SchiffRichtungKalibrierfeuerY = 0;
     bool SchiffRichtungKalibrierungCheck();
@@ -289,9 +289,9 @@ public:
     std::int32_t tmp_dx = 0, tmp_dy = 0;  // shown by the status panel; nothing writes them
 
 private:
-    std::uint32_t sd;         // the UDP socket
-    std::uint32_t server_ip;  // the server's address, network byte order
-    int weckFd_ = -1;         // eventfd that wakes a waiting receive
+    std::uint32_t sd;                                 // the UDP socket
+    std::uint32_t server_ip;                          // the server's address, network byte order
+    int weckFd_ = -1;                                 // eventfd that wakes a waiting receive
     std::uint8_t empfang_[sizeof(FramePacket)] = {};  // receive scratch buffer
 
     mutable std::mutex kopieMutex_;
@@ -301,5 +301,5 @@ private:
 // Shared by Player2::min_dist_UfoSchuss and the radar, which computes it on
 // its copy: the smallest squared distance from the ship to a shot not marked
 // as the ship's own, or 4000000.
-std::int32_t MinDistUfoSchuss(const std::int32_t* x, const std::int32_t* y, const bool* vonSchiff,
-                              std::int32_t schiffX, std::int32_t schiffY);
+std::int32_t MinDistUfoSchuss(const std::int32_t* x, const std::int32_t* y, const bool* vonSchiff, std::int32_t schiffX,
+                              std::int32_t schiffY);

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-inline constexpr int MAX_RADAROBJEKTE = 200;  // cells of the radar list
-inline constexpr int MAX_OBJEKTE = 55;        // slots of the object memory
-inline constexpr int MAX_SCHUESSE = 7;        // slots of the shot memory
-inline constexpr int LEBENSDAUER_SCHUSS = 70; // frames a shot lives: points of the predicted path
+inline constexpr int MAX_RADAROBJEKTE = 200;   // cells of the radar list
+inline constexpr int MAX_OBJEKTE = 55;         // slots of the object memory
+inline constexpr int MAX_SCHUESSE = 7;         // slots of the shot memory
+inline constexpr int LEBENSDAUER_SCHUSS = 70;  // frames a shot lives: points of the predicted path
 
 struct RadarKopie {
     std::uint64_t Durchlauf = 0;  // pass that published this copy (cycle count); 0: none yet

@@ -21,8 +21,8 @@ void Player2::SendPacket(KeysPacket& packet) {
     ziel.sin_family = AF_INET;
     ziel.sin_port = htons(SERVER_PORT);
     ziel.sin_addr.s_addr = server_ip;
-    const ssize_t n = ::sendto(static_cast<int>(sd), &packet, sizeof packet, 0, reinterpret_cast<const sockaddr*>(&ziel),
-                               sizeof ziel);
+    const ssize_t n = ::sendto(static_cast<int>(sd), &packet, sizeof packet, 0,
+                               reinterpret_cast<const sockaddr*>(&ziel), sizeof ziel);
     if (n == static_cast<ssize_t>(sizeof packet)) return;
     const int fehler = errno;
     if (fehler == EAGAIN || fehler == EWOULDBLOCK) return;  // this packet is lost; the next pass sends the next one
@@ -60,8 +60,8 @@ bool Player2::ReceivePacket(FramePacket& packet) {
         sockaddr_in von;
         socklen_t vonLaenge = sizeof von;
         std::memset(&von, 0, sizeof von);
-        const ssize_t n = ::recvfrom(s, empfang_, sizeof empfang_, MSG_TRUNC, reinterpret_cast<sockaddr*>(&von),
-                                     &vonLaenge);
+        const ssize_t n =
+            ::recvfrom(s, empfang_, sizeof empfang_, MSG_TRUNC, reinterpret_cast<sockaddr*>(&von), &vonLaenge);
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
             // Nothing there after all (a datagram the kernel dropped on
             // reading, for instance a bad checksum): keep what we have.

@@ -80,10 +80,10 @@ TEST_F(Zyklus, FrameNumberWraps) {
         int verloren;
     };
     const Fall faelle[] = {
-        {0x7F, 0x80, nullptr, 0},                                               // -128 follows 127
-        {0x7E, 0x80, "Latenz 0. -255 Frames verloren. KEY:%d FRAME:%d\n", 1000}, // 0x7F lost
-        {0x7F, 0x81, "Latenz 0. 1 Frames verloren. KEY:%d FRAME:%d\n", 1},      // 0x80 lost
-        {0xFE, 0x01, "Latenz 0. 2 Frames verloren. KEY:%d FRAME:%d\n", 2},      // 0xFF and 0x00 lost
+        {0x7F, 0x80, nullptr, 0},                                                 // -128 follows 127
+        {0x7E, 0x80, "Latenz 0. -255 Frames verloren. KEY:%d FRAME:%d\n", 1000},  // 0x7F lost
+        {0x7F, 0x81, "Latenz 0. 1 Frames verloren. KEY:%d FRAME:%d\n", 1},        // 0x80 lost
+        {0xFE, 0x01, "Latenz 0. 2 Frames verloren. KEY:%d FRAME:%d\n", 2},        // 0xFF and 0x00 lost
         {0xFF, 0x00, nullptr, 0},
         {0x10, 0x0F, "Latenz 0. -2 Frames verloren. KEY:%d FRAME:%d\n", 1000},  // backwards
     };
@@ -150,10 +150,8 @@ TEST_F(Zyklus, ManualRequestsBecomeKeysInTheirOrder) {
     };
     const Fall faelle[] = {
         {true, true, false, false, false, 10, 10, 0x48},  // right releases left; -1 then +1
-        {true, false, false, false, false, 0, 255, 0x50},
-        {false, true, false, false, false, 255, 0, 0x48},
-        {false, false, true, true, true, 7, 7, 0x47},
-        {true, false, true, true, true, 7, 6, 0x57},
+        {true, false, false, false, false, 0, 255, 0x50}, {false, true, false, false, false, 255, 0, 0x48},
+        {false, false, true, true, true, 7, 7, 0x47},     {true, false, true, true, true, 7, 6, 0x57},
     };
     for (const Fall& f : faelle) {
         Player2 q{static_cast<std::uint32_t>(-1), 0};

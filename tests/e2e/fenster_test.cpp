@@ -95,7 +95,7 @@ TEST(Fenster, ManualKeysReachTheKeyPackets) {
         int keys;
     };
     const Fall faelle[] = {
-        {Qt::Key_Q, "q", 0x50}, {Qt::Key_W, "w", 0x48}, {Qt::Key_I, "i", 0x44}, {Qt::Key_O, "o", 0x42},
+        {Qt::Key_Q, "q", 0x50},     {Qt::Key_W, "w", 0x48}, {Qt::Key_I, "i", 0x44}, {Qt::Key_O, "o", 0x42},
         {Qt::Key_Space, " ", 0x41}, {Qt::Key_Q, "Q", 0x50}, {Qt::Key_A, "a", 0x40},
     };
     for (const Fall& c : faelle) {
@@ -118,10 +118,14 @@ TEST(Fenster, DisplayAndPlayerSwitches) {
         int key;
         bool RadarbildMaler::*flag;
     } schalter[] = {
-        {Qt::Key_B, &RadarbildMaler::ZeigeObjektbewegung}, {Qt::Key_D, &RadarbildMaler::ZeigeObjektIDs},
-        {Qt::Key_H, &RadarbildMaler::ZeigeHilfe},          {Qt::Key_L, &RadarbildMaler::ZeigeObjektspeicher},
-        {Qt::Key_S, &RadarbildMaler::ZeigeRadarStatus},    {Qt::Key_V, &RadarbildMaler::ZeigeObjektvektoren},
-        {Qt::Key_Y, &RadarbildMaler::ZeigeSchussZukunftListe}, {Qt::Key_Z, &RadarbildMaler::ZeigeSchussZukunft},
+        {Qt::Key_B, &RadarbildMaler::ZeigeObjektbewegung},
+        {Qt::Key_D, &RadarbildMaler::ZeigeObjektIDs},
+        {Qt::Key_H, &RadarbildMaler::ZeigeHilfe},
+        {Qt::Key_L, &RadarbildMaler::ZeigeObjektspeicher},
+        {Qt::Key_S, &RadarbildMaler::ZeigeRadarStatus},
+        {Qt::Key_V, &RadarbildMaler::ZeigeObjektvektoren},
+        {Qt::Key_Y, &RadarbildMaler::ZeigeSchussZukunftListe},
+        {Qt::Key_Z, &RadarbildMaler::ZeigeSchussZukunft},
     };
     for (const auto& c : schalter) {
         RadarbildMaler& m = *f.w;

@@ -35,8 +35,7 @@ TEST(Start, CommandLineFailures) {
         const char* fehler;
     };
     const Fall faelle[] = {
-        {{"a", "b"},
-         "Aufruf: vandor <IP-Adresse>\nErfolgt der ohne Parameter, entspricht dies:\nvandor 127.0.0.1\n"},
+        {{"a", "b"}, "Aufruf: vandor <IP-Adresse>\nErfolgt der ohne Parameter, entspricht dies:\nvandor 127.0.0.1\n"},
         {{"127.0.0.1", "127.0.0.1"},
          "Aufruf: vandor <IP-Adresse>\nErfolgt der ohne Parameter, entspricht dies:\nvandor 127.0.0.1\n"},
         {{"abc"}, "Ungueltige IP-Adresse: 'abc'\n"},

@@ -17,16 +17,59 @@ TEST(KeysPacket, KeyCombinations) {
         int keys;
     };
     const Fall faelle[] = {
-        {"left then right", [](KeysPacket& k) { k.left(true); k.right(true); }, 0x48},
-        {"right then left", [](KeysPacket& k) { k.right(true); k.left(true); }, 0x50},
-        {"left released keeps right", [](KeysPacket& k) { k.right(true); k.left(false); }, 0x48},
-        {"right released keeps left", [](KeysPacket& k) { k.left(true); k.right(false); }, 0x50},
+        {"left then right",
+         [](KeysPacket& k) {
+             k.left(true);
+             k.right(true);
+         },
+         0x48},
+        {"right then left",
+         [](KeysPacket& k) {
+             k.right(true);
+             k.left(true);
+         },
+         0x50},
+        {"left released keeps right",
+         [](KeysPacket& k) {
+             k.right(true);
+             k.left(false);
+         },
+         0x48},
+        {"right released keeps left",
+         [](KeysPacket& k) {
+             k.left(true);
+             k.right(false);
+         },
+         0x50},
         {"hyper fire thrust right",
-         [](KeysPacket& k) { k.hyperspace(true); k.fire(true); k.thrust(true); k.right(true); }, 0x4F},
+         [](KeysPacket& k) {
+             k.hyperspace(true);
+             k.fire(true);
+             k.thrust(true);
+             k.right(true);
+         },
+         0x4F},
         {"hyper fire thrust left",
-         [](KeysPacket& k) { k.hyperspace(true); k.fire(true); k.thrust(true); k.left(true); }, 0x57},
-        {"fire released", [](KeysPacket& k) { k.fire(true); k.fire(false); }, 0x40},
-        {"thrust released keeps hyperspace", [](KeysPacket& k) { k.hyperspace(true); k.thrust(true); k.thrust(false); }, 0x41},
+         [](KeysPacket& k) {
+             k.hyperspace(true);
+             k.fire(true);
+             k.thrust(true);
+             k.left(true);
+         },
+         0x57},
+        {"fire released",
+         [](KeysPacket& k) {
+             k.fire(true);
+             k.fire(false);
+         },
+         0x40},
+        {"thrust released keeps hyperspace",
+         [](KeysPacket& k) {
+             k.hyperspace(true);
+             k.thrust(true);
+             k.thrust(false);
+         },
+         0x41},
     };
     for (const Fall& f : faelle) {
         KeysPacket k;

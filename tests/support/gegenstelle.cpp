@@ -23,8 +23,8 @@ int Gegenstelle::Empfangen(void* puffer, int laenge, std::chrono::milliseconds g
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, static_cast<int>(grenze.count())) <= 0) return -1;
     socklen_t l = sizeof letzterAbsender;
-    const ssize_t n = ::recvfrom(fd, puffer, static_cast<size_t>(laenge), 0,
-                                 reinterpret_cast<sockaddr*>(&letzterAbsender), &l);
+    const ssize_t n =
+        ::recvfrom(fd, puffer, static_cast<size_t>(laenge), 0, reinterpret_cast<sockaddr*>(&letzterAbsender), &l);
     if (n >= 0) hatAbsender = true;
     return static_cast<int>(n);
 }

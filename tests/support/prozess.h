@@ -19,7 +19,7 @@ struct Kindprozess {
     bool LaeuftNoch();
     // SIGTERM, then SIGKILL after a short grace; always reaps.
     void Beenden();
-    int Exitcode() const;   // exit status, or -1 when it did not exit normally
+    int Exitcode() const;  // exit status, or -1 when it did not exit normally
     std::string Ausgabe() const;
     std::string Fehler() const;
     ~Kindprozess();
