@@ -56,6 +56,24 @@ int UdpSocket(std::uint32_t adresse, std::uint16_t port) {
 
 }  // namespace
 
+void Reaktionszeiten::Eintragen(std::int64_t ns) {
+    const std::int64_t us = ns < 0 ? 0 : ns / 1000;
+    ++faecher[us < REAKTION_FAECHER ? us : REAKTION_FAECHER];
+    ++anzahl;
+    if (ns > maxNs) maxNs = ns;
+}
+
+std::int64_t Reaktionszeiten::QuantilUs(double q) const {
+    if (anzahl == 0) return 0;
+    const double ziel = q * static_cast<double>(anzahl);
+    std::int64_t summe = 0;
+    for (int i = 0; i <= REAKTION_FAECHER; ++i) {
+        summe += faecher[i];
+        if (static_cast<double>(summe) >= ziel) return i;
+    }
+    return REAKTION_FAECHER;
+}
+
 void StopAnfordern() { stopAngefordert.store(true, std::memory_order_relaxed); }
 bool StopAngefordert() { return stopAngefordert.load(std::memory_order_relaxed); }
 
@@ -177,6 +195,10 @@ void Server::Empfangen() {
             continue;
         }
         ++statistik_.keyPackets;
+        if (wartetAufAntwort_) {
+            reaktion_.Eintragen(Jetzt() - gesendetUm_);
+            wartetAufAntwort_ = false;
+        }
         client_ = von;
         hatClient_ = true;
         ping_ = empfang_[7];
@@ -274,7 +296,11 @@ bool Server::Ausliefern(FramePacket& f) {
 // would anyway.
 void Server::Senden(int fd, const void* daten, std::size_t laenge) {
     const ssize_t n = ::sendto(fd, daten, laenge, 0, reinterpret_cast<const sockaddr*>(&client_), sizeof client_);
-    if (fd == fd_ && n == static_cast<ssize_t>(sizeof(FramePacket))) ++statistik_.framesGesendet;
+    if (fd == fd_ && n == static_cast<ssize_t>(sizeof(FramePacket))) {
+        ++statistik_.framesGesendet;
+        gesendetUm_ = Jetzt();
+        wartetAufAntwort_ = true;
+    }
 }
 
 void Server::Zusammenfassung(std::FILE* f) const {
@@ -311,7 +337,12 @@ void Server::Zusammenfassung(std::FILE* f) const {
                  static_cast<long long>(s.dropped), static_cast<long long>(s.bursts),
                  static_cast<long long>(s.repeated), static_cast<long long>(s.badFrames),
                  static_cast<long long>(s.wrongLength), static_cast<long long>(s.foreign), summe);
-    std::fprintf(f, "  \"clock_resyncs\": %lld\n", static_cast<long long>(s.nachgeholt));
+    std::fprintf(f, "  \"clock_resyncs\": %lld,\n", static_cast<long long>(s.nachgeholt));
+    // Time from sending a frame to the key packet that answers it.
+    const Reaktionszeiten& r = reaktion_;
+    std::fprintf(f, "  \"reaction_us\": {\"count\": %lld, \"median\": %lld, \"p99\": %lld, \"max\": %lld}\n",
+                 static_cast<long long>(r.anzahl), static_cast<long long>(r.QuantilUs(0.5)),
+                 static_cast<long long>(r.QuantilUs(0.99)), static_cast<long long>(r.maxNs / 1000));
     std::fprintf(f, "}\n");
 }
 

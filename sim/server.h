@@ -17,6 +17,7 @@ namespace sim {
 
 inline constexpr int MAX_BUENDEL = 8;          // frames held back for one burst, at most
 inline constexpr int MAX_FREMD_LAENGE = 2048;  // --foreign-lengths: longest foreign datagram, bytes
+inline constexpr int REAKTION_FAECHER = 20000;  // reaction times kept to the microsecond up to 20 ms
 
 struct Optionen {
     std::uint32_t adresse = 0x0100007F;  // network byte order; 127.0.0.1
@@ -53,6 +54,17 @@ struct ServerStatistik {
     std::int64_t nachgeholt = 0;  // real time: times the clock was resynchronised after a long stall
 };
 
+// Reaction time: from sending a frame to receiving the next key packet, the
+// one that answers it. Kept as a histogram of whole microseconds, so that
+// recording allocates nothing; the maximum is kept exactly.
+struct Reaktionszeiten {
+    std::uint32_t faecher[REAKTION_FAECHER + 1] = {};  // last: 20 ms or more
+    std::int64_t anzahl = 0;
+    std::int64_t maxNs = 0;
+    void Eintragen(std::int64_t ns);
+    std::int64_t QuantilUs(double q) const;  // smallest bucket with at least q of the counts
+};
+
 // Asks the running server to stop; safe in a signal handler and from any
 // thread. Once asked, every server of the process stays stopped.
 void StopAnfordern();
@@ -74,6 +86,7 @@ public:
 
     const Spiel& Spielstand() const { return spiel_; }
     const ServerStatistik& Statistik() const { return statistik_; }
+    const Reaktionszeiten& Reaktion() const { return reaktion_; }
 
 private:
     void LaufenEchtzeit();
@@ -92,6 +105,9 @@ private:
     Spiel spiel_;
     Zufall fehlerZufall_;
     ServerStatistik statistik_;
+    Reaktionszeiten reaktion_;
+    std::int64_t gesendetUm_ = 0;    // when the newest frame went to the client
+    bool wartetAufAntwort_ = false;  // no key packet since then
 
     int fd_ = -1;       // the server socket
     int fremdFd_ = -1;  // the foreign sender
