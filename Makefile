@@ -11,7 +11,7 @@ FUZZ_TEST_SECONDS ?= 25
 DEB_PACKAGES := cmake ninja-build g++ clang qt6-base-dev fonts-liberation libgtest-dev \
                 libbenchmark-dev dpkg-dev xvfb xauth xdotool x11-apps libclang-rt-14-dev
 
-.PHONY: all deps build build-asan build-fuzz test test-fast fuzz fuzz-short play bench package lint clean
+.PHONY: all deps build build-asan build-fuzz test test-fast fuzz fuzz-short play bench package lint picture clean
 
 all: build
 
@@ -75,6 +75,12 @@ play: build
 # Formatting, clang-tidy and cppcheck over the code.
 lint: build
 	./tools/lint.sh $(BUILD)
+
+# The README's picture: the game view and the radar of one frame of a
+# lockstep game, side by side, drawn by the project's own tools.
+picture: build
+	QT_QPA_PLATFORM=offscreen $(BUILD)/vandor-radar-png $(BUILD)/radar.png --sim 900 --seed 7 --tasten VZ \
+	  --nebeneinander docs/spiel-und-radar.png
 
 # A Debian package of vandor, vandor-sim and their manual pages, in build/.
 package: build

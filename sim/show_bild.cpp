@@ -56,8 +56,8 @@ constexpr Punkt EXPLOSION4[] = {B(28, 12),  L(28, 12),  B(12, 28),   L(12, 28), 
                                 B(-28, 12), L(-28, 12), B(-28, -12), L(-28, -12), B(-12, -28), L(-12, -28),
                                 B(12, -28), L(12, -28), B(28, -12),  L(28, -12)};
 
-// The symbol of a life left: a small ship pointing up, in a character cell.
-constexpr Punkt LEBEN[] = {B(1, 0), L(4, 12), L(7, 0), L(4, 5), L(1, 0)};
+// The symbol of a life left: the ship's triangle pointing up, in a character cell.
+constexpr Punkt LEBEN[] = {B(4, 12), L(8, 0), L(0, 0), L(4, 12)};
 
 // Characters: a grid 8 wide and 12 high standing on the beam; a cell is 12
 // wide, so the beam moves 12 units (times the scale) after each character.
