@@ -85,8 +85,8 @@ int MitFensterLaufen(Server& server, const char* programm, const QString& titel)
     std::atomic<int> status{0};
     std::thread serverThread([&server, &status, &app] {
         status = server.Laufen();
-        QMetaObject::invokeMethod(
-            &app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+        // By the slot's name: queued into the window's thread.
+        QMetaObject::invokeMethod(&app, "quit", Qt::QueuedConnection);
     });
     QApplication::exec();
     // The window closed first: the server stops within one wait.
