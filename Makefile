@@ -9,7 +9,13 @@ FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 25
 
 DEB_PACKAGES := cmake ninja-build g++ clang qt6-base-dev fonts-liberation libgtest-dev \
-                libbenchmark-dev dpkg-dev xvfb xauth xdotool x11-apps libclang-rt-14-dev
+                libbenchmark-dev dpkg-dev xvfb xauth xdotool x11-apps libclang-rt-14-dev \
+                clang-format clang-tidy cppcheck
+
+# In CI (CI=true) every warning is an error, in all three builds.
+ifeq ($(CI),true)
+CMAKE_EXTRA += -DVANDOR_WERROR=ON
+endif
 
 .PHONY: all deps build build-asan build-fuzz test test-fast fuzz fuzz-short play bench package lint picture clean
 
@@ -38,10 +44,10 @@ $(ASAN_BUILD)/build.ninja:
 build-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-# Every test: the normal build, then all unit tests again under
+# Every test: the normal build and its lint, then all unit tests, again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of each
 # fuzz target.
-test: build build-asan build-fuzz
+test: build lint build-asan build-fuzz
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
