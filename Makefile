@@ -1,23 +1,25 @@
 # Vandor: `make play` to watch it play, `make test` to run every test.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 PLAY_SECONDS ?= 60
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 25
+SOAK_FRAMES ?= 1000000
 
 DEB_PACKAGES := cmake ninja-build g++ clang qt6-base-dev fonts-liberation libgtest-dev \
                 libbenchmark-dev dpkg-dev xvfb xauth xdotool x11-apps libclang-rt-14-dev \
                 clang-format clang-tidy cppcheck
 
-# In CI (CI=true) every warning is an error, in all three builds.
+# In CI (CI=true) every warning is an error, in every build.
 ifeq ($(CI),true)
 CMAKE_EXTRA += -DVANDOR_WERROR=ON
 endif
 
-.PHONY: all deps build build-asan build-fuzz test test-fast fuzz fuzz-short play bench package lint picture clean
+.PHONY: all deps build build-asan build-fuzz build-tsan test test-fast fuzz fuzz-short play soak bench package lint picture clean
 
 all: build
 
@@ -44,14 +46,24 @@ $(ASAN_BUILD)/build.ninja:
 build-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+# ThreadSanitizer: only the program of tests/threads/, a whole game with the
+# radar drawing and keys pressed from the UI thread.
+$(TSAN_BUILD)/build.ninja:
+	cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANDOR_TSAN=ON $(CMAKE_EXTRA)
+
+build-tsan: deps $(TSAN_BUILD)/build.ninja
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_threads
+
 # Every test: the normal build and its lint, then all unit tests, again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of each
-# fuzz target.
-test: build lint build-asan build-fuzz
+# AddressSanitizer and UndefinedBehaviorSanitizer, the threads test under
+# ThreadSanitizer (any report fails it), then a short run of each fuzz target.
+test: build lint build-asan build-tsan build-fuzz
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  ctest --output-on-failure -j $(JOBS) -LE slow
+	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" QT_QPA_PLATFORM=offscreen \
+	  ./test_threads
 	./tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_TEST_SECONDS)
 
 $(FUZZ_BUILD)/build.ninja:
@@ -78,6 +90,12 @@ test-fast: build
 play: build
 	@./tools/play.sh $(BUILD) $(PLAY_SECONDS)
 
+# A long game: vandor headless against vandor-sim in lockstep for SOAK_FRAMES
+# frames (default a million); prints frames, score and vandor's memory after
+# the first minute of play, at the end and at its peak.
+soak: build
+	./tools/soak.sh $(BUILD) $(SOAK_FRAMES)
+
 # Formatting, clang-tidy and cppcheck over the code.
 lint: build
 	./tools/lint.sh $(BUILD)
@@ -93,4 +111,4 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

@@ -32,6 +32,10 @@ const char* const HILFE =
     "  --show-png FILE    play the game without a client for --frames N frames\n"
     "                     (default 1), write the view of the last one to FILE as a\n"
     "                     PNG, and exit\n"
+    "  --progress N       write \"vandor-sim: N frames\" to standard error every N frames\n"
+    "  --pause-at N       lockstep: hold frame N back for a while (see --pause-ms);\n"
+    "                     the client waits for it meanwhile\n"
+    "  --pause-ms MS      length of that pause in milliseconds (default 1000)\n"
     "  --help             show this text\n"
     "\n"
     "Faults, for tests (P is a fraction of frames, 0..1):\n"
@@ -42,6 +46,8 @@ const char* const HILFE =
     "  --bad-frame P      send the frame with a word 0 that fails the frame test\n"
     "  --wrong-length N   send one datagram of 1025 bytes before frame N\n"
     "  --foreign P        also send a copy of the frame from a second socket\n"
+    "  --foreign-lengths  the foreign datagrams take every length from 0 to 2048\n"
+    "                     bytes in turn (the frame, zero-padded)\n"
     "\n"
     "Ends after --frames, or on SIGINT or SIGTERM, and then writes the summary.\n";
 
@@ -124,6 +130,12 @@ int main(int argc, char** argv) {
             seedGesetzt = true;
         } else if (std::strcmp(name, "--frames") == 0) {
             o.frames = Ganzzahl(name, naechster(), 1, 1LL << 40);
+        } else if (std::strcmp(name, "--progress") == 0) {
+            o.progress = Ganzzahl(name, naechster(), 1, 1LL << 40);
+        } else if (std::strcmp(name, "--pause-at") == 0) {
+            o.pauseAt = Ganzzahl(name, naechster(), 1, 1LL << 40);
+        } else if (std::strcmp(name, "--pause-ms") == 0) {
+            o.pauseMs = Ganzzahl(name, naechster(), 0, 3600000);
         } else if (std::strcmp(name, "--summary") == 0) {
             o.summary = naechster();
             if (!o.summary || !*o.summary) Fehler("missing value for", name);
@@ -139,6 +151,8 @@ int main(int argc, char** argv) {
             o.badFrame = Anteil(name, naechster());
         } else if (std::strcmp(name, "--wrong-length") == 0) {
             o.wrongLengthAt = Ganzzahl(name, naechster(), 1, 1LL << 40);
+        } else if (std::strcmp(name, "--foreign-lengths") == 0) {
+            o.foreignLengths = true;
         } else if (std::strcmp(name, "--foreign") == 0) {
             o.foreign = Anteil(name, naechster());
         } else {

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -17,7 +18,10 @@ namespace sim {
 
 namespace {
 
-volatile std::sig_atomic_t stopAngefordert = 0;
+// Set from a signal handler or from another thread (a test that runs the
+// server on a thread of its own): a lock-free atomic serves both.
+std::atomic<bool> stopAngefordert{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 constexpr std::int64_t NS_PRO_SEKUNDE = 1000000000;
 constexpr std::int64_t FRAMES_PRO_SEKUNDE = 60;
@@ -52,8 +56,8 @@ int UdpSocket(std::uint32_t adresse, std::uint16_t port) {
 
 }  // namespace
 
-void StopAnfordern() { stopAngefordert = 1; }
-bool StopAngefordert() { return stopAngefordert != 0; }
+void StopAnfordern() { stopAngefordert.store(true, std::memory_order_relaxed); }
+bool StopAngefordert() { return stopAngefordert.load(std::memory_order_relaxed); }
 
 Server::Server(const Optionen& optionen)
     : o_(optionen), spiel_(optionen.seed), fehlerZufall_(optionen.seed, 0x5EEDFA17ULL) {
@@ -194,6 +198,20 @@ void Server::Empfangen() {
 bool Server::FrameErzeugen(std::uint8_t tasten) {
     spiel_.Schritt(tasten);
     ++erzeugt_;
+    if (o_.progress > 0 && erzeugt_ % o_.progress == 0)
+        std::fprintf(stderr, "vandor-sim: %lld frames\n", static_cast<long long>(erzeugt_));
+    if (o_.lockstep && erzeugt_ == o_.pauseAt) {
+        // The client waits for this frame meanwhile: a quiet moment in the
+        // middle of a game, for measurements. A stop cuts it short.
+        std::fprintf(stderr, "vandor-sim: pause of %lld ms before frame %lld\n", static_cast<long long>(o_.pauseMs),
+                     static_cast<long long>(erzeugt_));
+        const std::int64_t ende = Jetzt() + o_.pauseMs * 1000000;
+        for (std::int64_t jetzt = Jetzt(); jetzt < ende && !StopAngefordert(); jetzt = Jetzt()) {
+            timespec t{static_cast<std::time_t>((ende - jetzt) / NS_PRO_SEKUNDE),
+                       static_cast<long>((ende - jetzt) % NS_PRO_SEKUNDE)};
+            ::nanosleep(&t, nullptr);
+        }
+    }
     FramePacket& f = buendelRest_ > 0 ? buendel_[buendelAnzahl_] : frame_;
     spiel_.Zeichnen(f);
     f.frameno = static_cast<std::uint8_t>(erzeugt_);
@@ -239,7 +257,15 @@ bool Server::Ausliefern(FramePacket& f) {
         ++statistik_.repeated;
     }
     if (fremdFd_ >= 0 && fehlerZufall_.Chance(o_.foreign)) {
-        Senden(fremdFd_, &f, sizeof(FramePacket));
+        if (o_.foreignLengths) {
+            // Lengths 0, 1, ..., MAX_FREMD_LAENGE, then 0 again: the frame's
+            // bytes as far as they go, zeros beyond.
+            std::memcpy(fremd_, &f, sizeof(FramePacket));
+            Senden(fremdFd_, fremd_, static_cast<std::size_t>(fremdLaenge_));
+            fremdLaenge_ = fremdLaenge_ == MAX_FREMD_LAENGE ? 0 : fremdLaenge_ + 1;
+        } else {
+            Senden(fremdFd_, &f, sizeof(FramePacket));
+        }
         ++statistik_.foreign;
     }
     return true;

@@ -15,7 +15,8 @@
 
 namespace sim {
 
-inline constexpr int MAX_BUENDEL = 8;  // frames held back for one burst, at most
+inline constexpr int MAX_BUENDEL = 8;          // frames held back for one burst, at most
+inline constexpr int MAX_FREMD_LAENGE = 2048;  // --foreign-lengths: longest foreign datagram, bytes
 
 struct Optionen {
     std::uint32_t adresse = 0x0100007F;  // network byte order; 127.0.0.1
@@ -24,6 +25,9 @@ struct Optionen {
     std::int64_t frames = 0;  // game frames to run; 0: until stopped
     bool lockstep = false;
     const char* summary = nullptr;  // JSON summary file; nullptr: standard output
+    std::int64_t progress = 0;      // a line "vandor-sim: N frames" on stderr every N frames; 0: none
+    std::int64_t pauseAt = 0;       // lockstep: frame held back for pauseMs before it goes out; 0: none
+    std::int64_t pauseMs = 1000;
 
     // Faults, for tests. Fractions are per frame, 0..1.
     double drop = 0.0;               // the frame is made (the game advances) but not sent
@@ -32,6 +36,7 @@ struct Optionen {
     double repeat = 0.0;             // the frame is sent twice
     double badFrame = 0.0;           // word 0 fails the frame test (high byte 0xE1)
     double foreign = 0.0;            // a copy of the frame also goes out from a second socket
+    bool foreignLengths = false;     // foreign datagrams take every length 0..MAX_FREMD_LAENGE in turn
     std::int64_t wrongLengthAt = 0;  // frame number (from 1) before which one datagram of 1025 bytes goes out; 0: never
 };
 
@@ -57,7 +62,8 @@ public:
     virtual void FrameGemacht(const FramePacket& frame) = 0;
 };
 
-// Asks the running server to stop; safe in a signal handler.
+// Asks the running server to stop; safe in a signal handler and from any
+// thread. Once asked, every server of the process stays stopped.
 void StopAnfordern();
 bool StopAngefordert();
 
@@ -113,6 +119,8 @@ private:
     int buendelAnzahl_ = 0;  // frames held for the burst under way
     int buendelRest_ = 0;    // frames still to hold before it goes out
     std::uint8_t empfang_[2048] = {};
+    std::uint8_t fremd_[MAX_FREMD_LAENGE] = {};  // --foreign-lengths: the frame, zero-padded
+    int fremdLaenge_ = 0;                        // length of the next foreign datagram
 };
 
 }  // namespace sim

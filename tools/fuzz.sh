@@ -18,7 +18,10 @@ for ziel in durchlauf radar; do
     "$korpus" "$seeds" >"$log" 2>&1
   rc=$?
   execs=$(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}')
-  echo "fuzz_$ziel: ${execs:-?} executions in ${seconds} s, exit $rc"
+  # Coverage (edges) once the corpus is loaded, and at the end.
+  cov_start=$(grep -m1 -E '^#[0-9]+[[:space:]]+INITED' "$log" | sed -n 's/.* cov: \([0-9]*\).*/\1/p')
+  cov_ende=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1 | sed -n 's/.* cov: \([0-9]*\).*/\1/p')
+  echo "fuzz_$ziel: ${execs:-?} executions in ${seconds} s, coverage ${cov_start:-?} -> ${cov_ende:-?} edges, exit $rc"
   if [ $rc -ne 0 ]; then
     status=1
     tail -n 40 "$log"

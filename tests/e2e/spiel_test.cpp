@@ -95,6 +95,30 @@ int FehlerZeilen(const std::string& text) {
     return n;
 }
 
+// Heading calibrations that follow more than three lost frames since the
+// calibration before: the "Kalibrierung Winkel:" lines after "Latenz" lines
+// whose lost frames add up to 4 or more (a negative count stands for 1000,
+// as the frame cycle counts it).
+int NachkalibrierungenNachVerlust(const std::string& text) {
+    int n = 0;
+    long verloren = 0;
+    std::size_t anfang = 0;
+    while (anfang < text.size()) {
+        std::size_t ende = text.find('\n', anfang);
+        if (ende == std::string::npos) ende = text.size();
+        const std::string zeile = text.substr(anfang, ende - anfang);
+        int latenz = 0, d = 0;
+        if (std::sscanf(zeile.c_str(), "Latenz %d. %d Frames verloren.", &latenz, &d) == 2) {
+            verloren = d < 0 ? 1000 : verloren + d;
+        } else if (zeile.rfind("Kalibrierung Winkel:", 0) == 0) {
+            if (verloren > 3) ++n;
+            verloren = 0;
+        }
+        anfang = ende + 1;
+    }
+    return n;
+}
+
 }  // namespace
 
 // Vandor sends to port 1979 of the address it is given, so each whole-program
@@ -168,4 +192,89 @@ TEST(E2eSpiel, FalscheLaengeBeendetVandor) {
     sim.Beenden();
     EXPECT_EQ(sim.Exitcode(), 0);
     EXPECT_NE(sim.Ausgabe().find("\"wrong_length\": 1"), std::string::npos);
+}
+
+// The fault suite: one link fault at a time, from vandor-sim's fault options,
+// each a game of 6000 frames in lockstep with seed 6. Vandor keeps playing
+// (it is still running when the simulator has finished), reports every lost
+// frame in a "Latenz" line, measures its heading again after more than three
+// lost frames, and scores.
+//
+// Measured with seed 6 (this build): without faults 5450 points, no latency
+// line, 2 calibrations. 5 % dropped: 304 frames dropped, 294 latency lines,
+// 13 calibrations (12 after lost frames), 3740 points. 5 % failing the frame
+// test: 304 bad frames, no line, 1 calibration, 5600 points. Bursts and
+// repeats depend on timing, on when Vandor's receive runs against the
+// simulator's sends, so their figures vary from run to run (eight runs each):
+// bursts (3 % of frames start a burst of 3), 184 bursts, 184 to 995 latency
+// lines (a burst read whole loses two frames; one read in parts leaves Vandor
+// a frame behind, and every pass reports the late ping echo until a receive
+// catches up), 15 to 29 calibrations, 3430 to 5450 points. 5 % repeated: 304
+// repeats, 0 to 694 lines, 2 to 19 calibrations, 3680 to 6330 points; a copy
+// read together with its frame is no loss at all (a run without a line plays
+// the very game without faults), so the repeat case asserts no minimum of
+// lines. Thresholds keep about half of the smallest figures.
+struct Stoerung {
+    const char* name;
+    int adresse;  // 127.0.0.n of this case
+    std::vector<std::string> optionen;
+    const char* zaehler;  // the fault's count in the summary
+    int minZaehler, maxZaehler;
+    int minLatenz, maxLatenz;   // "Latenz" lines
+    int minNachkalibrierungen;  // calibrations after more than three lost frames
+    int minPunkte;
+};
+
+void PrintTo(const Stoerung& s, std::ostream* os) { *os << s.name; }
+
+class Stoerungen : public ::testing::TestWithParam<Stoerung> {};
+
+TEST_P(Stoerungen, VandorSpieltWeiterZaehltVerluste_KalibriertNeuUndPunktet) {
+    const Stoerung& s = GetParam();
+    std::vector<std::string> optionen = {"--seed", "6"};
+    optionen.insert(optionen.end(), s.optionen.begin(), s.optionen.end());
+    Partie p(s.adresse, 6000, optionen);
+    ASSERT_TRUE(p.fertig) << p.sim.Fehler();
+    EXPECT_TRUE(p.vandorLaeuft) << "vandor ended: " << p.fehler;
+    EXPECT_EQ(Wert(p.json, "frames"), 6000);
+    EXPECT_GE(Wert(p.json, s.zaehler), s.minZaehler);
+    EXPECT_LE(Wert(p.json, s.zaehler), s.maxZaehler);
+    const int latenz = Zaehlen(p.aus, "Latenz");
+    std::printf("[ fault ] %s: %lld injected, %d latency lines, %d calibrations (%d after lost frames), %lld points\n",
+                s.name, Wert(p.json, s.zaehler), latenz, Zaehlen(p.aus, "Kalibrierung Winkel:"),
+                NachkalibrierungenNachVerlust(p.aus), Wert(p.json, "high_score"));
+    EXPECT_GE(latenz, s.minLatenz);
+    EXPECT_LE(latenz, s.maxLatenz);
+    EXPECT_GE(NachkalibrierungenNachVerlust(p.aus), s.minNachkalibrierungen) << p.aus.substr(0, 3000);
+    EXPECT_GE(Zaehlen(p.aus, "Kalibrierung Winkel:"), 1);
+    EXPECT_EQ(FehlerZeilen(p.aus), 0);
+    EXPECT_EQ(FehlerZeilen(p.fehler), 0);
+    EXPECT_GE(Wert(p.json, "high_score"), s.minPunkte);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    E2e, Stoerungen,
+    ::testing::Values(
+        Stoerung{"Drop5Prozent", 151, {"--drop", "0.05"}, "dropped", 200, 420, 100, 100000, 4, 1800},
+        Stoerung{"Buendel", 152, {"--burst", "0.03"}, "bursts", 100, 300, 60, 100000, 6, 2000},
+        Stoerung{"Wiederholt5Prozent", 153, {"--repeat", "0.05"}, "repeated", 200, 420, 0, 100000, 0, 1800},
+        Stoerung{"Framepruefung5Prozent", 154, {"--bad-frame", "0.05"}, "bad_frames", 200, 420, 0, 0, 0, 2700}),
+    [](const ::testing::TestParamInfo<Stoerung>& i) { return std::string(i.param.name); });
+
+// Datagrams from a foreign sender (the simulator's second socket, same host,
+// another port) of every length from 0 to 2048 bytes, 1026 and 0 included, one
+// after every frame: Vandor drops them unseen, so the game in lockstep is the
+// very game it plays without them, point for point and shot for shot.
+TEST(E2eSpiel, FremdeDatagrammeJederLaengeAendernNichts) {
+    Partie ohne(155, 6000, {"--seed", "6"});
+    Partie mit(156, 6000, {"--seed", "6", "--foreign", "1", "--foreign-lengths"});
+    ASSERT_TRUE(ohne.fertig && mit.fertig) << mit.sim.Fehler();
+    EXPECT_TRUE(mit.vandorLaeuft) << "vandor ended: " << mit.fehler;
+    EXPECT_EQ(Wert(mit.json, "foreign"), 6000) << "every length 0..2048 at least twice";
+    EXPECT_EQ(Zaehlen(mit.aus, "Latenz"), 0);
+    EXPECT_EQ(FehlerZeilen(mit.fehler), 0);
+    EXPECT_GT(Wert(mit.json, "high_score"), 0);
+    for (const char* schluessel : {"high_score", "shots_fired", "shot_hits", "lives_lost", "key_packets"})
+        EXPECT_EQ(Wert(mit.json, schluessel), Wert(ohne.json, schluessel)) << schluessel;
+    EXPECT_EQ(mit.aus, ohne.aus) << "the same diagnostic lines";
 }

@@ -1,19 +1,72 @@
 // vandor under a real X server (Xvfb): real key presses through the X server
 // reach the key packets, and Escape ends the program at once.
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <thread>
 
 #include "support/gegenstelle.h"
 #include "support/prozess.h"
-#include "support/xvfb.h"
 
 namespace {
 using std::chrono::milliseconds;
 
 bool Vorhanden(const char* pfad) { return ::access(pfad, X_OK) == 0; }
+
+struct XServer {
+    Kindprozess x;
+    std::string display;
+    bool Starten() {
+        for (int n = 80 + (::getpid() % 50); n < 200; ++n) {
+            const std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
+            const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+            struct stat st;
+            if (::stat(sock.c_str(), &st) == 0 || ::stat(lock.c_str(), &st) == 0) continue;
+            display = ":" + std::to_string(n);
+            x.Starten("/usr/bin/Xvfb", {display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+            for (int i = 0; i < 100; ++i) {
+                if (::stat(sock.c_str(), &st) == 0) return true;
+                if (!x.LaeuftNoch()) break;
+                std::this_thread::sleep_for(milliseconds(50));
+            }
+            x.Beenden();
+        }
+        return false;
+    }
+};
+
+std::string Xdotool(const std::string& display, const std::vector<std::string>& args) {
+    Kindprozess k;
+    k.Starten("/usr/bin/xdotool", args, {"DISPLAY=" + display});
+    if (!k.Warten(milliseconds(10000))) return "";
+    return k.Ausgabe();
+}
+
+// CPU time (user + system, clock ticks) of each thread of a process, from
+// /proc/PID/task/TID/stat: fields 14 and 15 after the parenthesised name.
+std::map<int, long> CpuJeThread(int pid) {
+    std::map<int, long> zeiten;
+    const std::string verzeichnis = "/proc/" + std::to_string(pid) + "/task";
+    DIR* d = ::opendir(verzeichnis.c_str());
+    if (!d) return zeiten;
+    while (const dirent* e = ::readdir(d)) {
+        if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
+        const std::string stat = DateiLesen(verzeichnis + "/" + e->d_name + "/stat");
+        const auto klammer = stat.rfind(')');
+        if (klammer == std::string::npos) continue;
+        long utime = 0, stime = 0;
+        if (std::sscanf(stat.c_str() + klammer + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &utime,
+                        &stime) == 2)
+            zeiten[std::atoi(e->d_name)] = utime + stime;
+    }
+    ::closedir(d);
+    return zeiten;
+}
 
 void Antworte(Gegenstelle& server, std::uint8_t nummer) {
     std::vector<unsigned char> d(1026, 0);
@@ -24,7 +77,7 @@ void Antworte(Gegenstelle& server, std::uint8_t nummer) {
 
 TEST(XServer, KeyPressesReachTheKeyPacketsAndEscapeEndsAtOnce) {
     if (!Vorhanden("/usr/bin/Xvfb") || !Vorhanden("/usr/bin/xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
-    VirtuellerBildschirm xs;
+    XServer xs;
     ASSERT_TRUE(xs.Starten());
     Gegenstelle server;
     ASSERT_TRUE(server.Binden(LoopbackAdresse(51), 1979));
@@ -68,4 +121,59 @@ TEST(XServer, KeyPressesReachTheKeyPacketsAndEscapeEndsAtOnce) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(1500));
     EXPECT_EQ(0, vandor.Exitcode());
     EXPECT_EQ("", vandor.Fehler());
+}
+
+// A real game first: vandor under the X server against vandor-sim in lockstep
+// until the simulator has made its frames and ends. The server is silent from
+// then on: vandor waits for the next frame without spinning (its calculation
+// thread takes no CPU time over two seconds; the whole process only what the
+// radar's drawing every 31 ms costs), and Escape still ends it at once.
+//
+// Measured (this build, Xvfb): the calculation thread 0 ticks in 2 s, the
+// whole process about 7 ticks (70 ms, the drawing); a spinning receive would
+// take about 200.
+TEST(XServer, SilentServerAfterPlayingLeavesVandorIdleAndEscapeEndsAtOnce) {
+    if (!Vorhanden("/usr/bin/Xvfb") || !Vorhanden("/usr/bin/xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
+    XServer xs;
+    ASSERT_TRUE(xs.Starten());
+    const std::string adresse = LoopbackAdresse(157);
+    Kindprozess sim, vandor;
+    ASSERT_TRUE(
+        sim.Starten(BinaerPfad("vandor-sim"), {"--bind", adresse, "--lockstep", "--seed", "4", "--frames", "3000"}));
+    for (int i = 0; i < 1000 && sim.Fehler().find("vandor-sim: " + adresse) == std::string::npos; ++i)
+        std::this_thread::sleep_for(milliseconds(5));
+    ASSERT_TRUE(vandor.Starten(BinaerPfad("vandor"), {adresse}, {"DISPLAY=" + xs.display, "QT_QPA_PLATFORM=xcb"}));
+    ASSERT_TRUE(sim.Warten(milliseconds(60000))) << "the game did not end";
+    ASSERT_EQ(sim.Exitcode(), 0) << sim.Fehler();
+    EXPECT_NE(sim.Ausgabe().find("\"frames\": 3000"), std::string::npos) << sim.Ausgabe();
+    ASSERT_TRUE(vandor.LaeuftNoch()) << vandor.Fehler();
+
+    std::this_thread::sleep_for(milliseconds(300));
+    const std::map<int, long> vorher = CpuJeThread(vandor.pid);
+    std::this_thread::sleep_for(milliseconds(2000));
+    const std::map<int, long> nachher = CpuJeThread(vandor.pid);
+    ASSERT_GE(nachher.size(), 2u) << "the UI thread and the calculation thread";
+    long gesamt = 0, hoechsteNebenThread = 0;
+    for (const auto& [tid, ticks] : nachher) {
+        const auto v = vorher.find(tid);
+        const long d = ticks - (v == vorher.end() ? 0 : v->second);
+        gesamt += d;
+        if (tid != vandor.pid && d > hoechsteNebenThread) hoechsteNebenThread = d;
+    }
+    const long tickProSekunde = ::sysconf(_SC_CLK_TCK);
+    std::printf("[ silent ] over 2 s: process %ld ticks, busiest thread besides the UI thread %ld ticks (%ld per s)\n",
+                gesamt, hoechsteNebenThread, tickProSekunde);
+    EXPECT_LE(hoechsteNebenThread, tickProSekunde / 20) << "a thread works while the server is silent";
+    EXPECT_LE(gesamt, tickProSekunde / 2) << "more than a quarter of a core while waiting";
+
+    std::string fenster = Xdotool(xs.display, {"search", "--name", "Vandor mit Radar"});
+    ASSERT_FALSE(fenster.empty());
+    fenster = fenster.substr(0, fenster.find('\n'));
+    Xdotool(xs.display, {"windowfocus", "--sync", fenster});
+    const auto start = std::chrono::steady_clock::now();
+    Xdotool(xs.display, {"key", "--window", fenster, "Escape"});
+    ASSERT_TRUE(vandor.Warten(milliseconds(3000)));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(1500));
+    EXPECT_EQ(0, vandor.Exitcode());
+    EXPECT_NE(vandor.Ausgabe().find("Kalibrierung Winkel:"), std::string::npos) << "it played";
 }

@@ -105,7 +105,7 @@ struct Sim {
 // from port 1979, numbered from 1, with the packet's ping echoed; the keys
 // reach the game; the simulator ends after --frames with its summary.
 TEST(SimServer, LockstepEinFrameJeKeyPacket) {
-    Sim sim(61, {"--lockstep", "--seed", "3", "--frames", "50"});
+    Sim sim(61, {"--lockstep", "--seed", "3", "--frames", "50", "--progress", "20"});
     for (int i = 1; i <= 50; ++i) {
         // Fire pressed in packets 10, 20 and 30 only.
         const std::uint8_t tasten = (i % 10 == 0 && i <= 30) ? 0x42 : 0x40;
@@ -127,6 +127,10 @@ TEST(SimServer, LockstepEinFrameJeKeyPacket) {
     EXPECT_EQ(Wert(j, "shots_fired"), 3);
     EXPECT_EQ(Wert(j, "games"), 1);
     EXPECT_NE(j.find("\"mode\": \"lockstep\""), std::string::npos);
+    // --progress 20: a line after frames 20 and 40.
+    const std::string fehler = sim.prozess.Fehler();
+    EXPECT_NE(fehler.find("\nvandor-sim: 20 frames\nvandor-sim: 40 frames\n"), std::string::npos) << fehler;
+    EXPECT_EQ(fehler.find("50 frames"), std::string::npos) << fehler;
 }
 
 // Only 8-byte datagrams that start with "zevrak" are key packets. Anything
@@ -212,6 +216,23 @@ TEST(SimServer, FehlerOptionen) {
         EXPECT_EQ(Wert(j, "repeated"), 10);
         EXPECT_EQ(Wert(j, "bad_frames"), 10);
         EXPECT_EQ(Wert(j, "foreign"), 10);
+    }
+    // foreign datagrams of every length in turn, 0 first, the frame's bytes.
+    {
+        Sim sim(150, {"--lockstep", "--seed", "7", "--frames", "200", "--foreign", "1", "--foreign-lengths"});
+        for (int i = 1; i <= 4; ++i) {
+            const auto r = sim.Runde(0x40, static_cast<std::uint8_t>(i));
+            ASSERT_EQ(r.size(), 2u);
+            EXPECT_EQ(r[0].laenge, 1026);
+            EXPECT_EQ(r[0].port, 1979);
+            EXPECT_NE(r[1].port, 1979);
+            EXPECT_EQ(r[1].laenge, i - 1);
+            if (i > 2) {
+                EXPECT_EQ(r[1].kopf, r[0].kopf);
+            }
+        }
+        sim.prozess.Beenden();
+        EXPECT_EQ(Wert(sim.Zusammenfassung(), "foreign"), 4);
     }
     // wrong length: one datagram of 1025 bytes before frame N.
     {

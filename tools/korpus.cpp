@@ -1,0 +1,150 @@
+// vandor-korpus: records seed inputs for the fuzz targets from simulated
+// games. It plays the game model in lockstep through a Player2, as vandor-sim
+// does with one frame per key packet, keeps the last frames in a ring, and
+// when something happens in the game (the start, the first asteroid
+// destroyed, the first saucer on screen or destroyed, a life lost, a
+// hyperspace jump, game over) writes the frames around it to a file: a plain
+// sequence of 1026-byte frames, the input format of fuzz_durchlauf and
+// fuzz_radar.
+//
+// Each file is renumbered as if its first frame were the first of a link:
+// frame k carries frame number k and ping echo k, which is what a fresh
+// Player2 expects, so a replay starts without a lost-frame report and the
+// fuzzer begins from a clean link.
+//
+// Usage: vandor-korpus DIRECTORY [--seed S]... [--frames N]
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "autopilot/player2.h"
+#include "sim/spiel.h"
+
+namespace {
+
+constexpr int FOLGE = 16;  // frames per file: fuzz_radar reads at most 16
+
+struct Ereignis {
+    const char* name;
+    int danach;  // frames recorded after the one in which it happens
+    bool erledigt = false;
+    int rest = -1;  // frames still to record; -1: not triggered
+};
+
+bool Schreiben(const std::string& pfad, const FramePacket* ring, std::int64_t ende) {
+    std::FILE* f = std::fopen(pfad.c_str(), "wb");
+    if (!f) {
+        std::fprintf(stderr, "vandor-korpus: cannot write %s (%s)\n", pfad.c_str(), std::strerror(errno));
+        return false;
+    }
+    for (int k = 0; k < FOLGE; ++k) {
+        FramePacket frame = ring[(ende - FOLGE + 1 + k) % FOLGE];
+        frame.frameno = static_cast<std::uint8_t>(k + 1);
+        frame.ping = static_cast<std::uint8_t>(k + 1);
+        std::fwrite(&frame, sizeof frame, 1, f);
+    }
+    const bool ok = std::fclose(f) == 0;
+    std::printf("%s\n", pfad.c_str());
+    return ok;
+}
+
+int Aufnehmen(const std::string& verzeichnis, std::uint64_t seed, std::int64_t frames) {
+    auto spiel = std::make_unique<sim::Spiel>(seed);
+    auto spieler = std::make_unique<Player2>(0u, 0u);
+    std::FILE* stumm = std::fopen("/dev/null", "w");
+    if (stumm) spieler->Ausgabe = stumm;
+    std::vector<FramePacket> ring(FOLGE);
+
+    Ereignis ereignisse[] = {
+        {"start", 0},     {"asteroid", 8},   {"saucer-seen", 15}, {"saucer-hit", 8},
+        {"life-lost", 8}, {"hyperspace", 8}, {"game-over", 15},
+    };
+    int geschrieben = 0;
+    std::uint8_t tasten = 0;
+    sim::Statistik vorher = spiel->Bilanz();
+    for (std::int64_t n = 0; n < frames; ++n) {
+        spieler->DurchlaufBeginnen();
+        spiel->Schritt(tasten);
+        FramePacket& frame = ring[n % FOLGE];
+        spiel->Zeichnen(frame);
+        frame.frameno = static_cast<std::uint8_t>(spieler->Zyklus.ErwarteteFrameNummer + 1);
+        frame.ping = spieler->Zyklus.Keys.ping;
+        spieler->DurchlaufAuswerten(frame);
+        tasten = spieler->Zyklus.Keys.keys;
+
+        const sim::Statistik& b = spiel->Bilanz();
+        const bool jetzt[] = {
+            n == FOLGE - 1,
+            b.asteroiden[0] + b.asteroiden[1] + b.asteroiden[2] >
+                vorher.asteroiden[0] + vorher.asteroiden[1] + vorher.asteroiden[2],
+            spiel->Objekt(sim::EINTRAG_UFO).art == sim::Art::Ufo,
+            b.ufos[0] + b.ufos[1] > vorher.ufos[0] + vorher.ufos[1],
+            b.lebenVerloren > vorher.lebenVerloren,
+            b.hyperspace > vorher.hyperspace,
+            spiel->SpielVorbei(),
+        };
+        vorher.asteroiden[0] = b.asteroiden[0];
+        vorher.asteroiden[1] = b.asteroiden[1];
+        vorher.asteroiden[2] = b.asteroiden[2];
+        vorher.ufos[0] = b.ufos[0];
+        vorher.ufos[1] = b.ufos[1];
+        vorher.lebenVerloren = b.lebenVerloren;
+        vorher.hyperspace = b.hyperspace;
+
+        bool alle = true;
+        for (std::size_t i = 0; i < std::size(ereignisse); ++i) {
+            Ereignis& e = ereignisse[i];
+            // An event needs a full ring before it: not in the first frames.
+            if (!e.erledigt && e.rest < 0 && jetzt[i] && n + 1 + e.danach >= FOLGE) e.rest = e.danach;
+            if (e.rest == 0) {
+                const std::string pfad = verzeichnis + "/seed" + std::to_string(seed) + "-" + e.name + ".frames";
+                if (!Schreiben(pfad, ring.data(), n)) return -1;
+                ++geschrieben;
+                e.erledigt = true;
+                e.rest = -1;
+            } else if (e.rest > 0) {
+                --e.rest;
+            }
+            alle = alle && e.erledigt;
+        }
+        if (alle) break;
+    }
+    if (stumm) std::fclose(stumm);
+    return geschrieben;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argv[1][0] == '-') {
+        std::fprintf(stderr, "Usage: vandor-korpus DIRECTORY [--seed S]... [--frames N]\n");
+        return 2;
+    }
+    const std::string verzeichnis = argv[1];
+    std::vector<std::uint64_t> seeds;
+    std::int64_t frames = 40000;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
+            seeds.push_back(std::strtoull(argv[++i], nullptr, 10));
+        } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+            frames = std::strtoll(argv[++i], nullptr, 10);
+        } else {
+            std::fprintf(stderr, "vandor-korpus: unknown option %s\n", argv[i]);
+            return 2;
+        }
+    }
+    if (seeds.empty()) seeds.push_back(1);
+    int summe = 0;
+    for (const std::uint64_t s : seeds) {
+        const int n = Aufnehmen(verzeichnis, s, frames);
+        if (n < 0) return 1;
+        summe += n;
+    }
+    std::fprintf(stderr, "vandor-korpus: %d files of %d frames\n", summe, FOLGE);
+    return 0;
+}
