@@ -26,7 +26,8 @@ using std::chrono::milliseconds;
 std::string SimPfad() { return BinaerPfad("vandor-sim"); }
 bool Vorhanden(const char* pfad) { return ::access(pfad, X_OK) == 0; }
 
-// One simulator in lockstep with --show on 127.0.0.n and a client for it.
+// One simulator with --show on 127.0.0.n (in lockstep unless asked otherwise)
+// and a client for it.
 struct ShowSim {
     std::string adresse;
     std::string summary;
@@ -35,10 +36,12 @@ struct ShowSim {
     sockaddr_in server{};
     std::uint8_t ping = 0;
 
-    ShowSim(int n, std::vector<std::string> args, const std::vector<std::string>& env) : adresse(LoopbackAdresse(n)) {
+    ShowSim(int n, std::vector<std::string> args, const std::vector<std::string>& env, bool lockstep = true)
+        : adresse(LoopbackAdresse(n)) {
         summary = "/tmp/vandor-show-test-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".json";
         ::unlink(summary.c_str());
-        args.insert(args.end(), {"--show", "--lockstep", "--bind", adresse, "--summary", summary});
+        args.insert(args.end(), {"--show", "--bind", adresse, "--summary", summary});
+        if (lockstep) args.push_back("--lockstep");
         prozess.Starten(SimPfad(), args, env);
         client.Binden(adresse, 0);
         server.sin_family = AF_INET;
@@ -130,6 +133,25 @@ TEST(SimShow, ServerEndeSchliesstFenster) {
     ASSERT_TRUE(sim.prozess.Warten(milliseconds(5000)));
     EXPECT_EQ(sim.prozess.Exitcode(), 0) << sim.prozess.Fehler();
     EXPECT_NE(DateiLesen(sim.summary).find("\"frames_sent\": 40,"), std::string::npos);
+}
+
+// In real time the window does not slow the server down nor hurry it: the
+// frames come one per 1/60 s, numbered without a gap.
+TEST(SimShow, EchtzeitBleibtImTakt) {
+    ShowSim sim(95, {"--seed", "7", "--frames", "30"}, {"QT_QPA_PLATFORM=offscreen"}, false);
+    KeysPacket k;
+    k.ping = 1;
+    sim.client.SendenAn(sim.server, &k, sizeof k);
+    static unsigned char puffer[2048];
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 1; i <= 30; ++i) {
+        ASSERT_EQ(sim.client.Empfangen(puffer, sizeof puffer, milliseconds(3000)), 1026);
+        EXPECT_EQ(puffer[1024], i);
+    }
+    const double sekunden = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(sekunden, 29.0 / 60.0 - 0.02) << "29 frame periods after the first frame";
+    ASSERT_TRUE(sim.prozess.Warten(milliseconds(5000)));
+    EXPECT_EQ(sim.prozess.Exitcode(), 0) << sim.prozess.Fehler();
 }
 
 // A stop by signal ends the server, then the window, with the summary.
