@@ -14,9 +14,15 @@ BENCH_FILTER ?= .
 SOAK_FRAMES ?= 1000000
 
 DEB_PACKAGES := cmake ninja-build g++ clang qt6-base-dev fonts-liberation libgtest-dev \
-                libbenchmark-dev dpkg-dev xvfb xauth xdotool x11-apps libclang-rt-14-dev
+                libbenchmark-dev dpkg-dev xvfb xauth xdotool x11-apps libclang-rt-14-dev \
+                clang-format clang-tidy cppcheck
 
-.PHONY: all deps build build-asan build-fuzz build-tsan test test-fast fuzz fuzz-short play soak bench package lint clean
+# In CI (CI=true) every warning is an error, in every build.
+ifeq ($(CI),true)
+CMAKE_EXTRA += -DVANDOR_WERROR=ON
+endif
+
+.PHONY: all deps build build-asan build-fuzz build-tsan test test-fast fuzz fuzz-short play soak bench package lint picture clean
 
 all: build
 
@@ -51,10 +57,10 @@ $(TSAN_BUILD)/build.ninja:
 build-tsan: deps $(TSAN_BUILD)/build.ninja
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_threads
 
-# Every test: the normal build, then all unit tests again under
+# Every test: the normal build and its lint, then all unit tests, again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the threads test under
 # ThreadSanitizer (any report fails it), then a short run of each fuzz target.
-test: build build-asan build-tsan build-fuzz
+test: build lint build-asan build-tsan build-fuzz
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
@@ -110,6 +116,12 @@ soak: build
 # Formatting, clang-tidy and cppcheck over the code.
 lint: build
 	./tools/lint.sh $(BUILD)
+
+# The README's picture: the game view and the radar of one frame of a
+# lockstep game, side by side, drawn by the project's own tools.
+picture: build
+	QT_QPA_PLATFORM=offscreen $(BUILD)/vandor-radar-png $(BUILD)/radar.png --sim 900 --seed 7 --tasten VZ \
+	  --nebeneinander docs/spiel-und-radar.png
 
 # A Debian package of vandor, vandor-sim and their manual pages, in build/.
 package: build

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "sim/server.h"
+#include "sim/show.h"
 
 namespace {
 
@@ -26,6 +27,11 @@ const char* const HILFE =
     "  --frames N         end after N game frames (default: run until stopped)\n"
     "  --lockstep         one game frame per key packet instead of 60 per second\n"
     "  --summary FILE     write the JSON summary there (default: standard output)\n"
+    "  --show             open a window that shows the game as its vector display\n"
+    "                     draws it (Escape or closing the window ends the server)\n"
+    "  --show-png FILE    play the game without a client for --frames N frames\n"
+    "                     (default 1), write the view of the last one to FILE as a\n"
+    "                     PNG, and exit\n"
     "  --progress N       write \"vandor-sim: N frames\" to standard error every N frames\n"
     "  --pause-at N       lockstep: hold frame N back for a while (see --pause-ms);\n"
     "                     the client waits for it meanwhile\n"
@@ -76,6 +82,8 @@ double Anteil(const char* name, const char* text) {
 int main(int argc, char** argv) {
     sim::Optionen o;
     bool seedGesetzt = false;
+    bool zeigen = false;              // --show
+    const char* bildDatei = nullptr;  // --show-png
 
     for (int i = 1; i < argc; ++i) {
         // Both "--name value" and "--name=value".
@@ -99,6 +107,11 @@ int main(int argc, char** argv) {
             return 0;
         } else if (std::strcmp(name, "--lockstep") == 0) {
             o.lockstep = true;
+        } else if (std::strcmp(name, "--show") == 0) {
+            zeigen = true;
+        } else if (std::strcmp(name, "--show-png") == 0) {
+            bildDatei = naechster();
+            if (!bildDatei || !*bildDatei) Fehler("missing value for", name);
         } else if (std::strcmp(name, "--bind") == 0) {
             const char* t = naechster();
             in_addr a;
@@ -148,6 +161,17 @@ int main(int argc, char** argv) {
     }
     if (!seedGesetzt) o.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 
+    if (bildDatei) {
+        if (!sim::SpielbildSpeichern(bildDatei, o.seed, o.frames > 0 ? o.frames : 1, argv[0])) {
+            std::fprintf(stderr, "vandor-sim: cannot write %s\n", bildDatei);
+            return 1;
+        }
+        return 0;
+    }
+    // Without a display the toolkit would abort; say so instead.
+    if (zeigen && !std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        Fehler("--show needs a display (DISPLAY is not set)", nullptr);
+
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
     sa.sa_handler = Signal;
@@ -161,15 +185,22 @@ int main(int argc, char** argv) {
     static sim::Server* server = nullptr;
     server = new sim::Server(o);
     if (!server->Oeffnen()) return 1;
+    char text[INET_ADDRSTRLEN] = "?";
     {
-        char text[INET_ADDRSTRLEN] = "?";
         in_addr a;
         a.s_addr = o.adresse;
         ::inet_ntop(AF_INET, &a, text, sizeof text);
         std::fprintf(stderr, "vandor-sim: %s:%u, %s, seed %llu\n", text, static_cast<unsigned>(o.port),
                      o.lockstep ? "lockstep" : "real time", static_cast<unsigned long long>(o.seed));
     }
-    const int status = server->Laufen();
+    int status = 0;
+    if (zeigen) {
+        char titel[64];
+        std::snprintf(titel, sizeof titel, "vandor-sim %s:%u", text, static_cast<unsigned>(o.port));
+        status = sim::MitFensterLaufen(*server, argv[0], QString::fromUtf8(titel));
+    } else {
+        status = server->Laufen();
+    }
 
     if (o.summary) {
         std::FILE* f = std::fopen(o.summary, "w");

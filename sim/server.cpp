@@ -238,6 +238,7 @@ bool Server::FrameErzeugen(std::uint8_t tasten) {
     spiel_.Zeichnen(f);
     f.frameno = static_cast<std::uint8_t>(erzeugt_);
     f.ping = ping_;
+    if (zuschauer_ != nullptr) zuschauer_->FrameGemacht(f);
     return Ausliefern(f);
 }
 

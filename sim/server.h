@@ -65,6 +65,15 @@ struct Reaktionszeiten {
     std::int64_t QuantilUs(double q) const;  // smallest bucket with at least q of the counts
 };
 
+// Sees every frame the game makes, as Zeichnen wrote it and before any link
+// fault touches it; called on the server's thread, so it must be quick and
+// must not allocate.
+class FrameZuschauer {
+public:
+    virtual ~FrameZuschauer() = default;
+    virtual void FrameGemacht(const FramePacket& frame) = 0;
+};
+
 // Asks the running server to stop; safe in a signal handler and from any
 // thread. Once asked, every server of the process stays stopped.
 void StopAnfordern();
@@ -85,6 +94,8 @@ public:
     void Zusammenfassung(std::FILE* f) const;
 
     const Spiel& Spielstand() const { return spiel_; }
+    // Who sees the frames besides the client (the game view); nullptr: nobody.
+    void ZuschauerSetzen(FrameZuschauer* zuschauer) { zuschauer_ = zuschauer; }
     const ServerStatistik& Statistik() const { return statistik_; }
     const Reaktionszeiten& Reaktion() const { return reaktion_; }
 
@@ -117,6 +128,7 @@ private:
     std::uint8_t tastenNeu_ = 0;  // keys of the newest key packet since the last frame
     bool tastenDa_ = false;
     std::int64_t erzeugt_ = 0;  // frames made; numbers the frames
+    FrameZuschauer* zuschauer_ = nullptr;
 
     FramePacket frame_{};
     FramePacket buendel_[MAX_BUENDEL] = {};

@@ -16,8 +16,12 @@ produkt=$(git ls-files 'link/*.cpp' 'autopilot/*.cpp' 'screen/*.cpp' 'tracking/*
 if ! printf '%s\n' $produkt | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null; then status=1; fi
 
 echo "cppcheck"
+# useInitializationList: the constructors of Player2 and Radarbild set their
+# fields as numbered steps in a fixed order (flags, memories, tables, thread);
+# the fields are atomics, booleans and a pointer, so there is nothing to gain.
 if ! cppcheck --quiet --error-exitcode=1 --enable=warning,performance,portability --inline-suppr \
      --std=c++20 --language=c++ -I . --suppress=missingIncludeSystem --suppress=unknownMacro \
+     --suppress=useInitializationList \
      $produkt; then status=1; fi
 
 [ $status -eq 0 ] && echo "lint: clean"

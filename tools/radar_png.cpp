@@ -4,6 +4,7 @@
 //   vandor-radar-png AUSGABE.png [--tasten BDHLSVYZ] [--manuell]
 //                                [--frames DATEI [--bis N]]
 //                                [--sim N [--seed S]]
+//                                [--spielbild DATEI] [--nebeneinander DATEI]
 //
 // Without --frames or --sim it draws a prepared scene. With --frames it feeds
 // the 1026-byte frames of DATEI (as the server sends them, back to back)
@@ -11,9 +12,14 @@
 // copy the last pass published. With --sim (when built with the game model of
 // vandor-sim) the autopilot plays the model in lockstep for N frames, the
 // model stepping with the keys of each pass, and the last copy is drawn.
+//
+// With --frames or --sim, --spielbild also writes the game view of the last
+// frame (as vandor-sim --show draws it) and --nebeneinander both pictures side
+// by side, the game on the left, the radar on the right.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +31,7 @@
 #include "autopilot/player2.h"
 #include "radar/radarbild_maler.h"
 #ifdef VANDOR_MIT_SIM
+#include "sim/show.h"
 #include "sim/spiel.h"
 #endif
 
@@ -36,7 +43,7 @@ void Gebrauch() {
     std::fprintf(stderr,
                  "Aufruf: vandor-radar-png AUSGABE.png [--tasten BDHLSVYZ] [--manuell] [--frames DATEI [--bis N]]"
 #ifdef VANDOR_MIT_SIM
-                 " [--sim N [--seed S]]"
+                 " [--sim N [--seed S]] [--spielbild DATEI] [--nebeneinander DATEI]"
 #endif
                  "\n");
 }
@@ -149,7 +156,7 @@ void Beispielszene(RadarKopie& k) {
 
 // Runs the frames of a file through one autopilot pass each. Returns the
 // number of frames used, or -1 when the file cannot be read.
-long FramesSpielen(const char* datei, long bis, RadarKopie& k) {
+long FramesSpielen(const char* datei, long bis, RadarKopie& k, FramePacket& letzter) {
     std::FILE* f = std::fopen(datei, "rb");
     if (f == nullptr) return -1;
     auto spieler = std::make_unique<Player2>(0u, 0u);
@@ -163,6 +170,7 @@ long FramesSpielen(const char* datei, long bis, RadarKopie& k) {
         frame->frameno = static_cast<std::uint8_t>(spieler->Zyklus.ErwarteteFrameNummer + 1);
         frame->ping = spieler->Zyklus.Keys.ping;
         spieler->DurchlaufAuswerten(*frame);
+        letzter = *frame;
         ++n;
     }
     std::fclose(f);
@@ -174,7 +182,7 @@ long FramesSpielen(const char* datei, long bis, RadarKopie& k) {
 // Plays the game model in lockstep, as vandor-sim does with one frame per key
 // packet: each pass's keys step the model, the frame it then draws is the
 // next pass's. Returns the score reached.
-std::int32_t SimSpielen(long frames, std::uint64_t seed, RadarKopie& k) {
+std::int32_t SimSpielen(long frames, std::uint64_t seed, RadarKopie& k, FramePacket& letzter) {
     auto spiel = std::make_unique<sim::Spiel>(seed);
     auto spieler = std::make_unique<Player2>(0u, 0u);
     spieler->Ausgabe = stderr;
@@ -189,10 +197,40 @@ std::int32_t SimSpielen(long frames, std::uint64_t seed, RadarKopie& k) {
         spieler->DurchlaufAuswerten(*frame);
         tasten = spieler->Zyklus.Keys.keys;
     }
+    letzter = *frame;
     spieler->KopieLesen(k);
     return spiel->Punkte();
 }
+
+// The game view of a frame, as vandor-sim --show draws it.
+QImage Spielbild(const FramePacket& frame) {
+    QImage bild(sim::VektorBild::BREITE, sim::VektorBild::HOEHE, QImage::Format_RGB32);
+    QPainter g(&bild);
+    sim::VektorBild().Zeichnen(g, frame);
+    return bild;
+}
+
+// The game view on the left, the radar on the right, on a dark grey ground.
+QImage Nebeneinander(const QImage& spiel, const QImage& radar) {
+    constexpr int RAND = 16;
+    QImage bild(RAND + spiel.width() + RAND + radar.width() + RAND,
+                RAND + std::max(spiel.height(), radar.height()) + RAND, QImage::Format_RGB32);
+    bild.fill(QColor(48, 48, 48));
+    QPainter g(&bild);
+    g.drawImage(RAND, RAND + (radar.height() - spiel.height()) / 2, spiel);
+    g.drawImage(RAND + spiel.width() + RAND, RAND, radar);
+    return bild;
+}
 #endif
+
+bool Speichern(const QImage& bild, const char* datei) {
+    if (!bild.save(QString::fromLocal8Bit(datei), "PNG")) {
+        std::fprintf(stderr, "Kann \"%s\" nicht schreiben\n", datei);
+        return false;
+    }
+    std::printf("%s geschrieben (%dx%d)\n", datei, bild.width(), bild.height());
+    return true;
+}
 
 }  // namespace
 
@@ -209,6 +247,8 @@ int main(int argc, char** argv) {
     long simFrames = -1;  // frames to play the game model, -1: no game
 #ifdef VANDOR_MIT_SIM
     std::uint64_t seed = 1;
+    const char* spielbild = nullptr;
+    const char* nebeneinander = nullptr;
 #endif
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--tasten") == 0 && i + 1 < argc) {
@@ -222,6 +262,10 @@ int main(int argc, char** argv) {
             simFrames = std::strtol(argv[++i], nullptr, 10);
         } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
             seed = std::strtoull(argv[++i], nullptr, 10);
+        } else if (std::strcmp(argv[i], "--spielbild") == 0 && i + 1 < argc) {
+            spielbild = argv[++i];
+        } else if (std::strcmp(argv[i], "--nebeneinander") == 0 && i + 1 < argc) {
+            nebeneinander = argv[++i];
 #endif
         } else if (std::strcmp(argv[i], "--manuell") == 0) {
             manuell = true;
@@ -242,18 +286,22 @@ int main(int argc, char** argv) {
         return 2;
     }
     auto kopie = std::make_unique<RadarKopie>();
+    auto letzter = std::make_unique<FramePacket>();
+    bool mitFrame = false;  // letzter holds the frame of the last pass
     if (simFrames >= 0) {
 #ifdef VANDOR_MIT_SIM
-        const std::int32_t punkte = SimSpielen(simFrames, seed, *kopie);
+        const std::int32_t punkte = SimSpielen(simFrames, seed, *kopie, *letzter);
+        mitFrame = simFrames > 0;
         std::printf("%ld Frames im Lockstep gespielt, Seed %llu, %d Punkte\n", simFrames,
                     static_cast<unsigned long long>(seed), punkte);
 #endif
     } else if (frames != nullptr) {
-        const long n = FramesSpielen(frames, bis, *kopie);
+        const long n = FramesSpielen(frames, bis, *kopie, *letzter);
         if (n < 0) {
             std::fprintf(stderr, "Kann \"%s\" nicht lesen\n", frames);
             return 1;
         }
+        mitFrame = n > 0;
         std::printf("%ld Frames gespielt\n", n);
     } else {
         Beispielszene(*kopie);
@@ -265,10 +313,19 @@ int main(int argc, char** argv) {
         QPainter g(&bild);
         maler.RadarbildZeichnen(g, *kopie, BREITE, HOEHE);
     }
-    if (!bild.save(QString::fromLocal8Bit(ausgabe), "PNG")) {
-        std::fprintf(stderr, "Kann \"%s\" nicht schreiben\n", ausgabe);
-        return 1;
+    if (!Speichern(bild, ausgabe)) return 1;
+#ifdef VANDOR_MIT_SIM
+    if (spielbild != nullptr || nebeneinander != nullptr) {
+        if (!mitFrame) {
+            std::fprintf(stderr, "--spielbild und --nebeneinander brauchen --sim oder --frames\n");
+            return 2;
+        }
+        const QImage spiel = Spielbild(*letzter);
+        if (spielbild != nullptr && !Speichern(spiel, spielbild)) return 1;
+        if (nebeneinander != nullptr && !Speichern(Nebeneinander(spiel, bild), nebeneinander)) return 1;
     }
-    std::printf("%s geschrieben (%dx%d)\n", ausgabe, BREITE, HOEHE);
+#else
+    (void)mitFrame;
+#endif
     return 0;
 }
