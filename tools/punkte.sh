@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Vandor's scores over several seeds: a lockstep game of FRAMES frames per
+# seed between a headless vandor and vandor-sim, one table row per seed.
+# Usage: tools/punkte.sh BUILD [FRAMES] [SEEDS...]
+set -u
+build=${1:-build}
+frames=${2:-18000}
+shift 2 2>/dev/null
+seeds=${*:-1 2 3 4 5}
+adresse=127.0.0.197
+echo "| seed | games | scores | asteroids | saucers | shots / hits | lives lost | wall time |"
+echo "|---|---|---|---|---|---|---|---|"
+for seed in $seeds; do
+    summary=$(mktemp /tmp/vandor-punkte.XXXXXX)
+    start=$(date +%s.%N)
+    "$build/vandor-sim" --bind $adresse --lockstep --seed "$seed" --frames "$frames" --summary "$summary" 2>/dev/null &
+    sim=$!
+    sleep 0.2
+    QT_QPA_PLATFORM=offscreen "$build/vandor" $adresse >/dev/null 2>&1 &
+    vandor=$!
+    wait $sim
+    ende=$(date +%s.%N)
+    kill $vandor 2>/dev/null; wait $vandor 2>/dev/null
+    python3 - "$summary" "$seed" "$start" "$ende" <<'PY'
+import json, sys
+s = json.load(open(sys.argv[1]))
+a, u = s["asteroids_destroyed"], s["saucers_destroyed"]
+print(f'| {sys.argv[2]} | {s["games"]} | {", ".join(map(str, s["scores"]))} | {a["total"]} | {u["total"]} '
+      f'| {s["shots_fired"]} / {s["shot_hits"]} | {s["lives_lost"]} | {float(sys.argv[4]) - float(sys.argv[3]):.2f} s |')
+PY
+    rm -f "$summary"
+done
