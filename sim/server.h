@@ -15,8 +15,8 @@
 
 namespace sim {
 
-inline constexpr int MAX_BUENDEL = 8;          // frames held back for one burst, at most
-inline constexpr int MAX_FREMD_LAENGE = 2048;  // --foreign-lengths: longest foreign datagram, bytes
+inline constexpr int MAX_BUENDEL = 8;           // frames held back for one burst, at most
+inline constexpr int MAX_FREMD_LAENGE = 2048;   // --foreign-lengths: longest foreign datagram, bytes
 inline constexpr int REAKTION_FAECHER = 20000;  // reaction times kept to the microsecond up to 20 ms
 
 struct Optionen {
