@@ -137,7 +137,10 @@ TEST(Threads, LockstepSpielMitZeichnenUndTastenAusDemUiThread) {
     // Several thousand frames, each made for one key packet.
     const std::int64_t frames = server->Spielstand().Bilanz().frames;
     EXPECT_GE(frames, FRAMES);
-    EXPECT_EQ(server->Statistik().keyPackets, frames);
+    // A key packet read just as the stop arrives is counted but makes no
+    // frame, so there may be one more key packet than frames.
+    EXPECT_GE(server->Statistik().keyPackets, frames);
+    EXPECT_LE(server->Statistik().keyPackets, frames + 1);
     // The calculation thread still waits for a frame; the picture shows the
     // last pass or the one before.
     EXPECT_TRUE(w->BerechnungsThread.joinable());
