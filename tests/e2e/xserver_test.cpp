@@ -12,40 +12,12 @@
 
 #include "support/gegenstelle.h"
 #include "support/prozess.h"
+#include "support/xvfb.h"
 
 namespace {
 using std::chrono::milliseconds;
 
 bool Vorhanden(const char* pfad) { return ::access(pfad, X_OK) == 0; }
-
-struct XServer {
-    Kindprozess x;
-    std::string display;
-    bool Starten() {
-        for (int n = 80 + (::getpid() % 50); n < 200; ++n) {
-            const std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-            const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            struct stat st;
-            if (::stat(sock.c_str(), &st) == 0 || ::stat(lock.c_str(), &st) == 0) continue;
-            display = ":" + std::to_string(n);
-            x.Starten("/usr/bin/Xvfb", {display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-            for (int i = 0; i < 100; ++i) {
-                if (::stat(sock.c_str(), &st) == 0) return true;
-                if (!x.LaeuftNoch()) break;
-                std::this_thread::sleep_for(milliseconds(50));
-            }
-            x.Beenden();
-        }
-        return false;
-    }
-};
-
-std::string Xdotool(const std::string& display, const std::vector<std::string>& args) {
-    Kindprozess k;
-    k.Starten("/usr/bin/xdotool", args, {"DISPLAY=" + display});
-    if (!k.Warten(milliseconds(10000))) return "";
-    return k.Ausgabe();
-}
 
 // CPU time (user + system, clock ticks) of each thread of a process, from
 // /proc/PID/task/TID/stat: fields 14 and 15 after the parenthesised name.
@@ -77,7 +49,7 @@ void Antworte(Gegenstelle& server, std::uint8_t nummer) {
 
 TEST(XServer, KeyPressesReachTheKeyPacketsAndEscapeEndsAtOnce) {
     if (!Vorhanden("/usr/bin/Xvfb") || !Vorhanden("/usr/bin/xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
-    XServer xs;
+    VirtuellerBildschirm xs;
     ASSERT_TRUE(xs.Starten());
     Gegenstelle server;
     ASSERT_TRUE(server.Binden(LoopbackAdresse(51), 1979));
@@ -134,7 +106,7 @@ TEST(XServer, KeyPressesReachTheKeyPacketsAndEscapeEndsAtOnce) {
 // take about 200.
 TEST(XServer, SilentServerAfterPlayingLeavesVandorIdleAndEscapeEndsAtOnce) {
     if (!Vorhanden("/usr/bin/Xvfb") || !Vorhanden("/usr/bin/xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
-    XServer xs;
+    VirtuellerBildschirm xs;
     ASSERT_TRUE(xs.Starten());
     const std::string adresse = LoopbackAdresse(157);
     Kindprozess sim, vandor;

@@ -15,15 +15,6 @@
 
 namespace {
 
-int OffenerSocket() {
-    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-    ::fcntl(s, F_SETFL, ::fcntl(s, F_GETFL, 0) | O_NONBLOCK);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    return s;
-}
-
 struct Verbindung {
     Gegenstelle server;
     int sd = -1;
@@ -31,7 +22,7 @@ struct Verbindung {
     explicit Verbindung(int n) {
         const std::string adresse = LoopbackAdresse(n);
         if (!server.Binden(adresse, 1979)) return;
-        sd = OffenerSocket();
+        sd = VandorSocket();
         p = std::make_unique<Player2>(static_cast<std::uint32_t>(sd), ::inet_addr(adresse.c_str()));
         // The first key packet tells the server where to answer.
         KeysPacket k;

@@ -1,11 +1,21 @@
 #include "support/gegenstelle.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstring>
+
+int VandorSocket() {
+    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ::fcntl(s, F_SETFL, ::fcntl(s, F_GETFL, 0) | O_NONBLOCK);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    return s;
+}
 
 std::string LoopbackAdresse(int n) { return "127.0.0." + std::to_string(n); }
 

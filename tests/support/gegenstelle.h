@@ -28,5 +28,9 @@ struct Gegenstelle {
     ~Gegenstelle();
 };
 
+// A non-blocking UDP socket bound to any address and a port the system
+// chooses, as vandor's start-up opens it.
+int VandorSocket();
+
 // An address for a test of its own: 127.0.0.N.
 std::string LoopbackAdresse(int n);

@@ -23,41 +23,11 @@
 
 #include "radar/radarbild.h"
 #include "sim/server.h"
+#include "support/fenster.h"
 #include "support/gegenstelle.h"
 
 namespace {
 using std::chrono::milliseconds;
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "test_threads";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = nullptr;
-    if (!app) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = new QApplication(argc, argv);
-    }
-    return *app;
-}
-
-int OffenerSocket() {
-    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-    ::fcntl(s, F_SETFL, ::fcntl(s, F_GETFL, 0) | O_NONBLOCK);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    return s;
-}
-
-void Taste(QWidget& w, int key, const QString& text) {
-    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(&w, &e);
-}
-
-void Maus(QWidget& w, Qt::MouseButton b) {
-    QMouseEvent e(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), b, b, Qt::NoModifier);
-    QApplication::sendEvent(&w, &e);
-}
 
 // The keys pressed in turn, one every few milliseconds. M twice in a round
 // leaves automatic control on for part of it and manual for the rest; F and
@@ -101,7 +71,7 @@ TEST(Threads, LockstepSpielMitZeichnenUndTastenAusDemUiThread) {
         serverFertig = true;
     });
 
-    const int sd = OffenerSocket();
+    const int sd = VandorSocket();
     auto w = std::make_unique<Radarbild>(::inet_addr(adresse.c_str()), static_cast<std::uint32_t>(sd));
     w->show();
 
