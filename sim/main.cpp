@@ -1,5 +1,6 @@
 // vandor-sim: the command line of the simulated game server.
 #include <arpa/inet.h>
+#include <getopt.h>
 
 #include <cerrno>
 #include <chrono>
@@ -85,80 +86,92 @@ int main(int argc, char** argv) {
     bool zeigen = false;              // --show
     const char* bildDatei = nullptr;  // --show-png
 
-    for (int i = 1; i < argc; ++i) {
-        // Both "--name value" and "--name=value".
+    // Long options only, as "--name value" or "--name=value"; -h for --help.
+    enum : int {
+        O_BIND = 256, O_PORT, O_SEED, O_FRAMES, O_LOCKSTEP, O_SUMMARY, O_SHOW, O_SHOW_PNG, O_PROGRESS, O_PAUSE_AT,
+        O_PAUSE_MS, O_DROP, O_BURST, O_BURST_SIZE, O_REPEAT, O_BAD_FRAME, O_WRONG_LENGTH, O_FOREIGN,
+        O_FOREIGN_LENGTHS,
+    };
+    static const option optionen[] = {
+        {"help", no_argument, nullptr, 'h'},
+        {"bind", required_argument, nullptr, O_BIND},
+        {"port", required_argument, nullptr, O_PORT},
+        {"seed", required_argument, nullptr, O_SEED},
+        {"frames", required_argument, nullptr, O_FRAMES},
+        {"lockstep", no_argument, nullptr, O_LOCKSTEP},
+        {"summary", required_argument, nullptr, O_SUMMARY},
+        {"show", no_argument, nullptr, O_SHOW},
+        {"show-png", required_argument, nullptr, O_SHOW_PNG},
+        {"progress", required_argument, nullptr, O_PROGRESS},
+        {"pause-at", required_argument, nullptr, O_PAUSE_AT},
+        {"pause-ms", required_argument, nullptr, O_PAUSE_MS},
+        {"drop", required_argument, nullptr, O_DROP},
+        {"burst", required_argument, nullptr, O_BURST},
+        {"burst-size", required_argument, nullptr, O_BURST_SIZE},
+        {"repeat", required_argument, nullptr, O_REPEAT},
+        {"bad-frame", required_argument, nullptr, O_BAD_FRAME},
+        {"wrong-length", required_argument, nullptr, O_WRONG_LENGTH},
+        {"foreign", required_argument, nullptr, O_FOREIGN},
+        {"foreign-lengths", no_argument, nullptr, O_FOREIGN_LENGTHS},
+        {nullptr, 0, nullptr, 0},
+    };
+    opterr = 0;  // our own messages, with the usage hint
+    int index = -1;
+    for (int c; (index = -1, c = ::getopt_long(argc, argv, ":h", optionen, &index)) != -1;) {
+        // The option's name as the user wrote it, for messages.
         char name[64];
-        const char* wert = nullptr;
-        const char* gleich = std::strchr(argv[i], '=');
-        if (gleich && static_cast<std::size_t>(gleich - argv[i]) < sizeof name) {
-            std::memcpy(name, argv[i], static_cast<std::size_t>(gleich - argv[i]));
-            name[gleich - argv[i]] = '\0';
-            wert = gleich + 1;
-        } else {
-            std::snprintf(name, sizeof name, "%s", argv[i]);
-        }
-        auto naechster = [&]() -> const char* {
-            if (wert) return wert;
-            return i + 1 < argc ? argv[++i] : nullptr;
-        };
-
-        if (std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0) {
+        if (index >= 0)
+            std::snprintf(name, sizeof name, "--%s", optionen[index].name);
+        else
+            std::snprintf(name, sizeof name, "%s", optind > 0 && optind <= argc ? argv[optind - 1] : "?");
+        const char* wert = optarg;
+        switch (c) {
+        case 'h':
             std::fputs(HILFE, stdout);
             return 0;
-        } else if (std::strcmp(name, "--lockstep") == 0) {
-            o.lockstep = true;
-        } else if (std::strcmp(name, "--show") == 0) {
-            zeigen = true;
-        } else if (std::strcmp(name, "--show-png") == 0) {
-            bildDatei = naechster();
-            if (!bildDatei || !*bildDatei) Fehler("missing value for", name);
-        } else if (std::strcmp(name, "--bind") == 0) {
-            const char* t = naechster();
+        case O_LOCKSTEP: o.lockstep = true; break;
+        case O_SHOW: zeigen = true; break;
+        case O_FOREIGN_LENGTHS: o.foreignLengths = true; break;
+        case O_SHOW_PNG:
+            if (!*wert) Fehler("missing value for", name);
+            bildDatei = wert;
+            break;
+        case O_SUMMARY:
+            if (!*wert) Fehler("missing value for", name);
+            o.summary = wert;
+            break;
+        case O_BIND: {
             in_addr a;
-            if (!t || ::inet_pton(AF_INET, t, &a) != 1) Fehler("invalid IPv4 address for --bind", t);
+            if (::inet_pton(AF_INET, wert, &a) != 1) Fehler("invalid IPv4 address for --bind", wert);
             o.adresse = a.s_addr;
-        } else if (std::strcmp(name, "--port") == 0) {
-            o.port = static_cast<std::uint16_t>(Ganzzahl(name, naechster(), 1, 65535));
-        } else if (std::strcmp(name, "--seed") == 0) {
-            const char* t = naechster();
-            if (!t) Fehler("missing value for", name);
+            break;
+        }
+        case O_PORT: o.port = static_cast<std::uint16_t>(Ganzzahl(name, wert, 1, 65535)); break;
+        case O_SEED: {
             errno = 0;
             char* ende = nullptr;
-            const unsigned long long v = std::strtoull(t, &ende, 10);
-            if (errno != 0 || ende == t || *ende != '\0' || t[0] == '-') Fehler("invalid value for", name);
+            const unsigned long long v = std::strtoull(wert, &ende, 10);
+            if (errno != 0 || ende == wert || *ende != '\0' || wert[0] == '-') Fehler("invalid value for", name);
             o.seed = v;
             seedGesetzt = true;
-        } else if (std::strcmp(name, "--frames") == 0) {
-            o.frames = Ganzzahl(name, naechster(), 1, 1LL << 40);
-        } else if (std::strcmp(name, "--progress") == 0) {
-            o.progress = Ganzzahl(name, naechster(), 1, 1LL << 40);
-        } else if (std::strcmp(name, "--pause-at") == 0) {
-            o.pauseAt = Ganzzahl(name, naechster(), 1, 1LL << 40);
-        } else if (std::strcmp(name, "--pause-ms") == 0) {
-            o.pauseMs = Ganzzahl(name, naechster(), 0, 3600000);
-        } else if (std::strcmp(name, "--summary") == 0) {
-            o.summary = naechster();
-            if (!o.summary || !*o.summary) Fehler("missing value for", name);
-        } else if (std::strcmp(name, "--drop") == 0) {
-            o.drop = Anteil(name, naechster());
-        } else if (std::strcmp(name, "--burst") == 0) {
-            o.burst = Anteil(name, naechster());
-        } else if (std::strcmp(name, "--burst-size") == 0) {
-            o.burstSize = static_cast<int>(Ganzzahl(name, naechster(), 2, sim::MAX_BUENDEL));
-        } else if (std::strcmp(name, "--repeat") == 0) {
-            o.repeat = Anteil(name, naechster());
-        } else if (std::strcmp(name, "--bad-frame") == 0) {
-            o.badFrame = Anteil(name, naechster());
-        } else if (std::strcmp(name, "--wrong-length") == 0) {
-            o.wrongLengthAt = Ganzzahl(name, naechster(), 1, 1LL << 40);
-        } else if (std::strcmp(name, "--foreign-lengths") == 0) {
-            o.foreignLengths = true;
-        } else if (std::strcmp(name, "--foreign") == 0) {
-            o.foreign = Anteil(name, naechster());
-        } else {
-            Fehler("unknown option", argv[i]);
+            break;
+        }
+        case O_FRAMES: o.frames = Ganzzahl(name, wert, 1, 1LL << 40); break;
+        case O_PROGRESS: o.progress = Ganzzahl(name, wert, 1, 1LL << 40); break;
+        case O_PAUSE_AT: o.pauseAt = Ganzzahl(name, wert, 1, 1LL << 40); break;
+        case O_PAUSE_MS: o.pauseMs = Ganzzahl(name, wert, 0, 3600000); break;
+        case O_DROP: o.drop = Anteil(name, wert); break;
+        case O_BURST: o.burst = Anteil(name, wert); break;
+        case O_BURST_SIZE: o.burstSize = static_cast<int>(Ganzzahl(name, wert, 2, sim::MAX_BUENDEL)); break;
+        case O_REPEAT: o.repeat = Anteil(name, wert); break;
+        case O_BAD_FRAME: o.badFrame = Anteil(name, wert); break;
+        case O_WRONG_LENGTH: o.wrongLengthAt = Ganzzahl(name, wert, 1, 1LL << 40); break;
+        case O_FOREIGN: o.foreign = Anteil(name, wert); break;
+        case ':': Fehler("missing value for", name);
+        default: Fehler("unknown option", name);
         }
     }
+    if (optind < argc) Fehler("unexpected argument", argv[optind]);
     if (!seedGesetzt) o.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 
     if (bildDatei) {
