@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 int VandorSocket() {
@@ -17,7 +18,18 @@ int VandorSocket() {
     return s;
 }
 
-std::string LoopbackAdresse(int n) { return "127.0.0." + std::to_string(n); }
+// VANDOR_TEST_NETZ (0..255, default 0) moves every test address to
+// 127.0.NETZ.n, so that test runs of several work trees on one machine never
+// bind the same address.
+std::string LoopbackAdresse(int n) {
+    int netz = 0;
+    if (const char* t = std::getenv("VANDOR_TEST_NETZ")) {
+        char* ende = nullptr;
+        const long v = std::strtol(t, &ende, 10);
+        if (ende != t && *ende == '\0' && v >= 0 && v <= 255) netz = static_cast<int>(v);
+    }
+    return "127.0." + std::to_string(netz) + "." + std::to_string(n);
+}
 
 bool Gegenstelle::Binden(const std::string& adresse, std::uint16_t port) {
     fd = ::socket(AF_INET, SOCK_DGRAM, 0);

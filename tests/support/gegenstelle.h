@@ -32,5 +32,6 @@ struct Gegenstelle {
 // chooses, as vandor's start-up opens it.
 int VandorSocket();
 
-// An address for a test of its own: 127.0.0.N.
+// An address for a test of its own: 127.0.0.N (127.0.NETZ.N with
+// VANDOR_TEST_NETZ set).
 std::string LoopbackAdresse(int n);
