@@ -1,0 +1,214 @@
+// vandor-replay --check and --png as programs: exit statuses, the replayed
+// standard output byte for byte, a planted difference, a truncated copy,
+// and recordings of real games captured with tcpdump.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include "aufnahme_bau.h"
+#include "replay/wiedergabe.h"
+#include "support/gegenstelle.h"
+#include "support/prozess.h"
+
+using std::chrono::milliseconds;
+
+namespace {
+const replay::Endpunkt CLIENT{0x7F000102, 40000}, SERVER{0x7F000101, 1979};
+
+struct Lauf {
+    int status = -1;
+    std::string aus, fehler;
+};
+Lauf Replay(const std::vector<std::string>& args) {
+    Lauf l;
+    Kindprozess k;
+    if (!k.Starten(BinaerPfad("vandor-replay"), args, {"QT_QPA_PLATFORM=offscreen"})) return l;
+    if (!k.Warten(milliseconds(120000))) return l;
+    l.status = k.Exitcode();
+    l.aus = k.Ausgabe();
+    l.fehler = k.Fehler();
+    return l;
+}
+int Zeilen(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+// A lockstep game of 3000 frames recorded in this process, shared by the tests.
+class Pruefen : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        pfad_ = TempDatei("spiel.pcap");
+        ASSERT_TRUE(SpielAufnehmen(pfad_, FRAMES, 5, CLIENT, SERVER, stdout_));
+    }
+    static void TearDownTestSuite() { std::remove(pfad_.c_str()); }
+    static constexpr long FRAMES = 3000;
+    static std::string pfad_, stdout_;
+};
+std::string Pruefen::pfad_, Pruefen::stdout_;
+
+// The file offset of the keys byte of key packet j (1-based).
+std::uint64_t KeysByteVon(const std::string& pfad, int j) {
+    replay::DateiQuelle q;
+    if (!q.Oeffnen(pfad.c_str())) return 0;
+    replay::PcapLeser l(q);
+    if (!l.Oeffnen()) return 0;
+    replay::Datagramm d;
+    int n = 0;
+    while (l.Naechstes(d) == replay::PcapLeser::Ergebnis::Datagramm)
+        if (d.an.port == 1979 && ++n == j) return d.nutzdaten + 6;
+    return 0;
+}
+}  // namespace
+
+TEST_F(Pruefen, ARecordedGameReplaysWithoutDifferenceAndTheSameStandardOutput) {
+    ASSERT_GT(Zeilen(stdout_), 0) << "the game should print calibration lines";
+    const Lauf l = Replay({"--check", pfad_});
+    EXPECT_EQ(0, l.status) << l.fehler;
+    EXPECT_EQ(stdout_, l.aus);
+    EXPECT_EQ("vandor-replay: 3000 frames replayed, 3001 key packets compared, 0 differences\n", l.fehler);
+}
+
+TEST_F(Pruefen, APlantedDifferenceNamesExactlyThatFrame) {
+    const std::string kopie = TempDatei("gepflanzt.pcap");
+    std::string d = DateiLesen(pfad_);
+    const std::uint64_t stelle = KeysByteVon(pfad_, 1235);  // decided on frame 1234
+    ASSERT_GT(stelle, 0u);
+    const auto vorher = static_cast<std::uint8_t>(d[stelle]);
+    d[stelle] = static_cast<char>(vorher ^ 0x02);  // the fire bit
+    std::ofstream(kopie, std::ios::binary) << d;
+    const Lauf l = Replay({"--check", kopie});
+    EXPECT_EQ(1, l.status) << l.fehler;
+    EXPECT_EQ(2, Zeilen(l.fehler)) << l.fehler;
+    EXPECT_NE(std::string::npos, l.fehler.find("the key packet decided on frame 1234,")) << l.fehler;
+    EXPECT_NE(std::string::npos, l.fehler.find("recorded keys " + replay::KeysBits(vorher ^ 0x02))) << l.fehler;
+    EXPECT_NE(std::string::npos, l.fehler.find("replayed keys " + replay::KeysBits(vorher))) << l.fehler;
+    EXPECT_NE(std::string::npos, l.fehler.find("ping " + replay::BitText(static_cast<std::uint8_t>(1235)))) << l.fehler;
+    EXPECT_NE(std::string::npos, l.fehler.find("3001 key packets compared, 1 differences")) << l.fehler;
+    // The frames are the same, so the replayed lines are too.
+    EXPECT_EQ(stdout_, l.aus);
+    std::remove(kopie.c_str());
+}
+
+TEST_F(Pruefen, ATruncatedCopyReplaysUpToItsLastWholeDatagram) {
+    // Cut inside the frame of pass 2001: passes 1 to 2000 keep their frames.
+    const std::string ganz = DateiLesen(pfad_);
+    const std::size_t key = 16 + 28 + 8, frame = 16 + 28 + 1026;
+    const std::size_t schnitt = 24 + 2000 * (key + frame) + key + 600;
+    const std::string kopie = TempDatei("abgeschnitten.pcap");
+    std::ofstream(kopie, std::ios::binary) << ganz.substr(0, schnitt);
+    const Lauf l = Replay({"--check", kopie});
+    EXPECT_EQ(0, l.status) << l.fehler;
+    EXPECT_NE(std::string::npos, l.fehler.find("2000 frames replayed, 2001 key packets compared, 0 differences; the "
+                                               "last record is cut off"))
+        << l.fehler;
+    // What vandor printed over those 2000 frames.
+    std::string erwartet;
+    const std::string kurz = TempDatei("kurz.pcap");
+    ASSERT_TRUE(SpielAufnehmen(kurz, 2000, 5, CLIENT, SERVER, erwartet));
+    EXPECT_EQ(erwartet, l.aus);
+    std::remove(kopie.c_str());
+    std::remove(kurz.c_str());
+}
+
+TEST_F(Pruefen, ExitStatusTwoWithOneLineForWhatIsNoSession) {
+    const std::string text = TempDatei("text.pcap");
+    std::ofstream(text) << "no capture at all\n";
+    struct Fall {
+        std::vector<std::string> args;
+        const char* enthaelt;
+    };
+    const Fall faelle[] = {
+        {{"--check", text}, "not a pcap or pcapng file"},
+        {{"--check", "/nonexistent/file.pcap"}, "No such file or directory"},
+        {{"--check", "/tmp"}, "Is a directory"},
+        {{"--check", "--client", "127.0.0.1:1", pfad_}, "no conversation of 127.0.0.1:1"},
+        {{"--check", "--client", "nonsense", pfad_}, "--client takes ADDR:PORT"},
+        {{"--check"}, "no recording named"},
+        {{"--png", "5000", "/tmp/x.png", pfad_}, "frame 5000 is not in the recording (frames 0 to 3000)"},
+        {{"--png", "-1", "/tmp/x.png", pfad_}, "--png needs a frame number"},
+        {{"--png", "5", "/tmp/x.png", "--keys", "Q", pfad_}, "--keys takes only"},
+    };
+    for (const Fall& f : faelle) {
+        const Lauf l = Replay(f.args);
+        EXPECT_EQ(2, l.status) << f.enthaelt;
+        EXPECT_EQ("", l.aus) << f.enthaelt;
+        EXPECT_NE(std::string::npos, l.fehler.find(f.enthaelt)) << l.fehler;
+        EXPECT_LE(Zeilen(l.fehler), 2) << l.fehler;  // the error, and for usage the hint to --help
+    }
+    std::remove(text.c_str());
+}
+
+TEST_F(Pruefen, PngOfAFrameIsTheRadarPicture) {
+    const std::string bild = TempDatei("bild.png");
+    const Lauf l = Replay({"--png", "1500", bild, "--keys", "VZ", pfad_});
+    EXPECT_EQ(0, l.status) << l.fehler;
+    EXPECT_EQ("", l.aus);
+    const std::string png = DateiLesen(bild);
+    ASSERT_GT(png.size(), 1000u);
+    EXPECT_EQ("\x89PNG", png.substr(0, 4));
+    std::remove(bild.c_str());
+}
+
+// A real game over loopback, captured with tcpdump: vandor against
+// vandor-sim, in lockstep or in real time.
+namespace {
+bool KannMitschneiden(std::string& warum) {
+    if (::access("/usr/bin/tcpdump", X_OK) != 0 && ::access("/usr/sbin/tcpdump", X_OK) != 0) {
+        warum = "tcpdump is not installed";
+        return false;
+    }
+    if (::geteuid() != 0) {
+        warum = "capturing on the loopback device needs root";
+        return false;
+    }
+    return true;
+}
+
+void EchtesSpiel(bool lockstep, int frames, int adresse) {
+    std::string warum;
+    if (!KannMitschneiden(warum)) GTEST_SKIP() << warum;
+    const std::string a = LoopbackAdresse(adresse);
+    const std::string datei = TempDatei(lockstep ? "lockstep.pcap" : "echtzeit.pcap");
+    const std::string tcpdump = ::access("/usr/bin/tcpdump", X_OK) == 0 ? "/usr/bin/tcpdump" : "/usr/sbin/tcpdump";
+    Kindprozess mit, sim, vandor;
+    ASSERT_TRUE(
+        mit.Starten(tcpdump, {"-i", "lo", "-U", "-B", "65536", "-Z", "root", "-w", datei, "udp and host " + a}));
+    for (int i = 0; i < 1000 && mit.Fehler().find("listening on") == std::string::npos && mit.LaeuftNoch(); ++i)
+        std::this_thread::sleep_for(milliseconds(10));
+    if (mit.Fehler().find("listening on") == std::string::npos)
+        GTEST_SKIP() << "tcpdump cannot capture: " << mit.Fehler();
+
+    std::vector<std::string> simArgs = {"--bind", a, "--seed", "6", "--frames", std::to_string(frames)};
+    if (lockstep) simArgs.push_back("--lockstep");
+    ASSERT_TRUE(sim.Starten(BinaerPfad("vandor-sim"), simArgs));
+    for (int i = 0; i < 1000 && sim.Fehler().find("vandor-sim: " + a) == std::string::npos; ++i)
+        std::this_thread::sleep_for(milliseconds(5));
+    ASSERT_TRUE(vandor.Starten(BinaerPfad("vandor"), {a}, {"QT_QPA_PLATFORM=offscreen"}));
+    ASSERT_TRUE(sim.Warten(milliseconds(120000))) << "the game did not end";
+    ASSERT_EQ(0, sim.Exitcode()) << sim.Fehler();
+    // vandor sends the key packet of its last pass, then waits for a frame
+    // that does not come. The capture has it once the file has grown by it.
+    vandor.Beenden();
+    mit.Beenden();
+    ASSERT_FALSE(mit.LaeuftNoch());
+    // A capture that lost packets (a busy machine) cannot replay whole.
+    const std::string bericht = mit.Fehler();
+    const auto verloren = bericht.find(" packets dropped by kernel");
+    if (verloren != std::string::npos && bericht.rfind('\n', verloren) != std::string::npos &&
+        std::atol(bericht.c_str() + bericht.rfind('\n', verloren) + 1) > 0)
+        GTEST_SKIP() << "tcpdump lost packets: " << bericht;
+
+    const Lauf l = Replay({"--check", datei});
+    EXPECT_EQ(0, l.status) << l.fehler;
+    EXPECT_EQ(vandor.Ausgabe(), l.aus);
+    EXPECT_NE(std::string::npos, l.fehler.find(" 0 differences")) << l.fehler;
+    std::printf("[ capture ] %s", l.fehler.c_str());
+    std::remove(datei.c_str());
+}
+}  // namespace
+
+TEST(Mitschnitt, ALockstepGameCapturedWithTcpdumpReplaysExactly) { EchtesSpiel(true, 3000, 61); }
+
+TEST(Mitschnitt, ARealTimeGameCapturedWithTcpdumpReplaysExactly) { EchtesSpiel(false, 300, 62); }
