@@ -2,7 +2,9 @@
 #include "replay/fenster.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <cstring>
 
@@ -51,6 +53,14 @@ void MarkenSchieber::paintEvent(QPaintEvent* e) {
     }
 }
 
+void MarkenSchieber::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && maximum() > minimum()) {
+        const int x = static_cast<int>(e->position().x());
+        setValue(QStyle::sliderValueFromPosition(minimum(), maximum(), x, width()));
+    }
+    QSlider::mousePressEvent(e);
+}
+
 // ----- The window --------------------------------------------------------------------
 
 WiedergabeFenster::WiedergabeFenster(const Aufnahme& a, const Quelle& q, const Pruefung& p, const std::string& name)
@@ -69,6 +79,7 @@ WiedergabeFenster::WiedergabeFenster(const Aufnahme& a, const Quelle& q, const P
     status_->setFont(QFont(QStringLiteral("Courier New"), 10));
     status_->setMinimumWidth(1033);
     status_->setWordWrap(true);
+    status_->setFixedHeight(status_->fontMetrics().lineSpacing() * 4 + 4);  // four lines, so the window keeps its size
     status_->setFocusPolicy(Qt::NoFocus);
     schieber_ = new MarkenSchieber(p_.markiert);
     schieber_->setRange(0, static_cast<int>(letzter_));

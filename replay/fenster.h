@@ -52,6 +52,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    // A click on the groove jumps there (not a page step), then drags.
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
     const std::vector<bool>& marken_;
