@@ -15,7 +15,7 @@ SOAK_FRAMES ?= 1000000
 
 DEB_PACKAGES := cmake ninja-build g++ clang qt6-base-dev fonts-liberation libgtest-dev \
                 libbenchmark-dev dpkg-dev xvfb xauth xdotool x11-apps libclang-rt-14-dev \
-                clang-format clang-tidy cppcheck
+                clang-format clang-tidy cppcheck libpcap-dev tcpdump
 
 # In CI (CI=true) every warning is an error, in every build.
 ifeq ($(CI),true)
@@ -74,7 +74,7 @@ $(FUZZ_BUILD)/build.ninja:
 	  -DVANDOR_FUZZ=ON -DVANDOR_TESTS=OFF $(CMAKE_EXTRA)
 
 build-fuzz: deps $(FUZZ_BUILD)/build.ninja
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_durchlauf fuzz_radar replay_durchlauf replay_radar
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_durchlauf fuzz_radar fuzz_pcap replay_durchlauf replay_radar replay_pcap
 
 # Runs each fuzz target for FUZZ_SECONDS from the seed corpus in fuzz/corpus;
 # new inputs go to fuzz-out/, crashes to fuzz-out/crash-*.
