@@ -241,10 +241,13 @@ PcapLeser::Ergebnis PcapLeser::Naechstes(Datagramm& d) {
 
 PcapLeser::Ergebnis PcapLeser::PcapSatz(Datagramm& d, bool& gefunden) {
     const std::uint64_t satz = pos_;
-    std::uint32_t sek = 0, bruch = 0, caplen = 0, origlen = 0;
-    if (q_.Groesse() - satz < 16 || !U32(satz, sek) || !U32(satz + 4, bruch) || !U32(satz + 8, caplen) ||
-        !U32(satz + 12, origlen))
+    // The record header in one read: seconds, fraction, captured and original length.
+    std::uint32_t kopf[4];
+    if (q_.Groesse() - satz < 16 || !q_.Lesen(satz, kopf, sizeof kopf))
         return Abbrechen("the last record header is cut off at byte " + std::to_string(satz));
+    if (gedreht_)
+        for (std::uint32_t& v : kopf) v = Drehen32(v);
+    const std::uint32_t sek = kopf[0], bruch = kopf[1], caplen = kopf[2];
     if (caplen > GROESSTER_SATZ)
         return Abbrechen("record at byte " + std::to_string(satz) + " claims " + std::to_string(caplen) +
                          " captured bytes");
