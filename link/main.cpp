@@ -134,6 +134,9 @@ int main(int argc, char** argv) {
     // cannot be written costs one line; Vandor plays without it.
     Aufnahme aufnahme("vandor", AufnahmeFehler);
     std::unique_ptr<QSocketNotifier> signalMelder;
+    // A file size limit then shows as a failed write (EFBIG), not as the
+    // signal that would end the process.
+    if (gesetzt("VANDOR_RECORD")) std::signal(SIGXFSZ, SIG_IGN);
     if (gesetzt("VANDOR_RECORD") && aufnahme.Oeffnen(std::getenv("VANDOR_RECORD"))) {
         ProzessAufnahmeSetzen(&aufnahme);  // an ending with a link failure writes it out too
         if (::pipe2(signalRohr, O_CLOEXEC | O_NONBLOCK) == 0) {

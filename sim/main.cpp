@@ -215,6 +215,9 @@ int main(int argc, char** argv) {
     ::sigaction(SIGINT, &sa, nullptr);
     ::sigaction(SIGTERM, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // A file size limit shows as a failed write of the recording, which ends
+    // the recording only, not as the signal that would end the server.
+    if (o.record) std::signal(SIGXFSZ, SIG_IGN);
 
     // The server holds the whole game in fixed arrays: keep it off the stack.
     static sim::Server* server = nullptr;
