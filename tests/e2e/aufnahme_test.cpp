@@ -254,6 +254,32 @@ TEST(E2eAufnahme, AnUnwritableRecordingCostsOneLineAndVandorPlaysOn) {
     }
 }
 
+// The simulator likewise: a recording it cannot write costs one line, and
+// the game goes on to its end.
+TEST(E2eAufnahme, AnUnwritableRecordingCostsTheSimulatorOneLine) {
+    const char* const dateien[] = {"/dev/full", "/nonexistent-vandor-directory/x.pcap"};
+    int n = 93;
+    for (const char* datei : dateien) {
+        SCOPED_TRACE(datei);
+        const std::string adresse = LoopbackAdresse(n++);
+        Kindprozess sim, vandor;
+        ASSERT_TRUE(sim.Starten(BinaerPfad("vandor-sim"), {"--bind", adresse, "--lockstep", "--seed", "3", "--frames",
+                                                           "1500", "--record", datei}));
+        ASSERT_TRUE(WartenBis([&] { return sim.Fehler().find("vandor-sim: " + adresse) != std::string::npos; },
+                              milliseconds(5000)));
+        ASSERT_TRUE(vandor.Starten(BinaerPfad("vandor"), {adresse}, {"QT_QPA_PLATFORM=offscreen"}));
+        ASSERT_TRUE(sim.Warten(milliseconds(60000))) << "the game did not end";
+        vandor.Beenden();
+        EXPECT_EQ(sim.Exitcode(), 0);
+        EXPECT_NE(sim.Ausgabe().find("\"key_packets\": 1500,"), std::string::npos) << sim.Ausgabe();
+        const std::string fehler = sim.Fehler();
+        // The start line, then the one line about the recording.
+        EXPECT_EQ(Zeilen(fehler), 2) << fehler;
+        EXPECT_NE(fehler.find(std::string("vandor-sim: recording to ") + datei + " stopped: "), std::string::npos)
+            << fehler;
+    }
+}
+
 // Escape under a real X server ends vandor with status 0 and a complete
 // file (closing the window takes the same way: close, then the end of the
 // event loop).
