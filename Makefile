@@ -13,7 +13,7 @@ BENCH_REPETITIONS ?= 5
 BENCH_FILTER ?= .
 SOAK_FRAMES ?= 1000000
 
-DEB_PACKAGES := cmake ninja-build g++ clang qt6-base-dev fonts-liberation libgtest-dev \
+DEB_PACKAGES := cmake ninja-build g++ clang qt6-base-dev fonts-liberation libgtest-dev libpcap-dev \
                 libbenchmark-dev dpkg-dev xvfb xauth xdotool x11-apps libclang-rt-14-dev \
                 clang-format clang-tidy cppcheck libpcap-dev tcpdump
 

@@ -28,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    replay::Aufnahme a;
+    replay::Sitzung a;
     std::string fehler;
-    if (!replay::AufnahmeLesen(q, nullptr, a, fehler)) return 0;
+    if (!replay::SitzungLesen(q, nullptr, a, fehler)) return 0;
     if (a.durchlaeufe.empty()) __builtin_trap();
     for (const replay::Durchlauf& p : a.durchlaeufe)
         if (p.frame != replay::KEIN_FRAME && (p.frame > size || size - p.frame < sizeof(FramePacket))) __builtin_trap();

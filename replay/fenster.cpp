@@ -63,7 +63,7 @@ void MarkenSchieber::mousePressEvent(QMouseEvent* e) {
 
 // ----- The window --------------------------------------------------------------------
 
-WiedergabeFenster::WiedergabeFenster(const Aufnahme& a, const Quelle& q, const Pruefung& p, const std::string& name)
+WiedergabeFenster::WiedergabeFenster(const Sitzung& a, const Quelle& q, const Pruefung& p, const std::string& name)
     : a_(a), p_(p), w_(a, q), name_(name) {
     // The diagnostic lines were written once by the run that made the marks;
     // the passes replayed here write theirs nowhere.
@@ -218,7 +218,7 @@ QString WiedergabeFenster::StatusText() const {
     s += std::string("  speed ") + tempoNamen[tempo_];
     s += "  " + std::to_string(p_.unterschiede) + " of " + std::to_string(p_.verglichen) + " key packets differ";
     if (a_.mittendrin) s += "  (recording starts mid-session: replayed as a fresh vandor would see it)";
-    if (n == letzter_ && a_.schluss != Aufnahme::Schluss::Dateiende) s += "  end: " + a_.schlussText;
+    if (n == letzter_ && a_.schluss != Sitzung::Schluss::Dateiende) s += "  end: " + a_.schlussText;
     if (!eingabe_.isEmpty()) s += "  jump to: " + eingabe_.toStdString() + "_";
     return QString::fromStdString(s);
 }

@@ -63,7 +63,7 @@ class WiedergabeFenster : public QWidget {
     Q_OBJECT
 public:
     // The replay of a, with the marks of a whole run p; name is the file's.
-    WiedergabeFenster(const Aufnahme& a, const Quelle& q, const Pruefung& p, const std::string& name);
+    WiedergabeFenster(const Sitzung& a, const Quelle& q, const Pruefung& p, const std::string& name);
 
     // The speeds, slowest first; the last one is as fast as possible.
     static constexpr double TEMPI[] = {0.25, 1.0, 4.0, 0.0};
@@ -88,7 +88,7 @@ private:
     void Angekommen();  // after the position moved: picture, status, slider, title
     void AbspielSchritt();
 
-    const Aufnahme& a_;
+    const Sitzung& a_;
     const Pruefung& p_;
     Wiedergabe w_;
     std::string name_;

@@ -84,7 +84,7 @@ bool TastenAnwenden(RadarbildMaler& m, const char* tasten) {
 
 // The one-line notes on stderr that come before the summary: the client
 // chosen when there are several.
-void ClientNennen(const replay::Aufnahme& a) {
+void ClientNennen(const replay::Sitzung& a) {
     if (a.andereClients.empty()) return;
     std::string andere;
     for (const replay::Endpunkt& e : a.andereClients) andere += (andere.empty() ? "" : ", ") + replay::EndpunktText(e);
@@ -93,14 +93,14 @@ void ClientNennen(const replay::Aufnahme& a) {
                  replay::EndpunktText(a.client).c_str(), replay::EndpunktText(a.server).c_str(), andere.c_str());
 }
 
-std::string Schlussnotiz(const replay::Aufnahme& a) {
+std::string Schlussnotiz(const replay::Sitzung& a) {
     std::string s;
     if (a.mittendrin) s += "; the recording starts mid-session, replayed as a fresh vandor would see it";
-    if (a.schluss != replay::Aufnahme::Schluss::Dateiende) s += "; " + a.schlussText;
+    if (a.schluss != replay::Sitzung::Schluss::Dateiende) s += "; " + a.schlussText;
     return s;
 }
 
-int Pruefen(const replay::Aufnahme& a, const replay::Quelle& q) {
+int Pruefen(const replay::Sitzung& a, const replay::Quelle& q) {
     const replay::Pruefung p = replay::Pruefen(a, q, stdout);
     std::fflush(stdout);
     if (p.hatErsten) std::fprintf(stderr, "vandor-replay: %s\n", replay::UnterschiedText(a, p.erster).c_str());
@@ -109,8 +109,7 @@ int Pruefen(const replay::Aufnahme& a, const replay::Quelle& q) {
     return p.unterschiede == 0 ? 0 : 1;
 }
 
-int BildSchreiben(const replay::Aufnahme& a, const replay::Quelle& q, long long n, const char* aus,
-                  const char* tasten) {
+int BildSchreiben(const replay::Sitzung& a, const replay::Quelle& q, long long n, const char* aus, const char* tasten) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     char name[] = "vandor-replay";
@@ -194,9 +193,9 @@ int main(int argc, char** argv) {
 
     replay::DateiQuelle q;
     if (!q.Oeffnen(datei)) Abbruch(std::string(datei) + ": " + std::strerror(errno));
-    auto a = std::make_unique<replay::Aufnahme>();
+    auto a = std::make_unique<replay::Sitzung>();
     std::string fehler;
-    if (!replay::AufnahmeLesen(q, mitClient ? &client : nullptr, *a, fehler))
+    if (!replay::SitzungLesen(q, mitClient ? &client : nullptr, *a, fehler))
         Abbruch(std::string(datei) + ": " + fehler);
     ClientNennen(*a);
 

@@ -8,7 +8,7 @@
 
 namespace replay {
 
-std::size_t Aufnahme::Frames() const {
+std::size_t Sitzung::Frames() const {
     std::size_t n = 0;
     for (const Durchlauf& d : durchlaeufe) n += d.frame != KEIN_FRAME;
     return n;
@@ -27,7 +27,7 @@ namespace {
 
 // The state of the pass being gathered while the file is read.
 struct Sammler {
-    Aufnahme& a;
+    Sitzung& a;
     bool offen = false;        // a key packet began a pass that has not been closed
     std::uint32_t frames = 0;  // frames recorded in the open pass
     std::uint64_t neuester = KEIN_FRAME, zweiter = KEIN_FRAME;
@@ -64,7 +64,7 @@ struct Sammler {
             vorigerZweiter = KEIN_FRAME;
             ++a.geliehen;
         } else if (!amEnde) {
-            a.schluss = Aufnahme::Schluss::Luecke;
+            a.schluss = Sitzung::Schluss::Luecke;
             a.schlussText = "pass " + std::to_string(a.durchlaeufe.size()) +
                             " has no frame in the recording (no frame between key packets at " +
                             ZeitText(a.durchlaeufe[a.durchlaeufe.size() - 1].keyZeitUs - a.startUs) + " and the next)";
@@ -79,8 +79,8 @@ struct Sammler {
 
 }  // namespace
 
-bool AufnahmeLesen(const Quelle& q, const Endpunkt* client, Aufnahme& a, std::string& fehler) {
-    a = Aufnahme{};
+bool SitzungLesen(const Quelle& q, const Endpunkt* client, Sitzung& a, std::string& fehler) {
+    a = Sitzung{};
     PcapLeser l(q);
     if (!l.Oeffnen()) {
         fehler = l.Meldung();
@@ -93,7 +93,7 @@ bool AufnahmeLesen(const Quelle& q, const Endpunkt* client, Aufnahme& a, std::st
         const PcapLeser::Ergebnis e = l.Naechstes(d);
         if (e == PcapLeser::Ergebnis::Ende) break;
         if (e == PcapLeser::Ergebnis::Abbruch) {
-            a.schluss = Aufnahme::Schluss::Abbruch;
+            a.schluss = Sitzung::Schluss::Abbruch;
             a.schlussText = l.Meldung();
             break;
         }
@@ -110,7 +110,7 @@ bool AufnahmeLesen(const Quelle& q, const Endpunkt* client, Aufnahme& a, std::st
         if (!gewaehlt || !(c == a.client)) {
             if (!(gewaehlt && c == a.client) &&
                 std::find(a.andereClients.begin(), a.andereClients.end(), c) == a.andereClients.end()) {
-                if (a.andereClients.size() < Aufnahme::ANDERE_GENANNT)
+                if (a.andereClients.size() < Sitzung::ANDERE_GENANNT)
                     a.andereClients.push_back(c);
                 else
                     a.nochMehrClients = true;
@@ -151,7 +151,7 @@ bool AufnahmeLesen(const Quelle& q, const Endpunkt* client, Aufnahme& a, std::st
             }
             if (d.laenge != sizeof(FramePacket)) {
                 // vandor ended in this pass's receive, before evaluating anything.
-                a.schluss = Aufnahme::Schluss::FalscheLaenge;
+                a.schluss = Sitzung::Schluss::FalscheLaenge;
                 a.schlussText = "the server sent a datagram of " + std::to_string(d.laenge) + " bytes at " +
                                 ZeitText(d.zeitUs - a.startUs) + " in pass " + std::to_string(a.durchlaeufe.size()) +
                                 "; the session ended there";
@@ -186,7 +186,7 @@ bool AufnahmeLesen(const Quelle& q, const Endpunkt* client, Aufnahme& a, std::st
 
 // ----- Replay ---------------------------------------------------------------------------
 
-Wiedergabe::Wiedergabe(const Aufnahme& a, const Quelle& q) : a_(a), q_(q), frame_(std::make_unique<FramePacket>()) {
+Wiedergabe::Wiedergabe(const Sitzung& a, const Quelle& q) : a_(a), q_(q), frame_(std::make_unique<FramePacket>()) {
     Neustart();
 }
 
@@ -242,7 +242,7 @@ void Wiedergabe::Gehe(std::size_t n) {
     }
 }
 
-Pruefung Pruefen(const Aufnahme& a, const Quelle& q, std::FILE* ausgabe) {
+Pruefung Pruefen(const Sitzung& a, const Quelle& q, std::FILE* ausgabe) {
     Pruefung p;
     p.markiert.assign(a.durchlaeufe.size(), false);
     Wiedergabe w(a, q);
@@ -294,7 +294,7 @@ std::string KeysBits(std::uint8_t keys) {
     return s + ")";
 }
 
-std::string UnterschiedText(const Aufnahme& a, const Vergleich& v) {
+std::string UnterschiedText(const Sitzung& a, const Vergleich& v) {
     std::string s = "first difference: the key packet decided on frame " + std::to_string(v.frame);
     if (v.frame == 0) s += " (the first key packet, sent before any frame)";
     if (v.frame < a.durchlaeufe.size()) s += ", sent at " + ZeitText(a.durchlaeufe[v.frame].keyZeitUs - a.startUs);

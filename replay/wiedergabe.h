@@ -46,7 +46,7 @@ struct Durchlauf {
     std::uint32_t uebergangen = 0;     // frames recorded in this pass before the one it took
 };
 
-struct Aufnahme {
+struct Sitzung {
     Endpunkt client, server;
     std::vector<Durchlauf> durchlaeufe;
     // Other clients of port 1979 in the file: the first few, and whether there are more.
@@ -79,7 +79,7 @@ struct Aufnahme {
 // one that talks to port 1979 when client is null). False, with a one-line
 // reason, when the file is no capture file, holds no such conversation, or
 // its snap length cut a datagram of it.
-bool AufnahmeLesen(const Quelle& q, const Endpunkt* client, Aufnahme& a, std::string& fehler);
+bool SitzungLesen(const Quelle& q, const Endpunkt* client, Sitzung& a, std::string& fehler);
 
 // The outcome of comparing one key packet.
 struct Vergleich {
@@ -91,10 +91,10 @@ struct Vergleich {
     std::uint8_t wiedergegeben[8] = {};
 };
 
-// Replays an Aufnahme through a fresh Player2.
+// Replays a Sitzung through a fresh Player2.
 class Wiedergabe {
 public:
-    Wiedergabe(const Aufnahme& a, const Quelle& q);
+    Wiedergabe(const Sitzung& a, const Quelle& q);
     // Where the replayed diagnostic lines go.
     std::FILE* ausgabe = stdout;
 
@@ -119,7 +119,7 @@ public:
     bool FrameLesen(std::size_t i, FramePacket& f) const;
 
 private:
-    const Aufnahme& a_;
+    const Sitzung& a_;
     const Quelle& q_;
     std::unique_ptr<Player2> spieler_;
     std::unique_ptr<FramePacket> frame_;
@@ -127,7 +127,7 @@ private:
     bool begonnen_ = false;  // a pass was begun that found no frame
 };
 
-// Replays a whole Aufnahme and marks which frames' key packets differ:
+// Replays a whole Sitzung and marks which frames' key packets differ:
 // unterschiede[N] for the key packet decided on frame N (N = 0 .. passes - 1).
 struct Pruefung {
     std::size_t frames = 0;      // frames replayed
@@ -137,12 +137,12 @@ struct Pruefung {
     Vergleich erster;            // the first difference
     std::vector<bool> markiert;  // per frame: its key packet differs
 };
-Pruefung Pruefen(const Aufnahme& a, const Quelle& q, std::FILE* ausgabe);
+Pruefung Pruefen(const Sitzung& a, const Quelle& q, std::FILE* ausgabe);
 
 // Texts for the report and the status line.
 std::string KeysBits(std::uint8_t keys);  // "01000010 (fire)"
 std::string BitText(std::uint8_t byte);   // "01000010"
-std::string UnterschiedText(const Aufnahme& a, const Vergleich& v);
+std::string UnterschiedText(const Sitzung& a, const Vergleich& v);
 std::string ZeitText(std::int64_t us);  // "12.345678 s"
 
 }  // namespace replay

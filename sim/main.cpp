@@ -28,6 +28,8 @@ const char* const HILFE =
     "  --frames N         end after N game frames (default: run until stopped)\n"
     "  --lockstep         one game frame per key packet instead of 60 per second\n"
     "  --summary FILE     write the JSON summary there (default: standard output)\n"
+    "  --record FILE      record every datagram the server sends and receives as a\n"
+    "                     pcap file (IPv4/UDP, readable by tcpdump and tshark)\n"
     "  --show             open a window that shows the game as its vector display\n"
     "                     draws it (Escape or closing the window ends the server)\n"
     "  --show-png FILE    play the game without a client for --frames N frames\n"
@@ -88,9 +90,26 @@ int main(int argc, char** argv) {
 
     // Long options only, as "--name value" or "--name=value"; -h for --help.
     enum : int {
-        O_BIND = 256, O_PORT, O_SEED, O_FRAMES, O_LOCKSTEP, O_SUMMARY, O_SHOW, O_SHOW_PNG, O_PROGRESS, O_PAUSE_AT,
-        O_PAUSE_MS, O_DROP, O_BURST, O_BURST_SIZE, O_REPEAT, O_BAD_FRAME, O_WRONG_LENGTH, O_FOREIGN,
+        O_BIND = 256,
+        O_PORT,
+        O_SEED,
+        O_FRAMES,
+        O_LOCKSTEP,
+        O_SUMMARY,
+        O_SHOW,
+        O_SHOW_PNG,
+        O_PROGRESS,
+        O_PAUSE_AT,
+        O_PAUSE_MS,
+        O_DROP,
+        O_BURST,
+        O_BURST_SIZE,
+        O_REPEAT,
+        O_BAD_FRAME,
+        O_WRONG_LENGTH,
+        O_FOREIGN,
         O_FOREIGN_LENGTHS,
+        O_RECORD,
     };
     static const option optionen[] = {
         {"help", no_argument, nullptr, 'h'},
@@ -113,6 +132,7 @@ int main(int argc, char** argv) {
         {"wrong-length", required_argument, nullptr, O_WRONG_LENGTH},
         {"foreign", required_argument, nullptr, O_FOREIGN},
         {"foreign-lengths", no_argument, nullptr, O_FOREIGN_LENGTHS},
+        {"record", required_argument, nullptr, O_RECORD},
         {nullptr, 0, nullptr, 0},
     };
     opterr = 0;  // our own messages, with the usage hint
@@ -126,9 +146,7 @@ int main(int argc, char** argv) {
             std::snprintf(name, sizeof name, "%s", optind > 0 && optind <= argc ? argv[optind - 1] : "?");
         const char* wert = optarg;
         switch (c) {
-        case 'h':
-            std::fputs(HILFE, stdout);
-            return 0;
+        case 'h': std::fputs(HILFE, stdout); return 0;
         case O_LOCKSTEP: o.lockstep = true; break;
         case O_SHOW: zeigen = true; break;
         case O_FOREIGN_LENGTHS: o.foreignLengths = true; break;
@@ -139,6 +157,10 @@ int main(int argc, char** argv) {
         case O_SUMMARY:
             if (!*wert) Fehler("missing value for", name);
             o.summary = wert;
+            break;
+        case O_RECORD:
+            if (!*wert) Fehler("missing value for", name);
+            o.record = wert;
             break;
         case O_BIND: {
             in_addr a;
@@ -193,6 +215,9 @@ int main(int argc, char** argv) {
     ::sigaction(SIGINT, &sa, nullptr);
     ::sigaction(SIGTERM, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // A file size limit shows as a failed write of the recording, which ends
+    // the recording only, not as the signal that would end the server.
+    if (o.record) std::signal(SIGXFSZ, SIG_IGN);
 
     // The server holds the whole game in fixed arrays: keep it off the stack.
     static sim::Server* server = nullptr;

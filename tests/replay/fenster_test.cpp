@@ -26,13 +26,13 @@ const replay::Endpunkt CLIENT{0x7F000102, 40000}, SERVER{0x7F000101, 1979};
 
 // A recorded game of 600 frames with one planted difference (the key packet
 // decided on frame 300), opened as the program opens it.
-struct Sitzung {
+struct Offen {
     std::string pfad;
     replay::DateiQuelle q;
-    replay::Aufnahme a;
+    replay::Sitzung a;
     replay::Pruefung p;
     std::unique_ptr<replay::WiedergabeFenster> f;
-    Sitzung() {
+    Offen() {
         App();
         pfad = TempDatei("fenster.pcap");
         std::string aus;
@@ -43,12 +43,12 @@ struct Sitzung {
         std::ofstream(pfad, std::ios::binary) << d;
         EXPECT_TRUE(q.Oeffnen(pfad.c_str()));
         std::string fehler;
-        EXPECT_TRUE(replay::AufnahmeLesen(q, nullptr, a, fehler)) << fehler;
+        EXPECT_TRUE(replay::SitzungLesen(q, nullptr, a, fehler)) << fehler;
         static std::FILE* stumm = std::fopen("/dev/null", "w");
         p = replay::Pruefen(a, q, stumm);
         f = std::make_unique<replay::WiedergabeFenster>(a, q, p, "fenster.pcap");
     }
-    ~Sitzung() {
+    ~Offen() {
         f.reset();
         std::remove(pfad.c_str());
     }
@@ -56,7 +56,7 @@ struct Sitzung {
 };
 
 // The radar picture of frame n, drawn as vandor-replay --png draws it.
-QImage BildVon(Sitzung& s, std::size_t n) {
+QImage BildVon(Offen& s, std::size_t n) {
     replay::Wiedergabe w(s.a, s.q);
     static std::FILE* stumm = std::fopen("/dev/null", "w");
     w.ausgabe = stumm;
@@ -72,7 +72,7 @@ QImage BildVon(Sitzung& s, std::size_t n) {
 }  // namespace
 
 TEST(WiedergabeFenster, StepsJumpsAndGoesBackByReplayingFromTheStart) {
-    Sitzung s;
+    Offen s;
     replay::WiedergabeFenster& f = *s.f;
     EXPECT_EQ(0u, f.Position());
     EXPECT_EQ(600u, f.Letzter());
@@ -118,7 +118,7 @@ TEST(WiedergabeFenster, StepsJumpsAndGoesBackByReplayingFromTheStart) {
 }
 
 TEST(WiedergabeFenster, PlaysAtEverySpeedAndPauses) {
-    Sitzung s;
+    Offen s;
     replay::WiedergabeFenster& f = *s.f;
     EXPECT_EQ(1, f.TempoStufe());
     s.Taste(Qt::Key_Minus, "-");
@@ -152,7 +152,7 @@ TEST(WiedergabeFenster, PlaysAtEverySpeedAndPauses) {
 }
 
 TEST(WiedergabeFenster, DisplayKeysAsInTheLiveWindowControlKeysDoNothing) {
-    Sitzung s;
+    Offen s;
     replay::WiedergabeFenster& f = *s.f;
     RadarAnsicht& v = f.Ansicht();
     const struct {

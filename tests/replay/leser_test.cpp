@@ -12,34 +12,31 @@
 #include "replay/wiedergabe.h"
 #include "support/prozess.h"
 
-using replay::Aufnahme;
-using replay::Endpunkt;
-
 namespace {
-const Endpunkt CLIENT{0x7F000102, 40000}, SERVER{0x7F000101, 1979};
-const Endpunkt CLIENT2{0x7F000103, 40001}, CLIENT3{0x7F000104, 40002};
+const replay::Endpunkt CLIENT{0x7F000102, 40000}, SERVER{0x7F000101, 1979};
+const replay::Endpunkt CLIENT2{0x7F000103, 40001}, CLIENT3{0x7F000104, 40002};
 
-Paket Key(const Endpunkt& c, std::int64_t t, std::uint8_t keys, std::uint8_t ping, int dlt = DLT_RAW) {
+Paket Key(const replay::Endpunkt& c, std::int64_t t, std::uint8_t keys, std::uint8_t ping, int dlt = DLT_RAW) {
     return {t, MitLink(dlt, Ipv4Udp(c, SERVER, KeyBytes(keys, ping))), 0};
 }
-Paket Frame(const Endpunkt& c, std::int64_t t, std::uint8_t nummer, std::uint8_t ping, int dlt = DLT_RAW) {
+Paket Frame(const replay::Endpunkt& c, std::int64_t t, std::uint8_t nummer, std::uint8_t ping, int dlt = DLT_RAW) {
     return {t, MitLink(dlt, Ipv4Udp(SERVER, c, FrameBytes(nummer, ping, nummer))), 0};
 }
 
 struct Gelesen {
     bool ok = false;
     std::string fehler;
-    Aufnahme a;
+    replay::Sitzung a;
 };
-Gelesen Lesen(const std::string& pfad, const Endpunkt* client = nullptr) {
+Gelesen Lesen(const std::string& pfad, const replay::Endpunkt* client = nullptr) {
     Gelesen g;
     replay::DateiQuelle q;
     if (!q.Oeffnen(pfad.c_str())) return g;
-    g.ok = replay::AufnahmeLesen(q, client, g.a, g.fehler);
+    g.ok = replay::SitzungLesen(q, client, g.a, g.fehler);
     return g;
 }
 // The fill byte of the frame a pass took (each test frame is filled with its number).
-int FrameVon(const std::string& pfad, const Aufnahme& a, std::size_t i) {
+int FrameVon(const std::string& pfad, const replay::Sitzung& a, std::size_t i) {
     replay::DateiQuelle q;
     if (!q.Oeffnen(pfad.c_str()) || a.durchlaeufe[i].frame == replay::KEIN_FRAME) return -1;
     std::uint8_t b = 0;
@@ -98,7 +95,7 @@ TEST(Leser, EveryLinkTypeGivesTheSamePassesAndSkipsWhatIsNotUdpOverIpv4) {
         EXPECT_EQ(replay::KEIN_FRAME, g.a.durchlaeufe[1].frame);  // vandor waits for it when the file ends
         EXPECT_EQ(40, g.a.durchlaeufe[1].keyZeitUs - g.a.startUs);
         EXPECT_FALSE(g.a.mittendrin);
-        EXPECT_EQ(Aufnahme::Schluss::Dateiende, g.a.schluss);
+        EXPECT_EQ(replay::Sitzung::Schluss::Dateiende, g.a.schluss);
         std::remove(pfad.c_str());
     }
 }
@@ -182,7 +179,7 @@ TEST(Leser, BadInputGetsAnErrorOrStopsAtTheLastWholeRecord) {
         const char* fehlerEnthaelt;  // when !ok
         std::size_t durchlaeufe;     // when ok
         std::size_t frames;
-        Aufnahme::Schluss schluss;
+        replay::Sitzung::Schluss schluss;
     };
     std::string falscheMagie = ganz;
     falscheMagie[0] = 'X';
@@ -196,10 +193,13 @@ TEST(Leser, BadInputGetsAnErrorOrStopsAtTheLastWholeRecord) {
         {"wrong magic", falscheMagie, false, "not a pcap or pcapng file", 0, 0, {}},
         {"header cut", ganz.substr(0, 20), false, "cut off", 0, 0, {}},
         {"only a header", nurKopf, false, "no UDP conversation with port 1979", 0, 0, {}},
-        {"cut in the third frame", ganz.substr(0, bisDritterKey + 500), true, "", 3, 2, Aufnahme::Schluss::Abbruch},
-        {"cut in a record header", ganz.substr(0, bisDritterKey + 7), true, "", 2, 2, Aufnahme::Schluss::Abbruch},
-        {"cut after a whole record", ganz.substr(0, bisDritterKey), true, "", 2, 2, Aufnahme::Schluss::Dateiende},
-        {"absurd record length", grosserSatz, true, "", 1, 0, Aufnahme::Schluss::Abbruch},
+        {"cut in the third frame", ganz.substr(0, bisDritterKey + 500), true, "", 3, 2,
+         replay::Sitzung::Schluss::Abbruch},
+        {"cut in a record header", ganz.substr(0, bisDritterKey + 7), true, "", 2, 2,
+         replay::Sitzung::Schluss::Abbruch},
+        {"cut after a whole record", ganz.substr(0, bisDritterKey), true, "", 2, 2,
+         replay::Sitzung::Schluss::Dateiende},
+        {"absurd record length", grosserSatz, true, "", 1, 0, replay::Sitzung::Schluss::Abbruch},
     };
     // Snap length: a capture that keeps 200 bytes of each packet.
     {
@@ -247,7 +247,7 @@ TEST(Leser, APassTakesTheNewestFrameBeforeTheNextKeyPacket) {
         std::vector<Paket> pakete;
         std::vector<int> frames;       // per pass: the frame taken (-1: none)
         std::vector<int> uebergangen;  // per pass: frames passed over
-        Aufnahme::Schluss schluss;
+        replay::Sitzung::Schluss schluss;
         bool mittendrin;
         std::uint64_t vorBeginn;
     };
@@ -259,7 +259,7 @@ TEST(Leser, APassTakesTheNewestFrameBeforeTheNextKeyPacket) {
           Frame(CLIENT, 140, 3, 2)},
          {2, 3},
          {1, 0},
-         Aufnahme::Schluss::Dateiende,
+         replay::Sitzung::Schluss::Dateiende,
          false,
          0},
         {"a capture beside the link saw the next frame before the key packet",
@@ -267,7 +267,7 @@ TEST(Leser, APassTakesTheNewestFrameBeforeTheNextKeyPacket) {
           Key(CLIENT, 140, 0x40, 3), Frame(CLIENT, 150, 3, 3)},
          {1, 2, 3},
          {0, 0, 0},
-         Aufnahme::Schluss::Dateiende,
+         replay::Sitzung::Schluss::Dateiende,
          false,
          0},
         {"a pass without any frame ends the replay",
@@ -275,7 +275,7 @@ TEST(Leser, APassTakesTheNewestFrameBeforeTheNextKeyPacket) {
           Frame(CLIENT, 150, 3, 3)},
          {1, -1},
          {0, 0},
-         Aufnahme::Schluss::Luecke,
+         replay::Sitzung::Schluss::Luecke,
          false,
          0},
         {"a datagram of 1025 bytes from the server ends the session in its pass",
@@ -283,14 +283,14 @@ TEST(Leser, APassTakesTheNewestFrameBeforeTheNextKeyPacket) {
           falsch, Key(CLIENT, 1400, 0x40, 3), Frame(CLIENT, 1500, 3, 3)},
          {1, -1},
          {0, 0},
-         Aufnahme::Schluss::FalscheLaenge,
+         replay::Sitzung::Schluss::FalscheLaenge,
          false,
          0},
         {"frames before the first key packet, and a first ping that is not 1",
          {Frame(CLIENT, 90, 7, 56), Key(CLIENT, 100, 0x42, 57), Frame(CLIENT, 110, 8, 57), Key(CLIENT, 120, 0x40, 58)},
          {8, -1},
          {0, 0},
-         Aufnahme::Schluss::Dateiende,
+         replay::Sitzung::Schluss::Dateiende,
          true,
          1},
         {"datagrams of other senders to the client and of the client to other ports are not the conversation",
@@ -301,7 +301,7 @@ TEST(Leser, APassTakesTheNewestFrameBeforeTheNextKeyPacket) {
           Key(CLIENT, 120, 0x40, 2)},
          {1, -1},
          {0, 0},
-         Aufnahme::Schluss::Dateiende,
+         replay::Sitzung::Schluss::Dateiende,
          false,
          0},
     };
@@ -341,15 +341,15 @@ TEST(Leser, SeveralClientsTheFirstOrTheChosenOne) {
     EXPECT_EQ(CLIENT2, g.a.client);
     EXPECT_EQ(3u, g.a.durchlaeufe.size());
     EXPECT_EQ(10, FrameVon(pfad, g.a, 0));
-    EXPECT_EQ((std::vector<Endpunkt>{CLIENT, CLIENT3}), g.a.andereClients);
+    EXPECT_EQ((std::vector<replay::Endpunkt>{CLIENT, CLIENT3}), g.a.andereClients);
 
     g = Lesen(pfad, &CLIENT);
     ASSERT_TRUE(g.ok) << g.fehler;
     EXPECT_EQ(CLIENT, g.a.client);
     EXPECT_EQ(22, FrameVon(pfad, g.a, 2));
-    EXPECT_EQ((std::vector<Endpunkt>{CLIENT2, CLIENT3}), g.a.andereClients);
+    EXPECT_EQ((std::vector<replay::Endpunkt>{CLIENT2, CLIENT3}), g.a.andereClients);
 
-    const Endpunkt keiner{0x7F000109, 1};
+    const replay::Endpunkt keiner{0x7F000109, 1};
     g = Lesen(pfad, &keiner);
     EXPECT_FALSE(g.ok);
     EXPECT_NE(std::string::npos, g.fehler.find("no conversation of 127.0.1.9:1")) << g.fehler;
@@ -357,7 +357,7 @@ TEST(Leser, SeveralClientsTheFirstOrTheChosenOne) {
 }
 
 TEST(Leser, ClientAddressesAreParsedStrictly) {
-    Endpunkt e;
+    replay::Endpunkt e;
     EXPECT_TRUE(replay::EndpunktLesen("127.0.14.2:40000", e));
     EXPECT_EQ(0x7F000E02u, e.adresse);
     EXPECT_EQ(40000, e.port);
