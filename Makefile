@@ -15,7 +15,7 @@ SOAK_FRAMES ?= 1000000
 
 DEB_PACKAGES := cmake ninja-build g++ clang qt6-base-dev fonts-liberation libgtest-dev libpcap-dev \
                 libbenchmark-dev dpkg-dev xvfb xauth xdotool x11-apps libclang-rt-14-dev \
-                clang-format clang-tidy cppcheck libpcap-dev tcpdump
+                clang-format clang-tidy cppcheck tcpdump
 
 # In CI (CI=true) every warning is an error, in every build.
 ifeq ($(CI),true)

@@ -166,11 +166,48 @@ bool KannMitschneiden(std::string& warum) {
     return true;
 }
 
+// The server frame number byte of the frame pass i of a recording took, or -1.
+int FrameNummer(const replay::DateiQuelle& q, const replay::Sitzung& s, std::size_t i) {
+    std::uint8_t b = 0;
+    if (i >= s.durchlaeufe.size() || s.durchlaeufe[i].frame == replay::KEIN_FRAME ||
+        !q.Lesen(s.durchlaeufe[i].frame + 1024, &b, 1))
+        return -1;
+    return b;
+}
+
+// True once the capture holds the simulator's last frame and, after it,
+// vandor's key packet that answers it: vandor has evaluated that frame and
+// printed what it prints, and nothing more comes.
+bool BeantwortetAmEnde(const std::string& capture, const std::string& simDatei) {
+    replay::DateiQuelle qc, qs;
+    replay::Sitzung c, s;
+    std::string fehler;
+    if (!qs.Oeffnen(simDatei.c_str()) || !replay::SitzungLesen(qs, nullptr, s, fehler)) return false;
+    if (!qc.Oeffnen(capture.c_str()) || !replay::SitzungLesen(qc, nullptr, c, fehler)) return false;
+    const int letzter = FrameNummer(qs, s, s.durchlaeufe.size() - 1);
+    const std::size_t n = c.durchlaeufe.size();
+    return letzter >= 0 && n >= 2 && c.durchlaeufe[n - 1].frame == replay::KEIN_FRAME &&
+           FrameNummer(qc, c, n - 2) == letzter;
+}
+
+// Checks a recording of the game: no difference, and vandor's standard
+// output byte for byte. Returns the summary line.
+std::string RundReise(const std::string& datei, const std::string& vandorAusgabe, const char* wer) {
+    const Lauf l = Replay({"--check", datei});
+    EXPECT_EQ(0, l.status) << wer << ": " << l.fehler;
+    EXPECT_EQ(vandorAusgabe, l.aus) << wer;
+    EXPECT_NE(std::string::npos, l.fehler.find(" 0 differences")) << wer << ": " << l.fehler;
+    std::printf("[ %s ] %s", wer, l.fehler.c_str());
+    return l.fehler;
+}
+
 void EchtesSpiel(bool lockstep, int frames, int adresse) {
     std::string warum;
     if (!KannMitschneiden(warum)) GTEST_SKIP() << warum;
     const std::string a = LoopbackAdresse(adresse);
-    const std::string datei = TempDatei(lockstep ? "lockstep.pcap" : "echtzeit.pcap");
+    const std::string art = lockstep ? "lockstep" : "echtzeit";
+    const std::string datei = TempDatei(art + "-tcpdump.pcap"), vandorDatei = TempDatei(art + "-vandor.pcap"),
+                      simDatei = TempDatei(art + "-sim.pcap");
     const std::string tcpdump = ::access("/usr/bin/tcpdump", X_OK) == 0 ? "/usr/bin/tcpdump" : "/usr/sbin/tcpdump";
     Kindprozess mit, sim, vandor;
     ASSERT_TRUE(
@@ -180,35 +217,43 @@ void EchtesSpiel(bool lockstep, int frames, int adresse) {
     if (mit.Fehler().find("listening on") == std::string::npos)
         GTEST_SKIP() << "tcpdump cannot capture: " << mit.Fehler();
 
-    std::vector<std::string> simArgs = {"--bind", a, "--seed", "6", "--frames", std::to_string(frames)};
+    // The simulator records its side, vandor its own, tcpdump the link.
+    std::vector<std::string> simArgs = {"--bind",   a,       "--seed", "6", "--frames", std::to_string(frames),
+                                        "--record", simDatei};
     if (lockstep) simArgs.push_back("--lockstep");
     ASSERT_TRUE(sim.Starten(BinaerPfad("vandor-sim"), simArgs));
     for (int i = 0; i < 1000 && sim.Fehler().find("vandor-sim: " + a) == std::string::npos; ++i)
         std::this_thread::sleep_for(milliseconds(5));
-    ASSERT_TRUE(vandor.Starten(BinaerPfad("vandor"), {a}, {"QT_QPA_PLATFORM=offscreen"}));
+    ASSERT_TRUE(
+        vandor.Starten(BinaerPfad("vandor"), {a}, {"QT_QPA_PLATFORM=offscreen", "VANDOR_RECORD=" + vandorDatei}));
     ASSERT_TRUE(sim.Warten(milliseconds(120000))) << "the game did not end";
     ASSERT_EQ(0, sim.Exitcode()) << sim.Fehler();
-    // vandor sends the key packet of its last pass, then waits for a frame
-    // that does not come. The capture has it once the file has grown by it.
-    vandor.Beenden();
+    // vandor answers the last frame with a key packet once it has evaluated
+    // it; then it waits for a frame that does not come, and may be ended.
+    for (int i = 0; i < 1000 && !BeantwortetAmEnde(datei, simDatei); ++i) std::this_thread::sleep_for(milliseconds(10));
+    EXPECT_TRUE(BeantwortetAmEnde(datei, simDatei)) << "vandor's answer to the last frame is not in the capture";
+    vandor.Beenden();  // SIGTERM: vandor writes its recording out
     mit.Beenden();
     ASSERT_FALSE(mit.LaeuftNoch());
+
+    RundReise(vandorDatei, vandor.Ausgabe(), "VANDOR_RECORD");
+    RundReise(simDatei, vandor.Ausgabe(), "vandor-sim --record");
     // A capture that lost packets (a busy machine) cannot replay whole.
     const std::string bericht = mit.Fehler();
     const auto verloren = bericht.find(" packets dropped by kernel");
     if (verloren != std::string::npos && bericht.rfind('\n', verloren) != std::string::npos &&
-        std::atol(bericht.c_str() + bericht.rfind('\n', verloren) + 1) > 0)
-        GTEST_SKIP() << "tcpdump lost packets: " << bericht;
-
-    const Lauf l = Replay({"--check", datei});
-    EXPECT_EQ(0, l.status) << l.fehler;
-    EXPECT_EQ(vandor.Ausgabe(), l.aus);
-    EXPECT_NE(std::string::npos, l.fehler.find(" 0 differences")) << l.fehler;
-    std::printf("[ capture ] %s", l.fehler.c_str());
+        std::atol(bericht.c_str() + bericht.rfind('\n', verloren) + 1) > 0) {
+        std::printf("[ tcpdump ] skipped: tcpdump lost packets: %s\n", bericht.c_str());
+    } else {
+        RundReise(datei, vandor.Ausgabe(), "tcpdump");
+    }
     std::remove(datei.c_str());
+    std::remove(vandorDatei.c_str());
+    std::remove(simDatei.c_str());
 }
 }  // namespace
 
-TEST(Mitschnitt, ALockstepGameCapturedWithTcpdumpReplaysExactly) { EchtesSpiel(true, 3000, 61); }
+// The round trip of an 18,000-frame lockstep game in three recordings of it.
+TEST(Mitschnitt, ALockstepGameRecordedByVandorTheSimulatorAndTcpdumpReplaysExactly) { EchtesSpiel(true, 18000, 61); }
 
-TEST(Mitschnitt, ARealTimeGameCapturedWithTcpdumpReplaysExactly) { EchtesSpiel(false, 300, 62); }
+TEST(Mitschnitt, ARealTimeGameRecordedByVandorTheSimulatorAndTcpdumpReplaysExactly) { EchtesSpiel(false, 300, 62); }
