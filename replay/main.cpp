@@ -7,8 +7,8 @@
 //
 // Exit status: 0 done (--check: every replayed key packet equals the recorded
 // one); 1 --check found a difference, or --png could not write its file; 2 the
-// command line is wrong, the file cannot be read or holds no session, or
-// there is no display for the window.
+// command line is wrong, the file cannot be read or holds no session; 3 there
+// is no display for the window.
 #include <getopt.h>
 
 #include <QApplication>
@@ -50,6 +50,17 @@ const char* const HILFE =
 [[noreturn]] void Abbruch(const std::string& text) {
     std::fprintf(stderr, "vandor-replay: %s\n", text.c_str());
     std::exit(2);
+}
+
+// The window cannot open: one line, status 3 (the same status as vandor's).
+bool fensterStartet = false;
+[[noreturn]] void KeineAnzeige(const std::string& grund) {
+    std::fprintf(stderr,
+                 "vandor-replay: no display for the window: %s (headless: vandor-replay --check or --png, or "
+                 "QT_QPA_PLATFORM=offscreen)\n",
+                 grund.c_str());
+    std::fflush(stdout);
+    std::_Exit(3);
 }
 
 [[noreturn]] void Gebrauch(const char* text) {
@@ -143,8 +154,14 @@ int BildSchreiben(const replay::Sitzung& a, const replay::Quelle& q, long long n
 
 int main(int argc, char** argv) {
     // Standard error carries only the program's own lines: the toolkit's
-    // chatter is dropped, its fatal errors pass.
+    // chatter is dropped, its fatal errors pass. A display that is named but
+    // cannot be reached shows as a fatal error while the window's toolkit
+    // starts: one line, status 3, as vandor does.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+        if (type == QtFatalMsg && fensterStartet) {
+            const char* d = std::getenv("DISPLAY");
+            KeineAnzeige(std::string("cannot open the display (DISPLAY=") + (d && *d ? d : "") + ")");
+        }
         if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
     });
     bool pruefen = false, mitBild = false;
@@ -203,19 +220,24 @@ int main(int argc, char** argv) {
     if (mitBild) return BildSchreiben(*a, q, bildFrame, bildDatei, tasten);
 
     // The window. Without a display the toolkit would abort; say what to do instead.
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr &&
-        std::getenv("WAYLAND_DISPLAY") == nullptr)
-        Abbruch("no display for the window (use --check or --png, or QT_QPA_PLATFORM=offscreen)");
+    const auto gesetzt = [](const char* name) {
+        const char* w = std::getenv(name);
+        return w != nullptr && *w != '\0';
+    };
+    if (!gesetzt("QT_QPA_PLATFORM") && !gesetzt("DISPLAY") && !gesetzt("WAYLAND_DISPLAY"))
+        KeineAnzeige("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    int qtArgc = 1;
+    char name[] = "vandor-replay";
+    char* qtArgv[] = {name, nullptr};
+    fensterStartet = true;
+    QApplication app(qtArgc, qtArgv);
+    fensterStartet = false;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // The whole run first: the session's diagnostic lines on standard output,
     // and the marks of the frames whose key packets differ.
     const replay::Pruefung p = replay::Pruefen(*a, q, stdout);
     std::fprintf(stderr, "vandor-replay: %zu frames replayed, %zu key packets compared, %zu differences%s\n", p.frames,
                  p.verglichen, p.unterschiede, Schlussnotiz(*a).c_str());
-    int qtArgc = 1;
-    char name[] = "vandor-replay";
-    char* qtArgv[] = {name, nullptr};
-    QApplication app(qtArgc, qtArgv);
     const char* schraeg = std::strrchr(datei, '/');
     replay::WiedergabeFenster fenster(*a, q, p, schraeg ? schraeg + 1 : datei);
     fenster.show();

@@ -140,6 +140,23 @@ TEST_F(Pruefen, ExitStatusTwoWithOneLineForWhatIsNoSession) {
     std::remove(text.c_str());
 }
 
+TEST_F(Pruefen, TheWindowWithoutADisplayEndsWithStatusThreeAndOneLine) {
+    const std::vector<std::string> ohne[] = {
+        {"QT_QPA_PLATFORM=", "DISPLAY=", "WAYLAND_DISPLAY="},
+        {"QT_QPA_PLATFORM=", "DISPLAY=:4999", "WAYLAND_DISPLAY="},  // named, but no X server there
+    };
+    for (const auto& env : ohne) {
+        Kindprozess k;
+        ASSERT_TRUE(k.Starten(BinaerPfad("vandor-replay"), {pfad_}, env));
+        ASSERT_TRUE(k.Warten(milliseconds(60000)));
+        EXPECT_EQ(3, k.Exitcode()) << k.Fehler();
+        EXPECT_EQ("", k.Ausgabe());
+        EXPECT_EQ(1, Zeilen(k.Fehler())) << k.Fehler();
+        EXPECT_EQ(0u, k.Fehler().find("vandor-replay: no display for the window: ")) << k.Fehler();
+        EXPECT_NE(std::string::npos, k.Fehler().find("QT_QPA_PLATFORM=offscreen")) << k.Fehler();
+    }
+}
+
 TEST_F(Pruefen, PngOfAFrameIsTheRadarPicture) {
     const std::string bild = TempDatei("bild.png");
     const Lauf l = Replay({"--png", "1500", bild, "--keys", "VZ", pfad_});
