@@ -131,7 +131,7 @@ Bytes FrameBytes(std::uint8_t frameno, std::uint8_t ping, std::uint8_t fuellung)
 }
 
 bool SpielAufnehmen(const std::string& pfad, long n, std::uint64_t seed, const replay::Endpunkt& client,
-                    const replay::Endpunkt& server, std::string& stdoutText) {
+                    const replay::Endpunkt& server, std::string& stdoutText, long manuellAb) {
     auto spiel = std::make_unique<sim::Spiel>(seed);
     auto spieler = std::make_unique<Player2>(static_cast<std::uint32_t>(-1), 0u);
     Mitschrift mit;
@@ -154,6 +154,10 @@ bool SpielAufnehmen(const std::string& pfad, long n, std::uint64_t seed, const r
         Bytes f(reinterpret_cast<const std::uint8_t*>(frame.get()),
                 reinterpret_cast<const std::uint8_t*>(frame.get()) + sizeof(FramePacket));
         pakete.push_back({zeit += 30, MitLink(DLT_RAW, Ipv4Udp(server, client, f)), 0});
+        if (manuellAb >= 0 && i + 1 >= manuellAb) {
+            spieler->SteuerungAutomatik = false;
+            spieler->SendeLinks = true;
+        }
         spieler->DurchlaufAuswerten(*frame);
     }
     // The key packet of the last pass; vandor then waits for a frame.

@@ -38,7 +38,9 @@ Bytes FrameBytes(std::uint8_t frameno, std::uint8_t ping, std::uint8_t fuellung 
 // of a fresh Player2 stepping it, recorded as raw IPv4 between client and
 // server (key packet, then the frame it brought). stdoutText receives what
 // the autopilot printed.
+// manuellAb >= 0: from that pass on the user has switched to manual control
+// (M) and holds turn left (Q), as the radar window would pass it on.
 bool SpielAufnehmen(const std::string& pfad, long n, std::uint64_t seed, const replay::Endpunkt& client,
-                    const replay::Endpunkt& server, std::string& stdoutText);
+                    const replay::Endpunkt& server, std::string& stdoutText, long manuellAb = -1);
 
 std::string TempDatei(const std::string& name);  // a path under /tmp for this test process

@@ -112,6 +112,36 @@ TEST_F(Pruefen, ATruncatedCopyReplaysUpToItsLastWholeDatagram) {
     std::remove(kurz.c_str());
 }
 
+// Manual control in the recorded session: the recorded key packets differ
+// from the autopilot's from the first manual pass on, and not before.
+TEST_F(Pruefen, ManualControlShowsAsDifferencesFromTheFirstManualKeyOn) {
+    const std::string manuell = TempDatei("manuell.pcap");
+    std::string aus;
+    ASSERT_TRUE(SpielAufnehmen(manuell, 1500, 5, CLIENT, SERVER, aus, 1000));
+    const Lauf l = Replay({"--check", manuell});
+    EXPECT_EQ(1, l.status) << l.fehler;
+    const auto f = l.fehler.find("decided on frame ");
+    ASSERT_NE(std::string::npos, f) << l.fehler;
+    EXPECT_GE(std::atoi(l.fehler.c_str() + f + 17), 1000) << l.fehler;
+    EXPECT_NE(std::string::npos, l.fehler.find("recorded keys 01010000 (left)")) << l.fehler;
+    std::remove(manuell.c_str());
+}
+
+// The recording begins in the middle of the session: its first 100 passes
+// are cut away. A fresh autopilot sees the rest, and says so.
+TEST_F(Pruefen, ARecordingFromTheMiddleOfASessionIsReplayedByAFreshAutopilot) {
+    const std::string ganz = DateiLesen(pfad_);
+    const std::size_t key = 16 + 28 + 8, frame = 16 + 28 + 1026;
+    const std::string mitte = TempDatei("mitte.pcap");
+    std::ofstream(mitte, std::ios::binary) << ganz.substr(0, 24) + ganz.substr(24 + 100 * (key + frame));
+    const Lauf l = Replay({"--check", mitte});
+    EXPECT_EQ(1, l.status) << l.fehler;
+    EXPECT_NE(std::string::npos, l.fehler.find("the key packet decided on frame 0 (the first key packet")) << l.fehler;
+    EXPECT_NE(std::string::npos, l.fehler.find("2900 frames replayed, 2901 key packets compared")) << l.fehler;
+    EXPECT_NE(std::string::npos, l.fehler.find("the recording starts mid-session")) << l.fehler;
+    std::remove(mitte.c_str());
+}
+
 TEST_F(Pruefen, ExitStatusTwoWithOneLineForWhatIsNoSession) {
     const std::string text = TempDatei("text.pcap");
     std::ofstream(text) << "no capture at all\n";
