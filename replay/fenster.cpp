@@ -67,7 +67,6 @@ WiedergabeFenster::WiedergabeFenster(const Sitzung& a, const Quelle& q, const Pr
     : a_(a), p_(p), w_(a, q), name_(name) {
     // The diagnostic lines were written once by the run that made the marks;
     // the passes replayed here write theirs nowhere.
-    w_.ausgabe = nullptr;
     static std::FILE* stumm = std::fopen("/dev/null", "w");
     w_.ausgabe = stumm;
     w_.Neustart();

@@ -195,7 +195,7 @@ void Wiedergabe::Neustart() {
     // No socket: the replay never sends or receives. The server address is
     // the recorded one, as vandor would have been given it.
     spieler_ = std::make_unique<Player2>(static_cast<std::uint32_t>(-1), htonl(a_.server.adresse));
-    spieler_->Ausgabe = ausgabe;
+    spieler_->Ausgabe = ausgabe != nullptr ? ausgabe : stdout;
     spieler_->Zyklus = Player2::ZyklusZustand{};  // as Spiel3 sets it up
     position_ = 0;
     begonnen_ = false;
@@ -216,7 +216,7 @@ bool Wiedergabe::Weiter(Vergleich* v) {
     if (v) *v = Vergleich{};
     if (begonnen_ || position_ >= a_.durchlaeufe.size()) return false;
     const Durchlauf& d = a_.durchlaeufe[position_];
-    spieler_->Ausgabe = ausgabe;
+    spieler_->Ausgabe = ausgabe != nullptr ? ausgabe : stdout;
     // Steps 1 and 2, then the key packet this pass sends, beside the recorded one.
     spieler_->DurchlaufBeginnen();
     if (v) {

@@ -95,7 +95,7 @@ struct Vergleich {
 class Wiedergabe {
 public:
     Wiedergabe(const Sitzung& a, const Quelle& q);
-    // Where the replayed diagnostic lines go.
+    // Where the replayed diagnostic lines go (null: standard output).
     std::FILE* ausgabe = stdout;
 
     // A fresh Player2 at frame 0.
