@@ -37,6 +37,8 @@ const char* const HILFE =
     "                             come from the seed\n"
     "                     idle    never presses a key\n"
     "  --summary FILE     write the JSON summary there (default: standard output)\n"
+    "  --record FILE      record every datagram the server sends and receives as a\n"
+    "                     pcap file (IPv4/UDP, readable by tcpdump and tshark)\n"
     "  --show             open a window that shows the game as its vector display\n"
     "                     draws it (Escape or closing the window ends the server)\n"
     "  --show-beside      place that window at the top right of the screen, sized to\n"
@@ -123,6 +125,7 @@ int main(int argc, char** argv) {
         O_FOREIGN_LENGTHS,
         O_PLAYER,
         O_SHOW_BESIDE,
+        O_RECORD,
     };
     static const option optionen[] = {
         {"help", no_argument, nullptr, 'h'},
@@ -147,6 +150,7 @@ int main(int argc, char** argv) {
         {"foreign-lengths", no_argument, nullptr, O_FOREIGN_LENGTHS},
         {"player", required_argument, nullptr, O_PLAYER},
         {"show-beside", no_argument, nullptr, O_SHOW_BESIDE},
+        {"record", required_argument, nullptr, O_RECORD},
         {nullptr, 0, nullptr, 0},
     };
     opterr = 0;  // our own messages, with the usage hint
@@ -172,6 +176,10 @@ int main(int argc, char** argv) {
         case O_SUMMARY:
             if (!*wert) Fehler("missing value for", name);
             o.summary = wert;
+            break;
+        case O_RECORD:
+            if (!*wert) Fehler("missing value for", name);
+            o.record = wert;
             break;
         case O_BIND: {
             in_addr a;
@@ -211,6 +219,9 @@ int main(int argc, char** argv) {
     // A built-in player runs at full speed; without a limit it would never
     // end by itself, so it plays five minutes of game time unless told.
     if (o.spieler != sim::SpielerArt::Keiner && o.frames == 0) o.frames = 18000;
+    // A built-in player has no link: there would be nothing in the file.
+    if (o.spieler != sim::SpielerArt::Keiner && o.record)
+        Fehler("--record needs a client; --player has no link", nullptr);
     if (!seedGesetzt) o.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 
     if (bildDatei) {
@@ -232,6 +243,9 @@ int main(int argc, char** argv) {
     ::sigaction(SIGINT, &sa, nullptr);
     ::sigaction(SIGTERM, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // A file size limit shows as a failed write of the recording, which ends
+    // the recording only, not as the signal that would end the server.
+    if (o.record) std::signal(SIGXFSZ, SIG_IGN);
 
     // The server holds the whole game in fixed arrays: keep it off the stack.
     static sim::Server* server = nullptr;

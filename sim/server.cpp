@@ -106,7 +106,28 @@ bool Server::Oeffnen() {
             return false;
         }
     }
+    // A file that cannot be written costs one line; the server runs without it.
+    if (o_.record != nullptr && aufnahme_.Oeffnen(o_.record)) {
+        for (int i = 0; i < 2; ++i) {
+            const int fd = i == 0 ? fd_ : fremdFd_;
+            Endpunkt& e = i == 0 ? lokal_ : fremdLokal_;
+            sockaddr_in gebunden;
+            socklen_t n = sizeof gebunden;
+            std::memset(&gebunden, 0, sizeof gebunden);
+            if (fd >= 0 && ::getsockname(fd, reinterpret_cast<sockaddr*>(&gebunden), &n) == 0)
+                e = Endpunkt{gebunden.sin_addr.s_addr, gebunden.sin_port};
+        }
+    }
     return true;
+}
+
+// The socket's bound address and port. Bound to any address, the recording
+// takes the address the system sends from towards the client, found when a
+// new client appears (Empfangen), never per datagram.
+Endpunkt Server::Lokal(int fd) const {
+    Endpunkt e = fd == fd_ ? lokal_ : fremdLokal_;
+    if (e.adresse == htonl(INADDR_ANY)) e.adresse = lokalFuerClient_;
+    return e;
 }
 
 int Server::Laufen() {
@@ -119,6 +140,7 @@ int Server::Laufen() {
     // Frames held for a burst still go out.
     for (int i = 0; i < buendelAnzahl_; ++i) Senden(fd_, &buendel_[i], sizeof(FramePacket));
     buendelAnzahl_ = buendelRest_ = 0;
+    aufnahme_.Abschliessen();
     return 0;
 }
 
@@ -200,6 +222,12 @@ void Server::Empfangen() {
             if (errno == ECONNREFUSED) continue;
             return;  // EAGAIN: nothing more waiting
         }
+        if (aufnahme_.Aktiv()) {
+            const std::size_t da =
+                static_cast<std::size_t>(n) < sizeof empfang_ ? static_cast<std::size_t>(n) : sizeof empfang_;
+            aufnahme_.Datagramm(Endpunkt{von.sin_addr.s_addr, von.sin_port}, Lokal(fd_), empfang_,
+                                static_cast<std::size_t>(n), da);
+        }
         const bool istKeys = n == static_cast<ssize_t>(sizeof(KeysPacket)) && von.sin_family == AF_INET &&
                              std::memcmp(empfang_, "zevrak", 6) == 0;
         if (!istKeys) {
@@ -211,6 +239,9 @@ void Server::Empfangen() {
             reaktion_.Eintragen(Jetzt() - gesendetUm_);
             wartetAufAntwort_ = false;
         }
+        if (aufnahme_.Aktiv() && (!hatClient_ || client_.sin_addr.s_addr != von.sin_addr.s_addr) &&
+            o_.adresse == htonl(INADDR_ANY))
+            lokalFuerClient_ = QuellAdresseZu(von.sin_addr.s_addr);
         client_ = von;
         hatClient_ = true;
         ping_ = empfang_[7];
@@ -311,6 +342,8 @@ bool Server::Ausliefern(FramePacket& f) {
 // would anyway.
 void Server::Senden(int fd, const void* daten, std::size_t laenge) {
     const ssize_t n = ::sendto(fd, daten, laenge, 0, reinterpret_cast<const sockaddr*>(&client_), sizeof client_);
+    if (n == static_cast<ssize_t>(laenge) && aufnahme_.Aktiv())
+        aufnahme_.Datagramm(Lokal(fd), Endpunkt{client_.sin_addr.s_addr, client_.sin_port}, daten, laenge);
     if (fd == fd_ && n == static_cast<ssize_t>(sizeof(FramePacket))) {
         ++statistik_.framesGesendet;
         // A late answer is timed from the first frame it left waiting.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "link/aufnahme.h"
 #include "link/packets.h"
 #include "sim/spiel.h"
 #include "sim/spieler.h"
@@ -33,6 +34,7 @@ struct Optionen {
     // A built-in player instead of a client: no socket, the game steps as
     // fast as it can, one frame after the other (lockstep without waiting).
     SpielerArt spieler = SpielerArt::Keiner;
+    const char* record = nullptr;  // pcap file of every datagram the server sends and receives; nullptr: none
 
     // Faults, for tests. Fractions are per frame, 0..1.
     double drop = 0.0;               // the frame is made (the game advances) but not sent
@@ -122,6 +124,10 @@ private:
     bool Ausliefern(FramePacket& frame);
     void Senden(int fd, const void* daten, std::size_t laenge);
     bool Fertig() const;
+    Endpunkt Lokal(int fd) const;  // a socket's own side, as the recording names it
+
+    Aufnahme aufnahme_{"vandor-sim"};
+    Endpunkt lokal_, fremdLokal_;  // bound address and port of the two sockets
 
     Optionen o_;
     Spiel spiel_;
@@ -136,8 +142,9 @@ private:
     int fremdFd_ = -1;  // the foreign sender
     sockaddr_in client_{};
     bool hatClient_ = false;
-    std::uint8_t ping_ = 0;       // ping of the newest key packet
-    std::uint8_t tastenNeu_ = 0;  // keys of the newest key packet since the last frame
+    std::uint32_t lokalFuerClient_ = 0;  // bound to any address: the source address towards client_
+    std::uint8_t ping_ = 0;              // ping of the newest key packet
+    std::uint8_t tastenNeu_ = 0;         // keys of the newest key packet since the last frame
     bool tastenDa_ = false;
     std::int64_t erzeugt_ = 0;  // frames made; numbers the frames
     FrameZuschauer* zuschauer_ = nullptr;

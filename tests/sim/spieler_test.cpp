@@ -125,4 +125,8 @@ TEST(SimSpieler, DefaultLengthAndUnknownPlayer) {
     EXPECT_EQ(u.exitcode, 2);
     EXPECT_NE(u.fehler.find("vandor-sim: unknown player (random, idle) for --player: clever"), std::string::npos)
         << u.fehler;
+    const Lauf r = SimLaufen({"--player", "random", "--record", "/tmp/vandor-spieler-test-nie.pcap"});
+    EXPECT_EQ(r.exitcode, 2);
+    EXPECT_NE(r.fehler.find("vandor-sim: --record needs a client; --player has no link"), std::string::npos)
+        << r.fehler;
 }
