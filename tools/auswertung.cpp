@@ -554,8 +554,9 @@ int MergeBefehl(const QStringList& a) {
     PunkteJeSeed(spieler, seeds, frames, ziel + "/score-per-seed.png");
     Kasten(spieler, "points_per_life", "Points per life over the seeds", "points per life lost", 1.0,
            ziel + "/points-per-life.png");
-    Kasten(spieler, "hit_rate", "Hit rate over the seeds (shot hits / shots fired)", "hit rate, %", 100.0,
-           ziel + "/hit-rate.png");
+    Kasten(spieler, "hit_rate",
+           "Hit rate over the seeds (shot hits / shots fired; a player that never fires is left out)", "hit rate, %",
+           100.0, ziel + "/hit-rate.png");
     if (!echtzeit.isEmpty()) ReaktionsHistogramm(JsonLesen(echtzeit), ziel + "/reaction-times.png");
     std::fputs(md.toUtf8().constData(), stdout);
     return 0;
