@@ -96,12 +96,14 @@ spielMitVandor() {
     # shellcheck disable=SC2086  # the variables are words of their own
     env QT_QPA_PLATFORM=offscreen $umgebung "$vandor" "$adresse" >"$log" 2>&1 &
     vandor_pid=$!
+    laufend="$sim_pid $vandor_pid"
     wait -n "$sim_pid" "$vandor_pid"
     if kill -0 "$sim_pid" 2>/dev/null; then
         kill "$sim_pid" 2>/dev/null
         wait "$sim_pid" 2>/dev/null
         wait "$vandor_pid"
         status=$?
+        laufend=""
         echo "evaluate: vandor on $adresse ended (status $status) before the game did: $(tail -n 3 "$log")" >&2
         return 1
     fi
@@ -109,6 +111,7 @@ spielMitVandor() {
     status=$?
     kill "$vandor_pid" 2>/dev/null
     wait "$vandor_pid" 2>/dev/null
+    laufend=""
     if [ "$status" -ne 0 ]; then
         echo "evaluate: the game on $adresse failed (status $status; 124: longer than ${spielFrist} s)" >&2
         return 1
@@ -116,10 +119,17 @@ spielMitVandor() {
     rm -f "$simlog"
 }
 
+# The processes of the game under way, ended when the job is stopped. A
+# job in the background is a subshell, which starts without its parent's
+# traps: each job sets this one itself.
+laufend=""
+spielEndeBeiTerm() { trap 'kill $laufend 2>/dev/null; exit 143' TERM; }
+
 # One seed, every player, one game after the other; a line per game to
 # OUT/.progress for the progress bar.
 seedSpielen() {
     local seed=$1 adresse=$2 zeile name art tmp argumente=()
+    spielEndeBeiTerm
     case "$seed" in '' | *[!0-9]*) fehler "SEED must be a whole number, not '$seed'" ;; esac
     tmp=$(mktemp -d /tmp/vandor-evaluate.XXXXXX)
     mkdir -p "$out/seeds"
@@ -150,6 +160,7 @@ seedSpielen() {
 # The real-time game (seed 5), its files in TMP.
 echtzeitSpielen() {
     local adresse=$1 tmp=$2
+    spielEndeBeiTerm
     mkdir -p "$out"
     rm -f "$out/realtime.json"
     spielMitVandor "$adresse" "$out/realtime.json" "$tmp/vandor.log" "" --seed 5 --frames "$echtzeitFrames" \
@@ -161,6 +172,15 @@ zusammenfuehren() {
     [ -e "${dateien[0]}" ] || fehler "no seed files in $out/seeds"
     [ -f "$out/realtime.json" ] && echt=(--realtime "$out/realtime.json")
     "$auswertung" merge "$out" "${echt[@]}" "${dateien[@]}"
+}
+
+# Ends the jobs (process ids) and with them their games, then the script.
+abbrechen() {
+    local pid
+    for pid in "$@"; do [ -n "$pid" ] && kill -TERM "$pid" 2>/dev/null; done
+    wait
+    echo >&2
+    fehler "stopped"
 }
 
 # A bar on the terminal: [#####.....] done/all text
@@ -186,8 +206,14 @@ allesSpielen() {
     mkdir -p "$out/seeds"
     : >"$out/.progress"
     echo "evaluate: ${#liste[@]} seeds x $spielerZahl players, $frames frames each, $jobs at once" >&2
+    # Ctrl-C or TERM: the loops below see the flag within 0.2 s, and every
+    # job under way ends its game (the jobs in the background ignore SIGINT
+    # themselves, so they are told with TERM).
+    abbruch=""
+    trap 'abbruch=1' INT TERM
     # A slot is a loopback address; a seed runs its games there one by one.
     while :; do
+        [ -n "$abbruch" ] && abbrechen "${slotPid[@]}"
         for ((slot = 0; slot < jobs; slot++)); do
             if [ -n "${slotPid[slot]:-}" ] && ! kill -0 "${slotPid[slot]}" 2>/dev/null; then
                 wait "${slotPid[slot]}" || fehlgeschlagen=$((fehlgeschlagen + 1))
@@ -217,6 +243,7 @@ allesSpielen() {
         pid=$!
         # The simulator writes a line every 60 frames.
         while kill -0 "$pid" 2>/dev/null; do
+            [ -n "$abbruch" ] && abbrechen "$pid"
             n=$(grep -c ' frames$' "$tmp/vandor.log.sim" 2>/dev/null)
             balken "$((${n:-0} * 60))" "$echtzeitFrames" "frames in real time"
             sleep 0.2
