@@ -123,7 +123,7 @@ spielMitVandor() {
 # job in the background is a subshell, which starts without its parent's
 # traps: each job sets this one itself.
 laufend=""
-spielEndeBeiTerm() { trap 'kill $laufend 2>/dev/null; exit 143' TERM; }
+spielEndeBeiTerm() { trap 'kill $laufend 2>/dev/null; wait; exit 143' TERM; }
 
 # One seed, every player, one game after the other; a line per game to
 # OUT/.progress for the progress bar.
@@ -183,12 +183,26 @@ abbrechen() {
     fehler "stopped"
 }
 
+# The loops that watch the jobs use no command substitution: a signal that
+# comes while bash reads one can leave it with a syntax error.
+
 # A bar on the terminal: [#####.....] done/all text
 balken() {
     local fertig=$1 alle=$2 text=$3 breite=40 voll
+    local rauten='########################################' punkte='........................................'
     voll=$((alle > 0 ? fertig * breite / alle : 0))
-    printf '\r[%s%s] %d/%d %s ' "$(printf '%*s' "$voll" '' | tr ' ' '#')" \
-        "$(printf '%*s' "$((breite - voll))" '' | tr ' ' '.')" "$fertig" "$alle" "$text" >&2
+    ((voll > breite)) && voll=$breite
+    printf '\r[%s%s] %d/%d %s ' "${rauten:0:voll}" "${punkte:0:breite-voll}" "$fertig" "$alle" "$text" >&2
+}
+
+# The lines of FILE (ending in SUFFIX, if given) into the variable gezaehlt.
+zeilenZaehlen() {
+    local zeile
+    gezaehlt=0
+    [ -f "$1" ] || return 0
+    while IFS= read -r zeile; do
+        [[ -z "${2:-}" || "$zeile" == *"$2" ]] && gezaehlt=$((gezaehlt + 1))
+    done <"$1"
 }
 
 allesSpielen() {
@@ -226,7 +240,8 @@ allesSpielen() {
                 naechster=$((naechster + 1))
             fi
         done
-        fertig=$(wc -l <"$out/.progress")
+        zeilenZaehlen "$out/.progress"
+        fertig=$gezaehlt
         balken "$fertig" "$alle" "games ($((SECONDS - start)) s)"
         local laeuft=0
         for ((slot = 0; slot < jobs; slot++)); do [ -n "${slotPid[slot]:-}" ] && laeuft=1; done
@@ -237,15 +252,15 @@ allesSpielen() {
     [ "$fehlgeschlagen" -eq 0 ] || fehler "$fehlgeschlagen seeds failed"
     if [ "$echtzeitFrames" -gt 0 ]; then
         echo "evaluate: a real-time game of $echtzeitFrames frames ($((echtzeitFrames / 60)) s) for the reaction times" >&2
-        local tmp pid n
+        local tmp pid
         tmp=$(mktemp -d /tmp/vandor-evaluate.XXXXXX)
         echtzeitSpielen "127.0.$netz.199" "$tmp" &
         pid=$!
         # The simulator writes a line every 60 frames.
         while kill -0 "$pid" 2>/dev/null; do
             [ -n "$abbruch" ] && abbrechen "$pid"
-            n=$(grep -c ' frames$' "$tmp/vandor.log.sim" 2>/dev/null)
-            balken "$((${n:-0} * 60))" "$echtzeitFrames" "frames in real time"
+            zeilenZaehlen "$tmp/vandor.log.sim" " frames"
+            balken "$((gezaehlt * 60))" "$echtzeitFrames" "frames in real time"
             sleep 0.2
         done
         wait "$pid" || exit 1

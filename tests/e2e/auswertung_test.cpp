@@ -2,6 +2,8 @@
 // (medians, quartiles, ratios, the edge cases of points per life and hit
 // rate), its refusal of an incomplete game, and a short whole run of
 // tools/evaluate.sh with its seed files, results, report and charts.
+#include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "support/gegenstelle.h"
 #include "support/prozess.h"
@@ -195,5 +198,51 @@ TEST(Auswertung, AShortWholeRun) {
     ASSERT_TRUE(merge.Warten(milliseconds(60000)));
     ASSERT_EQ(merge.Exitcode(), 0) << merge.Fehler();
     EXPECT_EQ(JsonDatei(o + "/results.json"), r);
+    Entfernen(o);
+}
+
+namespace {
+// Processes whose command line mentions the text.
+int ProzesseMit(const std::string& text) {
+    int n = 0;
+    DIR* d = ::opendir("/proc");
+    if (!d) return -1;
+    while (const dirent* e = ::readdir(d)) {
+        if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
+        std::string zeile = DateiLesen(std::string("/proc/") + e->d_name + "/cmdline");
+        for (char& c : zeile)
+            if (c == '\0') c = ' ';
+        if (zeile.find(text) != std::string::npos) ++n;
+    }
+    ::closedir(d);
+    return n;
+}
+}  // namespace
+
+// A stop (TERM, as Ctrl-C gives SIGINT) in the middle of the games ends the
+// script and every game under way: no simulator, no vandor is left.
+TEST(Auswertung, AStopEndsEveryGameUnderWay) {
+    const std::string o = Ordner("stopp");
+    const std::string a = LoopbackAdresse(1);
+    const std::string netz = a.substr(6, a.rfind('.') - 6);
+    const std::string praefix = "127.0." + netz + ".";
+    Kindprozess lauf;
+    ASSERT_TRUE(lauf.Starten(
+        std::string(VANDOR_SOURCE_DIR) + "/tools/evaluate.sh", {"all", VANDOR_BINARY_DIR, o},
+        {"EVAL_SEEDS=4", "EVAL_FRAMES=1000000", "EVAL_JOBS=2", "EVAL_NET=" + netz, "QT_QPA_PLATFORM=offscreen"}));
+    // Both slots play: a vandor on each of the two addresses.
+    const auto ende = std::chrono::steady_clock::now() + milliseconds(30000);
+    while (std::chrono::steady_clock::now() < ende &&
+           (ProzesseMit("vandor " + praefix + "200") == 0 || ProzesseMit("vandor " + praefix + "201") == 0))
+        std::this_thread::sleep_for(milliseconds(20));
+    ASSERT_EQ(ProzesseMit("vandor " + praefix + "200"), 1) << lauf.Fehler();
+    ::kill(lauf.pid, SIGTERM);
+    ASSERT_TRUE(lauf.Warten(milliseconds(20000)));
+    EXPECT_EQ(lauf.Exitcode(), 1) << lauf.Fehler();
+    EXPECT_NE(lauf.Fehler().find("evaluate: stopped"), std::string::npos) << lauf.Fehler();
+    for (const char* ende2 : {"200", "201"}) {
+        EXPECT_EQ(ProzesseMit("vandor " + praefix + ende2), 0) << ende2;
+        EXPECT_EQ(ProzesseMit("--bind " + praefix + ende2), 0) << ende2;
+    }
     Entfernen(o);
 }
