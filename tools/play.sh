@@ -70,8 +70,9 @@ optionen+=(${PLAY_SIM_OPTIONS:-})
 sim_pid=$!
 
 # The ready line, within the time limit; the log is read again every 50 ms.
-jetzt_us() { echo "${EPOCHREALTIME/./}"; }
-frist=$(($(jetzt_us) + startfrist * 1000000))
+# Microseconds from EPOCHREALTIME, without a command substitution (which a
+# Ctrl-C at the wrong moment can break in bash).
+frist=$((${EPOCHREALTIME/./} + startfrist * 1000000))
 until grep -q "^vandor-sim: $adresse:1979, " "$simlog"; do
     if ! kill -0 "$sim_pid" 2>/dev/null; then
         wait "$sim_pid"
@@ -79,7 +80,7 @@ until grep -q "^vandor-sim: $adresse:1979, " "$simlog"; do
         sim_pid=""
         exit 1
     fi
-    if [ "$(jetzt_us)" -ge "$frist" ]; then
+    if [ "${EPOCHREALTIME/./}" -ge "$frist" ]; then
         echo "play: vandor-sim did not say within $startfrist s that it is listening on $adresse:1979" \
              "(no line \"vandor-sim: $adresse:1979, ...\" on its standard error); vandor is not started" >&2
         exit 1
