@@ -10,7 +10,9 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "link/packets.h"
@@ -44,9 +46,19 @@ TEST(SimReaktion, AnAnswerAfterTheNextFrameIsLateAndTimedFromItsFrame) {
     // once, frame 5 only after frames 6 and 7 have come (two late answers),
     // frame 8 is the last.
     ASSERT_TRUE(client.SendenAn(server, &k, sizeof k));
+    // The simulator sends frame 5 before the test receives it and receives
+    // the answer after the test sent it: the answer's reaction time is at
+    // least what the test sees in between.
+    std::chrono::steady_clock::time_point frame5;
+    std::int64_t mindestensUs = 0;
     for (int frame = 1; frame <= 8; ++frame) {
         ASSERT_EQ(client.Empfangen(puffer, sizeof puffer, milliseconds(5000)), 1026) << "frame " << frame;
         ASSERT_EQ(puffer[1024], frame);
+        if (frame == 5) frame5 = std::chrono::steady_clock::now();
+        if (frame == 7)
+            mindestensUs =
+                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - frame5)
+                    .count();
         if (frame <= 4 || frame == 7) {
             ASSERT_TRUE(client.SendenAn(server, &k, sizeof k));
         }
@@ -58,17 +70,16 @@ TEST(SimReaktion, AnAnswerAfterTheNextFrameIsLateAndTimedFromItsFrame) {
     // Two at least: an answer the test itself sends "at once" may come late
     // on a busy machine too.
     EXPECT_GE(s["late_answers"].toInteger(), 2);
-    // Five answers: four in time, and the one to frame 5, sent after frame 7
-    // came, so at least two frame periods (33 ms) after frame 5 went out: it
-    // lies in the last bucket, 20 ms and more.
+    // Five answers: four to frames 1 to 4, and the one to frame 5, sent after
+    // frame 7 came and timed from frame 5 (timed from frame 7 it would be
+    // shorter than what the test saw).
     const QJsonObject r = s["reaction_us"].toObject();
     EXPECT_EQ(r["count"].toInteger(), 5);
-    EXPECT_GE(r["max"].toInteger(), 33000);
+    EXPECT_GE(r["max"].toInteger(), mindestensUs);
     const QJsonArray h = s["reaction_histogram_us"].toArray();
     ASSERT_FALSE(h.isEmpty());
     long long summe = 0;
     for (const QJsonValue& fach : h) summe += fach.toArray()[1].toInteger();
     EXPECT_EQ(summe, 5);
-    EXPECT_EQ(h.last().toArray()[0].toInteger(), 20000);
-    EXPECT_GE(h.last().toArray()[1].toInteger(), 1);
+    EXPECT_GE(h.last().toArray()[0].toInteger(), std::min<std::int64_t>(mindestensUs, 20000));
 }
