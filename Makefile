@@ -19,6 +19,7 @@ EVAL_FRAMES ?= 18000
 EVAL_REALTIME_FRAMES ?= 3600
 EVAL_JOBS  ?= $(shell nproc)
 EVAL_NET   ?= 0
+EVAL_HOST  ?= 200
 
 # Debian packages. Building and running (make build, make play, make
 # evaluate): the compiler and build tools, Qt with Qt Charts (the
@@ -118,11 +119,12 @@ play: build
 
 # How well Vandor plays: EVAL_SEEDS seeded lockstep games of EVAL_FRAMES
 # frames with Vandor and with each of the simulator's built-in players, as
-# many at once as there are cores (EVAL_JOBS), on 127.0.EVAL_NET.200 and up,
+# many at once as there are cores (EVAL_JOBS), on 127.0.EVAL_NET.EVAL_HOST
+# (default 127.0.0.200) and up,
 # and one real-time game of EVAL_REALTIME_FRAMES frames for the reaction
 # times. Writes EVAL_OUT/: results.json, report.md and the charts.
 EVAL_ENV = EVAL_SEEDS='$(EVAL_SEEDS)' EVAL_FRAMES=$(EVAL_FRAMES) EVAL_REALTIME_FRAMES=$(EVAL_REALTIME_FRAMES) \
-           EVAL_JOBS=$(EVAL_JOBS) EVAL_NET=$(EVAL_NET)
+           EVAL_JOBS=$(EVAL_JOBS) EVAL_NET=$(EVAL_NET) EVAL_HOST=$(EVAL_HOST)
 evaluate: build
 	@$(EVAL_ENV) ./tools/evaluate.sh all $(BUILD) $(EVAL_OUT)
 

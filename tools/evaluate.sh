@@ -20,7 +20,8 @@
 # default 20), EVAL_FRAMES (frames per game, default 18000: five minutes of
 # game time), EVAL_REALTIME_FRAMES (default 3600: one minute; 0 skips the
 # real-time game), EVAL_JOBS (games at once, default the number of cores),
-# EVAL_NET (the games use 127.0.EVAL_NET.200 and up; default 0),
+# EVAL_NET and EVAL_HOST (the games use 127.0.EVAL_NET.EVAL_HOST and up, the
+# real-time game the address below; default 127.0.0.200 and 127.0.0.199),
 # EVAL_PLAYERS (names from the list below, default all), EVAL_GAME_SECONDS
 # (time limit of one game, default 300).
 set -u
@@ -41,6 +42,7 @@ out=${3:-evaluation}
 frames=${EVAL_FRAMES:-18000}
 echtzeitFrames=${EVAL_REALTIME_FRAMES:-3600}
 netz=${EVAL_NET:-0}
+erster=${EVAL_HOST:-200}
 spielFrist=${EVAL_GAME_SECONDS:-300}
 sim="$build/vandor-sim"
 vandor="$build/vandor"
@@ -234,7 +236,7 @@ allesSpielen() {
                 slotPid[slot]=""
             fi
             if [ -z "${slotPid[slot]:-}" ] && [ "$naechster" -lt "${#liste[@]}" ]; then
-                seedSpielen "${liste[naechster]}" "127.0.$netz.$((200 + slot))" &
+                seedSpielen "${liste[naechster]}" "127.0.$netz.$((erster + slot))" &
                 slotPid[slot]=$!
                 slotSeed[slot]=${liste[naechster]}
                 naechster=$((naechster + 1))
@@ -254,7 +256,7 @@ allesSpielen() {
         echo "evaluate: a real-time game of $echtzeitFrames frames ($((echtzeitFrames / 60)) s) for the reaction times" >&2
         local tmp pid
         tmp=$(mktemp -d /tmp/vandor-evaluate.XXXXXX)
-        echtzeitSpielen "127.0.$netz.199" "$tmp" &
+        echtzeitSpielen "127.0.$netz.$((erster - 1))" "$tmp" &
         pid=$!
         # The simulator writes a line every 60 frames.
         while kill -0 "$pid" 2>/dev/null; do
@@ -273,10 +275,10 @@ allesSpielen() {
 
 case "$befehl" in
     all) allesSpielen ;;
-    seed) seedSpielen "${4:-}" "${5:-127.0.$netz.200}" ;;
+    seed) seedSpielen "${4:-}" "${5:-127.0.$netz.$erster}" ;;
     realtime)
         tmp=$(mktemp -d /tmp/vandor-evaluate.XXXXXX)
-        echtzeitSpielen "${4:-127.0.$netz.199}" "$tmp"
+        echtzeitSpielen "${4:-127.0.$netz.$((erster - 1))}" "$tmp"
         status=$?
         rm -rf "$tmp"
         exit $status

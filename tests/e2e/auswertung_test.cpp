@@ -157,7 +157,7 @@ TEST(Auswertung, SeedRefusesAGameThatDidNotRunItsFramesAndCountsCalibrations) {
 }
 
 // Two seeds of 600 frames and a real-time game of 120 frames (two seconds),
-// on 127.0.NETZ.199 to .201.
+// on 127.0.NETZ.243 to .245.
 TEST(Auswertung, AShortWholeRun) {
     const std::string o = Ordner("lauf");
     const std::string a = LoopbackAdresse(1);
@@ -165,7 +165,7 @@ TEST(Auswertung, AShortWholeRun) {
     Kindprozess lauf;
     ASSERT_TRUE(lauf.Starten(std::string(VANDOR_SOURCE_DIR) + "/tools/evaluate.sh", {"all", VANDOR_BINARY_DIR, o},
                              {"EVAL_SEEDS=3 4", "EVAL_FRAMES=600", "EVAL_REALTIME_FRAMES=120", "EVAL_JOBS=2",
-                              "EVAL_NET=" + netz, "QT_QPA_PLATFORM=offscreen"}));
+                              "EVAL_NET=" + netz, "EVAL_HOST=244", "QT_QPA_PLATFORM=offscreen"}));
     ASSERT_TRUE(lauf.Warten(milliseconds(180000))) << lauf.Fehler();
     ASSERT_EQ(lauf.Exitcode(), 0) << lauf.Fehler();
     EXPECT_NE(lauf.Fehler().find("6/6 games"), std::string::npos) << lauf.Fehler();
@@ -220,27 +220,28 @@ int ProzesseMit(const std::string& text) {
 }  // namespace
 
 // A stop (TERM, as Ctrl-C gives SIGINT) in the middle of the games ends the
-// script and every game under way: no simulator, no vandor is left.
+// script and every game under way: no simulator, no vandor is left. On
+// 127.0.NETZ.248 and .249.
 TEST(Auswertung, AStopEndsEveryGameUnderWay) {
     const std::string o = Ordner("stopp");
     const std::string a = LoopbackAdresse(1);
     const std::string netz = a.substr(6, a.rfind('.') - 6);
     const std::string praefix = "127.0." + netz + ".";
     Kindprozess lauf;
-    ASSERT_TRUE(lauf.Starten(
-        std::string(VANDOR_SOURCE_DIR) + "/tools/evaluate.sh", {"all", VANDOR_BINARY_DIR, o},
-        {"EVAL_SEEDS=4", "EVAL_FRAMES=1000000", "EVAL_JOBS=2", "EVAL_NET=" + netz, "QT_QPA_PLATFORM=offscreen"}));
+    ASSERT_TRUE(lauf.Starten(std::string(VANDOR_SOURCE_DIR) + "/tools/evaluate.sh", {"all", VANDOR_BINARY_DIR, o},
+                             {"EVAL_SEEDS=4", "EVAL_FRAMES=1000000", "EVAL_JOBS=2", "EVAL_NET=" + netz, "EVAL_HOST=248",
+                              "QT_QPA_PLATFORM=offscreen"}));
     // Both slots play: a vandor on each of the two addresses.
     const auto ende = std::chrono::steady_clock::now() + milliseconds(30000);
     while (std::chrono::steady_clock::now() < ende &&
-           (ProzesseMit("vandor " + praefix + "200") == 0 || ProzesseMit("vandor " + praefix + "201") == 0))
+           (ProzesseMit("vandor " + praefix + "248") == 0 || ProzesseMit("vandor " + praefix + "249") == 0))
         std::this_thread::sleep_for(milliseconds(20));
-    ASSERT_EQ(ProzesseMit("vandor " + praefix + "200"), 1) << lauf.Fehler();
+    ASSERT_EQ(ProzesseMit("vandor " + praefix + "248"), 1) << lauf.Fehler();
     ::kill(lauf.pid, SIGTERM);
     ASSERT_TRUE(lauf.Warten(milliseconds(20000)));
     EXPECT_EQ(lauf.Exitcode(), 1) << lauf.Fehler();
     EXPECT_NE(lauf.Fehler().find("evaluate: stopped"), std::string::npos) << lauf.Fehler();
-    for (const char* ende2 : {"200", "201"}) {
+    for (const char* ende2 : {"248", "249"}) {
         EXPECT_EQ(ProzesseMit("vandor " + praefix + ende2), 0) << ende2;
         EXPECT_EQ(ProzesseMit("--bind " + praefix + ende2), 0) << ende2;
     }
