@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <stdio_ext.h>
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -30,19 +32,35 @@ void Schreiben16(std::uint8_t* p, std::uint16_t wert) {
     p[1] = static_cast<std::uint8_t>(wert);
 }
 
-// The Internet checksum's running sum over big-endian 16-bit words; an odd
-// last byte counts as the high byte of a word.
+// The Internet checksum's running sum, taken over the bytes as they lie in
+// memory, four at a time: the one's complement sum does not depend on the
+// byte order as long as the folded result is stored the same way. An odd
+// last byte is padded with a zero byte after it.
 std::uint64_t Summe(const std::uint8_t* p, std::size_t n) {
     std::uint64_t s = 0;
     std::size_t i = 0;
-    for (; i + 1 < n; i += 2) s += static_cast<std::uint64_t>(p[i]) << 8 | p[i + 1];
-    if (i < n) s += static_cast<std::uint64_t>(p[i]) << 8;
+    for (; i + 4 <= n; i += 4) {
+        std::uint32_t w;
+        std::memcpy(&w, p + i, 4);
+        s += w;
+    }
+    std::uint8_t rest[4] = {0, 0, 0, 0};
+    if (i < n) {
+        std::memcpy(rest, p + i, n - i);
+        std::uint32_t w;
+        std::memcpy(&w, rest, 4);
+        s += w;
+    }
     return s;
 }
 
-std::uint16_t Falten(std::uint64_t s) {
+// Folds the sum to 16 bits and complements it; the result goes into the
+// header with memcpy, in memory order like the sum.
+void PruefsummeSchreiben(std::uint8_t* ziel, std::uint64_t s, bool nullWirdEins) {
     while (s >> 16) s = (s & 0xFFFF) + (s >> 16);
-    return static_cast<std::uint16_t>(~s & 0xFFFF);
+    std::uint16_t pruef = static_cast<std::uint16_t>(~s & 0xFFFF);
+    if (nullWirdEins && pruef == 0) pruef = 0xFFFF;  // UDP: 0 would mean "none"
+    std::memcpy(ziel, &pruef, 2);
 }
 
 std::atomic<Aufnahme*> prozessAufnahme{nullptr};
@@ -66,6 +84,8 @@ bool Aufnahme::Oeffnen(const char* pfad) {
         return false;
     }
     puffer_.reset(new char[PUFFER_BYTES]);
+    // One thread at a time writes: stdio's per-call locking is not needed.
+    ::__fsetlocking(f, FSETLOCKING_BYCALLER);
     if (std::setvbuf(f, puffer_.get(), _IOFBF, PUFFER_BYTES) != 0) {
         std::fclose(f);
         Aufgeben(ENOMEM);
@@ -117,7 +137,7 @@ void Aufnahme::DatagrammZu(std::int64_t mikrosekunden, Endpunkt von, Endpunkt an
     Schreiben16(ip + 10, 0);
     std::memcpy(ip + 12, &von.adresse, 4);  // both already in network byte order
     std::memcpy(ip + 16, &an.adresse, 4);
-    Schreiben16(ip + 10, Falten(Summe(ip, 20)));
+    PruefsummeSchreiben(ip + 10, Summe(ip, 20), false);
     // UDP.
     std::memcpy(udp + 0, &von.port, 2);
     std::memcpy(udp + 2, &an.port, 2);
@@ -127,13 +147,9 @@ void Aufnahme::DatagrammZu(std::int64_t mikrosekunden, Endpunkt von, Endpunkt an
     // The UDP checksum covers a pseudo header and the whole payload; where
     // only part of the payload is at hand it stays 0, IPv4's "no checksum".
     if (erfasst == laenge) {
-        std::uint64_t s = Summe(ip + 12, 8);  // both addresses
-        s += PROTOKOLL_UDP;
-        s += udpLaenge;
-        s += Summe(udp, 8 + erfasst);
-        std::uint16_t pruef = Falten(s);
-        if (pruef == 0) pruef = 0xFFFF;  // 0 would mean "none"
-        Schreiben16(udp + 6, pruef);
+        std::uint8_t pseudo[4] = {0, PROTOKOLL_UDP, 0, 0};  // zero, protocol, UDP length
+        Schreiben16(pseudo + 2, udpLaenge);
+        PruefsummeSchreiben(udp + 6, Summe(ip + 12, 8) + Summe(pseudo, 4) + Summe(udp, 8 + erfasst), true);
     }
 
     pcap_pkthdr kopf;

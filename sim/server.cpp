@@ -78,7 +78,7 @@ void StopAnfordern() { stopAngefordert.store(true, std::memory_order_relaxed); }
 bool StopAngefordert() { return stopAngefordert.load(std::memory_order_relaxed); }
 
 Server::Server(const Optionen& optionen)
-    : o_(optionen), spiel_(optionen.seed), fehlerZufall_(optionen.seed, 0x5EEDFA17ULL) {
+    : o_(optionen), spiel_(optionen.seed), fehlerZufall_(optionen.seed, 0x5EEDFA17ULL), zufallsspieler_(optionen.seed) {
     if (o_.burstSize < 2) o_.burstSize = 2;
     if (o_.burstSize > MAX_BUENDEL) o_.burstSize = MAX_BUENDEL;
 }
@@ -131,7 +131,9 @@ Endpunkt Server::Lokal(int fd) const {
 }
 
 int Server::Laufen() {
-    if (o_.lockstep)
+    if (o_.spieler != SpielerArt::Keiner)
+        LaufenSelbst();
+    else if (o_.lockstep)
         LaufenLockstep();
     else
         LaufenEchtzeit();
@@ -170,6 +172,7 @@ void Server::LaufenEchtzeit() {
             ++statistik_.nachgeholt;
         }
         Empfangen();
+        if (wartetAufAntwort_) ++statistik_.zuSpaet;
         const std::uint8_t tasten = tastenDa_ ? tastenNeu_ : 0;
         tastenDa_ = false;
         FrameErzeugen(tasten);
@@ -182,6 +185,15 @@ void Server::LaufenLockstep() {
     while (!Fertig()) {
         Warten(WARTEN_OHNE_CLIENT_NS);
         Empfangen();
+    }
+}
+
+// A built-in player: one frame after the other at full speed, no socket.
+// Only a stop or --frames ends it.
+void Server::LaufenSelbst() {
+    while (!Fertig()) {
+        const std::uint8_t tasten = o_.spieler == SpielerArt::Zufall ? zufallsspieler_.Tasten() : 0;
+        FrameErzeugen(tasten);
     }
 }
 
@@ -251,6 +263,8 @@ void Server::Empfangen() {
 bool Server::FrameErzeugen(std::uint8_t tasten) {
     spiel_.Schritt(tasten);
     ++erzeugt_;
+    for (int b = 0; b < 5; ++b)
+        if (tasten & (1u << b)) ++statistik_.tastenFrames[b];
     if (o_.progress > 0 && erzeugt_ % o_.progress == 0)
         std::fprintf(stderr, "vandor-sim: %lld frames\n", static_cast<long long>(erzeugt_));
     if (o_.lockstep && erzeugt_ == o_.pauseAt) {
@@ -332,7 +346,8 @@ void Server::Senden(int fd, const void* daten, std::size_t laenge) {
         aufnahme_.Datagramm(Lokal(fd), Endpunkt{client_.sin_addr.s_addr, client_.sin_port}, daten, laenge);
     if (fd == fd_ && n == static_cast<ssize_t>(sizeof(FramePacket))) {
         ++statistik_.framesGesendet;
-        gesendetUm_ = Jetzt();
+        // A late answer is timed from the first frame it left waiting.
+        if (!wartetAufAntwort_) gesendetUm_ = Jetzt();
         wartetAufAntwort_ = true;
     }
 }
@@ -342,7 +357,8 @@ void Server::Zusammenfassung(std::FILE* f) const {
     const ServerStatistik& s = statistik_;
     std::fprintf(f, "{\n");
     std::fprintf(f, "  \"seed\": %llu,\n", static_cast<unsigned long long>(o_.seed));
-    std::fprintf(f, "  \"mode\": \"%s\",\n", o_.lockstep ? "lockstep" : "realtime");
+    std::fprintf(f, "  \"mode\": \"%s\",\n", o_.lockstep || o_.spieler != SpielerArt::Keiner ? "lockstep" : "realtime");
+    std::fprintf(f, "  \"player\": \"%s\",\n", o_.spieler == SpielerArt::Keiner ? "client" : SpielerName(o_.spieler));
     std::fprintf(f, "  \"frames\": %lld,\n", static_cast<long long>(b.frames));
     std::fprintf(f, "  \"frames_sent\": %lld,\n", static_cast<long long>(s.framesGesendet));
     std::fprintf(f, "  \"games\": %d,\n", b.spiele);
@@ -362,6 +378,12 @@ void Server::Zusammenfassung(std::FILE* f) const {
     std::fprintf(f, "  \"shots_fired\": %d,\n", b.schuesse);
     std::fprintf(f, "  \"shot_hits\": %d,\n", b.treffer);
     std::fprintf(f, "  \"hyperspace_jumps\": %d,\n", b.hyperspace);
+    const std::int64_t* t = s.tastenFrames;
+    std::fprintf(f,
+                 "  \"key_frames\": {\"left\": %lld, \"right\": %lld, \"thrust\": %lld, \"fire\": %lld, "
+                 "\"hyperspace\": %lld},\n",
+                 static_cast<long long>(t[4]), static_cast<long long>(t[3]), static_cast<long long>(t[2]),
+                 static_cast<long long>(t[1]), static_cast<long long>(t[0]));
     std::fprintf(f, "  \"key_packets\": %lld,\n", static_cast<long long>(s.keyPackets));
     std::fprintf(f, "  \"datagrams_ignored\": %lld,\n", static_cast<long long>(s.ignoriert));
     const long long summe = s.dropped + s.bursts + s.repeated + s.badFrames + s.wrongLength + s.foreign;
@@ -372,12 +394,22 @@ void Server::Zusammenfassung(std::FILE* f) const {
                  static_cast<long long>(s.repeated), static_cast<long long>(s.badFrames),
                  static_cast<long long>(s.wrongLength), static_cast<long long>(s.foreign), summe);
     std::fprintf(f, "  \"clock_resyncs\": %lld,\n", static_cast<long long>(s.nachgeholt));
+    std::fprintf(f, "  \"late_answers\": %lld,\n", static_cast<long long>(s.zuSpaet));
     // Time from sending a frame to the key packet that answers it.
     const Reaktionszeiten& r = reaktion_;
-    std::fprintf(f, "  \"reaction_us\": {\"count\": %lld, \"median\": %lld, \"p99\": %lld, \"max\": %lld}\n",
+    std::fprintf(f, "  \"reaction_us\": {\"count\": %lld, \"median\": %lld, \"p99\": %lld, \"max\": %lld}",
                  static_cast<long long>(r.anzahl), static_cast<long long>(r.QuantilUs(0.5)),
                  static_cast<long long>(r.QuantilUs(0.99)), static_cast<long long>(r.maxNs / 1000));
-    std::fprintf(f, "}\n");
+    // Every reaction time as [microseconds, count], the buckets with counts
+    // only; the last bucket holds everything from REAKTION_FAECHER us on.
+    std::fprintf(f, ",\n  \"reaction_histogram_us\": [");
+    bool erster = true;
+    for (int i = 0; i <= REAKTION_FAECHER; ++i) {
+        if (r.faecher[i] == 0) continue;
+        std::fprintf(f, "%s[%d, %u]", erster ? "" : ", ", i, r.faecher[i]);
+        erster = false;
+    }
+    std::fprintf(f, "]\n}\n");
 }
 
 }  // namespace sim

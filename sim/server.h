@@ -12,6 +12,7 @@
 #include "link/aufnahme.h"
 #include "link/packets.h"
 #include "sim/spiel.h"
+#include "sim/spieler.h"
 #include "sim/zufall.h"
 
 namespace sim {
@@ -30,6 +31,9 @@ struct Optionen {
     std::int64_t progress = 0;      // a line "vandor-sim: N frames" on stderr every N frames; 0: none
     std::int64_t pauseAt = 0;       // lockstep: frame held back for pauseMs before it goes out; 0: none
     std::int64_t pauseMs = 1000;
+    // A built-in player instead of a client: no socket, the game steps as
+    // fast as it can, one frame after the other (lockstep without waiting).
+    SpielerArt spieler = SpielerArt::Keiner;
     const char* record = nullptr;  // pcap file of every datagram the server sends and receives; nullptr: none
 
     // Faults, for tests. Fractions are per frame, 0..1.
@@ -54,6 +58,12 @@ struct ServerStatistik {
     std::int64_t wrongLength = 0;
     std::int64_t foreign = 0;
     std::int64_t nachgeholt = 0;  // real time: times the clock was resynchronised after a long stall
+    // Real time: frames made while the key packet that answers the previous
+    // frame had not come yet; that frame then goes without the answer's keys.
+    std::int64_t zuSpaet = 0;
+    // Frames in which each key was held: hyperspace, fire, thrust, right, left
+    // (the bits of the keys byte from the lowest up).
+    std::int64_t tastenFrames[5] = {};
 };
 
 // Reaction time: from sending a frame to receiving the next key packet, the
@@ -104,6 +114,7 @@ public:
 private:
     void LaufenEchtzeit();
     void LaufenLockstep();
+    void LaufenSelbst();  // a built-in player presses the keys
     // Reads every waiting datagram. In lockstep each key packet makes its frame.
     void Empfangen();
     bool Warten(std::int64_t nanosekunden);  // until a datagram may be waiting or the time is up
@@ -121,9 +132,10 @@ private:
     Optionen o_;
     Spiel spiel_;
     Zufall fehlerZufall_;
+    Zufallsspieler zufallsspieler_;
     ServerStatistik statistik_;
     Reaktionszeiten reaktion_;
-    std::int64_t gesendetUm_ = 0;    // when the newest frame went to the client
+    std::int64_t gesendetUm_ = 0;    // when the oldest frame not answered yet went to the client
     bool wartetAufAntwort_ = false;  // no key packet since then
 
     int fd_ = -1;       // the server socket

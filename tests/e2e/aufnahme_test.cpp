@@ -72,6 +72,7 @@ Verkehr Sortieren(const PcapDatei& d, const std::string& server) {
 }
 
 // vandor-sim in lockstep on 127.0.NETZ.n, recording, and vandor against it.
+// The recording's tests use 127.0.NETZ.200 to .239.
 struct Aufgenommen {
     std::string adresse, server, summary, simDatei, vandorDatei;
     Kindprozess sim, vandor;
@@ -112,7 +113,7 @@ class SignalEnde : public ::testing::TestWithParam<int> {};
 
 TEST_P(SignalEnde, BothSidesRecordEveryDatagramAndTheSignalWritesTheFileOut) {
     const int signal = GetParam();
-    Aufgenommen a(80 + signal, "signal" + std::to_string(signal),
+    Aufgenommen a(signal == SIGTERM ? 220 : 221, "signal" + std::to_string(signal),
                   {"--seed", "5", "--frames", "3000", "--foreign", "0.05"});
     ASSERT_TRUE(a.gestartet) << a.sim.Fehler();
     ASSERT_TRUE(a.sim.Warten(milliseconds(120000))) << "the game did not end";
@@ -168,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(E2eAufnahme, SignalEnde, ::testing::Values(SIGTERM, SIG
 // SIGKILL in the middle of a game: the file ends with the last whole record
 // written out, and everything in it reads.
 TEST(E2eAufnahme, SigkillLeavesAFileOfWholeRecords) {
-    Aufgenommen a(84, "kill", {"--seed", "6"});
+    Aufgenommen a(222, "kill", {"--seed", "6", "--frames", "200000"});
     ASSERT_TRUE(a.gestartet) << a.sim.Fehler();
     ASSERT_TRUE(WartenBis([&] { return DateiGroesse(a.vandorDatei) > 400000; }, milliseconds(60000)))
         << "the recording did not grow";
@@ -189,7 +190,7 @@ TEST(E2eAufnahme, SigkillLeavesAFileOfWholeRecords) {
 // bytes from the server, status 1): the file holds the game up to that
 // datagram, which is its last record.
 TEST(E2eAufnahme, TheErrorExitWritesTheFileOut) {
-    Aufgenommen a(85, "fehler", {"--seed", "7", "--wrong-length", "700"});
+    Aufgenommen a(223, "fehler", {"--seed", "7", "--wrong-length", "700"});
     ASSERT_TRUE(a.gestartet) << a.sim.Fehler();
     ASSERT_TRUE(a.vandor.Warten(milliseconds(60000)));
     EXPECT_EQ(a.vandor.Exitcode(), 1);
@@ -218,7 +219,7 @@ TEST(E2eAufnahme, AnUnwritableRecordingCostsOneLineAndVandorPlaysOn) {
         {"/nonexistent-vandor-directory/x.pcap", 0},
         {TempPfad("grenze.pcap"), 300},
     };
-    int n = 86;
+    int n = 224;
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.datei);
         const std::string adresse = LoopbackAdresse(n++);
@@ -258,7 +259,7 @@ TEST(E2eAufnahme, AnUnwritableRecordingCostsOneLineAndVandorPlaysOn) {
 // the game goes on to its end.
 TEST(E2eAufnahme, AnUnwritableRecordingCostsTheSimulatorOneLine) {
     const char* const dateien[] = {"/dev/full", "/nonexistent-vandor-directory/x.pcap"};
-    int n = 93;
+    int n = 227;
     for (const char* datei : dateien) {
         SCOPED_TRACE(datei);
         const std::string adresse = LoopbackAdresse(n++);
@@ -288,7 +289,7 @@ TEST(E2eAufnahme, EscapeWritesTheFileOut) {
         GTEST_SKIP() << "Xvfb or xdotool missing";
     VirtuellerBildschirm xs;
     ASSERT_TRUE(xs.Starten());
-    const std::string adresse = LoopbackAdresse(89);
+    const std::string adresse = LoopbackAdresse(229);
     const std::string summary = TempPfad("escape.json"), datei = TempPfad("escape.pcap");
     Kindprozess sim, vandor;
     ASSERT_TRUE(sim.Starten(BinaerPfad("vandor-sim"), {"--bind", adresse, "--lockstep", "--seed", "4", "--frames",
@@ -318,17 +319,17 @@ TEST(E2eAufnahme, EscapeWritesTheFileOut) {
 // Datagrams from another sender while the server sends nothing (vandor was
 // given the wrong address): one line, once, naming both.
 TEST(E2eFremd, AForeignSenderBeforeAnyFrameIsNamedOnce) {
-    const std::string adresse = LoopbackAdresse(90);
+    const std::string adresse = LoopbackAdresse(230);
     Gegenstelle server, fremd;
     ASSERT_TRUE(server.Binden(adresse, 1979));
-    ASSERT_TRUE(fremd.Binden(LoopbackAdresse(91), 1979));
+    ASSERT_TRUE(fremd.Binden(LoopbackAdresse(231), 1979));
     Kindprozess vandor;
     ASSERT_TRUE(vandor.Starten(BinaerPfad("vandor"), {adresse}, {"QT_QPA_PLATFORM=offscreen"}));
     unsigned char p[16];
     ASSERT_EQ(server.Empfangen(p, sizeof p, milliseconds(10000)), 8);
     std::vector<unsigned char> frame(1026, 0);
     for (int i = 0; i < 5; ++i) fremd.SendenAn(server.letzterAbsender, frame.data(), 1026);
-    const std::string erwartet = "Datagramme von " + LoopbackAdresse(91) +
+    const std::string erwartet = "Datagramme von " + LoopbackAdresse(231) +
                                  ":1979 werden verworfen: Vandor nimmt Frames nur vom Server " + adresse +
                                  ":1979 an.\n";
     EXPECT_TRUE(WartenBis([&] { return vandor.Fehler() == erwartet; }, milliseconds(10000))) << vandor.Fehler();
@@ -374,7 +375,7 @@ TEST(E2eAnzeige, WithoutADisplayOneLineAndStatus3) {
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.zeile);
         Kindprozess vandor;
-        ASSERT_TRUE(vandor.Starten(BinaerPfad("vandor"), {LoopbackAdresse(92)}, f.env));
+        ASSERT_TRUE(vandor.Starten(BinaerPfad("vandor"), {LoopbackAdresse(232)}, f.env));
         ASSERT_TRUE(vandor.Warten(milliseconds(20000)));
         EXPECT_EQ(vandor.Exitcode(), 3) << "wait status " << vandor.status;
         EXPECT_EQ(vandor.Fehler(), f.zeile);

@@ -294,7 +294,7 @@ TEST(Aufnahme, AWriteFailureInTheMiddleEndsTheRecordingWithOneLine) {
 namespace {
 
 // An autopilot with its socket, a stand-in server on 127.0.NETZ.n port 1979
-// and a recording.
+// and a recording. The recording's tests use 127.0.NETZ.200 to .239.
 struct Strecke {
     Gegenstelle server;
     int sd = -1;
@@ -339,14 +339,14 @@ std::string Text(const sockaddr_in& a) {
 // The recording names each side as the other sees it: this side by the
 // address and port the server saw the key packets come from.
 TEST(AufnahmeImAustausch, EveryDatagramWithTheAddressesThePeersSee) {
-    Strecke s(31);
+    Strecke s(201);
     ASSERT_TRUE(s.p && s.aufnahme.Aktiv());
     ASSERT_TRUE(s.server.hatAbsender);
     Gegenstelle fremd;
-    ASSERT_TRUE(fremd.Binden(LoopbackAdresse(131), 0));
+    ASSERT_TRUE(fremd.Binden(LoopbackAdresse(211), 0));
     const std::string hier = Text(s.server.letzterAbsender);
-    const std::string server = LoopbackAdresse(31) + ":1979";
-    const std::string fremder = LoopbackAdresse(131) + ":" + std::to_string(fremd.Port());
+    const std::string server = LoopbackAdresse(201) + ":1979";
+    const std::string fremder = LoopbackAdresse(211) + ":" + std::to_string(fremd.Port());
 
     s.Frame(1);
     std::vector<unsigned char> gross(2000, 0x5A);
@@ -391,10 +391,10 @@ TEST(AufnahmeImAustausch, EveryDatagramWithTheAddressesThePeersSee) {
 // once, with both senders. After a frame from the server: nothing.
 TEST(Fremdmeldung, OneLineOnceBeforeTheFirstFrameOnly) {
     {
-        Strecke s(32, false);
+        Strecke s(202, false);
         ASSERT_TRUE(s.p);
         Gegenstelle fremd;
-        ASSERT_TRUE(fremd.Binden(LoopbackAdresse(132), 0));
+        ASSERT_TRUE(fremd.Binden(LoopbackAdresse(212), 0));
         std::vector<unsigned char> d(1026, 0);
         for (int i = 0; i < 3; ++i) fremd.SendenAn(s.server.letzterAbsender, d.data(), 1026);
         s.Frame(1);
@@ -405,15 +405,15 @@ TEST(Fremdmeldung, OneLineOnceBeforeTheFirstFrameOnly) {
         ASSERT_TRUE(s.p->ReceivePacket(f));
         EXPECT_EQ(f.frameno, 2);
         EXPECT_EQ(s.p->FremdeDatagramme, 4u);
-        EXPECT_EQ(s.fehler.Text(), "Datagramme von " + LoopbackAdresse(132) + ":" + std::to_string(fremd.Port()) +
-                                       " werden verworfen: Vandor nimmt Frames nur vom Server " + LoopbackAdresse(32) +
+        EXPECT_EQ(s.fehler.Text(), "Datagramme von " + LoopbackAdresse(212) + ":" + std::to_string(fremd.Port()) +
+                                       " werden verworfen: Vandor nimmt Frames nur vom Server " + LoopbackAdresse(202) +
                                        ":1979 an.\n");
     }
     {
-        Strecke s(33, false);
+        Strecke s(203, false);
         ASSERT_TRUE(s.p);
         Gegenstelle fremd;
-        ASSERT_TRUE(fremd.Binden(LoopbackAdresse(133), 0));
+        ASSERT_TRUE(fremd.Binden(LoopbackAdresse(213), 0));
         s.Frame(1);
         FramePacket f{};
         ASSERT_TRUE(s.p->ReceivePacket(f));

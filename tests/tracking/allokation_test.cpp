@@ -99,10 +99,10 @@ TEST(Allokation, DecodingTrackingAndMotionAllocateNothing) {
 // buffer, allocate nothing. Only the autopilot's calls are counted, not the
 // stand-in server's.
 TEST(Allokation, WholePassesWithTheLinkRecordedAllocateNothing) {
-    const std::string adresse = LoopbackAdresse(41);
+    const std::string adresse = LoopbackAdresse(205);
     Gegenstelle server, fremd;
     ASSERT_TRUE(server.Binden(adresse, 1979));
-    ASSERT_TRUE(fremd.Binden(LoopbackAdresse(141), 0));
+    ASSERT_TRUE(fremd.Binden(LoopbackAdresse(215), 0));
     const int sd = VandorSocket();
     auto p = std::make_unique<Player2>(static_cast<std::uint32_t>(sd), ::inet_addr(adresse.c_str()));
     std::FILE* nichts = std::fopen("/dev/null", "w");
