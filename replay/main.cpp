@@ -111,12 +111,20 @@ std::string Schlussnotiz(const replay::Sitzung& a) {
     return s;
 }
 
+// "3000 frames replayed, 3001 key packets compared, 0 differences"
+std::string Zusammenfassung(const replay::Pruefung& p) {
+    auto zahl = [](std::size_t n, const char* eins, const char* mehr) {
+        return std::to_string(n) + " " + (n == 1 ? eins : mehr);
+    };
+    return zahl(p.frames, "frame", "frames") + " replayed, " + zahl(p.verglichen, "key packet", "key packets") +
+           " compared, " + zahl(p.unterschiede, "difference", "differences");
+}
+
 int Pruefen(const replay::Sitzung& a, const replay::Quelle& q) {
     const replay::Pruefung p = replay::Pruefen(a, q, stdout);
     std::fflush(stdout);
     if (p.hatErsten) std::fprintf(stderr, "vandor-replay: %s\n", replay::UnterschiedText(a, p.erster).c_str());
-    std::fprintf(stderr, "vandor-replay: %zu frames replayed, %zu key packets compared, %zu differences%s\n", p.frames,
-                 p.verglichen, p.unterschiede, Schlussnotiz(a).c_str());
+    std::fprintf(stderr, "vandor-replay: %s%s\n", Zusammenfassung(p).c_str(), Schlussnotiz(a).c_str());
     return p.unterschiede == 0 ? 0 : 1;
 }
 
@@ -236,8 +244,7 @@ int main(int argc, char** argv) {
     // The whole run first: the session's diagnostic lines on standard output,
     // and the marks of the frames whose key packets differ.
     const replay::Pruefung p = replay::Pruefen(*a, q, stdout);
-    std::fprintf(stderr, "vandor-replay: %zu frames replayed, %zu key packets compared, %zu differences%s\n", p.frames,
-                 p.verglichen, p.unterschiede, Schlussnotiz(*a).c_str());
+    std::fprintf(stderr, "vandor-replay: %s%s\n", Zusammenfassung(p).c_str(), Schlussnotiz(*a).c_str());
     const char* schraeg = std::strrchr(datei, '/');
     replay::WiedergabeFenster fenster(*a, q, p, schraeg ? schraeg + 1 : datei);
     fenster.show();

@@ -85,7 +85,7 @@ TEST_F(Pruefen, APlantedDifferenceNamesExactlyThatFrame) {
     EXPECT_NE(std::string::npos, l.fehler.find("recorded keys " + replay::KeysBits(vorher ^ 0x02))) << l.fehler;
     EXPECT_NE(std::string::npos, l.fehler.find("replayed keys " + replay::KeysBits(vorher))) << l.fehler;
     EXPECT_NE(std::string::npos, l.fehler.find("ping " + replay::BitText(static_cast<std::uint8_t>(1235)))) << l.fehler;
-    EXPECT_NE(std::string::npos, l.fehler.find("3001 key packets compared, 1 differences")) << l.fehler;
+    EXPECT_NE(std::string::npos, l.fehler.find("3001 key packets compared, 1 difference")) << l.fehler;
     // The frames are the same, so the replayed lines are too.
     EXPECT_EQ(stdout_, l.aus);
     std::remove(kopie.c_str());
