@@ -10,22 +10,22 @@
 #include <pthread.h>
 
 Radarbild::Radarbild(std::uint32_t server_ip, std::uint32_t sd) : QWidget(nullptr) {
-    // 2. Display flags start false (RadarbildMaler). 3. The autopilot, socket first.
+    // Display flags start false (RadarbildMaler). The autopilot, socket first.
     Spieler = std::make_unique<Player2>(sd, server_ip);
-    // 4. The calculation thread runs from here on, before the window is shown.
+    // The calculation thread runs from here on, before the window is shown.
     BerechnungsThread = std::thread([p = Spieler.get()] { p->Spiel3(); });
     ::pthread_setname_np(BerechnungsThread.native_handle(), "berechnung");  // for top -H and /proc
-    // 5. Size of the drawing area and title.
+    // Size of the drawing area and title.
     resize(1033, 796);
     setWindowTitle(QString::fromUtf8("Vandor mit Radar - R. Falkner f\xC3\xBCr Nordcup"));
     setFocusPolicy(Qt::StrongFocus);
-    // 6. Input arrives through the event overrides below.
-    // 7. The repaint timer.
+    // Input arrives through the event overrides below. The repaint timer
+    // draws a fresh picture every 31 ms.
     timer1.setTimerType(Qt::PreciseTimer);
     timer1.setInterval(31);
     connect(&timer1, &QTimer::timeout, this, [this] { OnTimer(); });
     timer1.start();
-    // 8. to 10. The picture buffer and a first picture, not shown yet.
+    // The picture buffer and a first picture, not shown yet.
     PufferAnlegen();
 }
 
@@ -44,9 +44,12 @@ void Radarbild::PufferAnlegen() {
 }
 
 void Radarbild::RadarbildZeichnen() {
+    // The newest published copy, and the window's own switches as they are
+    // now: a key press shows in this picture even while no frame arrives.
     Spieler->KopieLesen(bild_);
+    schalter_ = Spieler->SchalterLesen();
     QPainter g(&grafx);
-    RadarbildMaler::RadarbildZeichnen(g, bild_, grafx.width(), grafx.height());
+    RadarbildMaler::RadarbildZeichnen(g, bild_, schalter_, grafx.width(), grafx.height());
 }
 
 void Radarbild::ZeichnenUndZeigen() {

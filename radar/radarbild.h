@@ -29,8 +29,9 @@ public:
     void RadarbildZeichnen();
     // Draws a picture and shows it at once.
     void ZeichnenUndZeigen();
-    // The copy the last picture was drawn from.
+    // The copy and the switches the last picture was drawn from.
     const RadarKopie& Bild() const { return bild_; }
+    const RadarSchalter& Schalter() const { return schalter_; }
     // Ends the calculation thread: stop flag, wake, join. Idempotent.
     void ThreadBeenden();
 
@@ -47,4 +48,5 @@ private:
     void KeyPressHandler(const QString& zeichen);
     void PufferAnlegen();
     RadarKopie bild_;
+    RadarSchalter schalter_;
 };
