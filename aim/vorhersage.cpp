@@ -263,7 +263,7 @@ void Player2::ObjektSchussSchnittpunkt(std::int32_t ObjektSpeicherPosition) {
 
 std::int32_t MinDistUfoSchuss(const std::int32_t* x, const std::int32_t* y, const bool* vonSchiff, std::int32_t schiffX,
                               std::int32_t schiffY) {
-    std::int32_t bester = 4000000;
+    std::int32_t bester = KEIN_UFOSCHUSS;
     for (std::int32_t i = 0; i < MAX_SCHUESSE; ++i) {
         if (vonSchiff[i]) continue;  // the ship's own shots, and empty slots
         const double ex = static_cast<double>(x[i]) - schiffX;

@@ -220,6 +220,6 @@ private:
 
 // Shared by Player2::min_dist_UfoSchuss and the radar, which computes it on
 // its copy: the smallest squared distance from the ship to a shot not marked
-// as the ship's own, or 4000000.
+// as the ship's own, or KEIN_UFOSCHUSS.
 std::int32_t MinDistUfoSchuss(const std::int32_t* x, const std::int32_t* y, const bool* vonSchiff, std::int32_t schiffX,
                               std::int32_t schiffY);

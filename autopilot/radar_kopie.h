@@ -41,7 +41,7 @@ struct RadarKopie {
     std::int32_t ObjektRadarElement = 0;
     std::int32_t ObjektRadar[MAX_RADAROBJEKTE] = {};            // code (CODE_*)
     std::int32_t ObjektRadarX[MAX_RADAROBJEKTE] = {};           // x, pixels
-    std::int32_t ObjektRadarY[MAX_RADAROBJEKTE] = {};           // 767 - y, pixels
+    std::int32_t ObjektRadarY[MAX_RADAROBJEKTE] = {};           // FENSTER_Y_OBEN - y, pixels
     std::int32_t ObjektRadarTyp[MAX_RADAROBJEKTE] = {};         // class (KLASSE_*, 1..4 for asteroids)
     std::int32_t ObjektRadarSkalierung[MAX_RADAROBJEKTE] = {};  // scale in force, 0..15
 

@@ -162,9 +162,9 @@ void RadarbildMaler::SetzeSchiffsPosition(std::int32_t PositionX, std::int32_t P
                                                          std::numeric_limits<std::int32_t>::max()));
     };
     SchiffPositionX = PositionX;
-    SchiffPositionY = eng(767 - static_cast<std::int64_t>(PositionY));
+    SchiffPositionY = eng(FENSTER_Y_OBEN - static_cast<std::int64_t>(PositionY));
     SchiffRichtungX = SchiffRichtungX_;
-    SchiffRichtungY = eng(767 - 2 * static_cast<std::int64_t>(PositionY) + SchiffRichtungY_);
+    SchiffRichtungY = eng(FENSTER_Y_OBEN - 2 * static_cast<std::int64_t>(PositionY) + SchiffRichtungY_);
 }
 
 void RadarbildMaler::BerechneSchiffsecken(std::int32_t SchiffPositionX_, std::int32_t SchiffPositionY_,
@@ -402,7 +402,7 @@ void RadarbildMaler::RadarbildZeichnen(QPainter& g, const RadarKopie& k, const R
     // Ship fields, background, game area frame.
     SetzeSchiffsPosition(k.SchiffPositionX, k.SchiffPositionY, k.SchiffRichtungX, k.SchiffRichtungY);
     g.fillRect(QRect(0, 0, breite, hoehe), RadarFarbe::Schwarz);
-    ZeichneRechteck(g, rot, 0, 0, 1024, 768);
+    ZeichneRechteck(g, rot, 0, 0, SPIELFELD_BREITE, SPIELFELD_HOEHE);
 
     // Drawing state: the slot search and the text groups run along the list.
     SlotSuche suche;

@@ -70,7 +70,7 @@ void Player2::SetzeObjektRadar(std::int32_t Objekt, std::int32_t X, std::int32_t
     if (ObjektElement < 0 || ObjektElement >= MAX_RADAROBJEKTE) return;
     ObjektRadar[ObjektElement] = Objekt;
     ObjektRadarX[ObjektElement] = X;
-    ObjektRadarY[ObjektElement] = 767 - Y;
+    ObjektRadarY[ObjektElement] = FENSTER_Y_OBEN - Y;
     ObjektRadarTyp[ObjektElement] = Typ;
     ObjektRadarSkalierung[ObjektElement] = ObjektSkalierung;
 }

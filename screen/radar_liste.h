@@ -5,6 +5,12 @@
 
 #include <cstdint>
 
+// The playfield as decoded: x 0..1023 to the right, y 0..767 upward; it wraps
+// with these periods. The radar list and the picture count y downward.
+inline constexpr std::int32_t SPIELFELD_BREITE = 1024;
+inline constexpr std::int32_t SPIELFELD_HOEHE = 768;
+inline constexpr std::int32_t FENSTER_Y_OBEN = SPIELFELD_HOEHE - 1;  // window y = FENSTER_Y_OBEN - playfield y
+
 // Cells of the radar list. A frame with more pictures drops the rest; the
 // radar never reads a cell at or beyond this.
 inline constexpr int MAX_RADAROBJEKTE = 200;
