@@ -111,7 +111,6 @@ public:
     std::int32_t (&Objektspeicher00)[MAX_OBJEKTE] = ObjektMarke[0];
     std::int32_t (&Objektspeicher01)[MAX_OBJEKTE] = ObjektMarke[1];
     std::int32_t (&Objektspeicher02)[MAX_OBJEKTE] = ObjektMarke[2];
-    std::int32_t (&Objektspeicher03)[MAX_OBJEKTE] = ObjektMarke[3];
     std::int32_t (&Objektspeicher04)[MAX_OBJEKTE] = ObjektMarke[4];
     std::int32_t (&Objektspeicher05)[MAX_OBJEKTE] = ObjektMarke[5];
     std::int32_t (&Objektspeicher10)[MAX_OBJEKTE] = ObjektMarke[10];
