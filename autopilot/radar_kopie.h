@@ -32,7 +32,7 @@ struct RadarKopie {
     // ===== tracking/: origin of the shots ==================================
     // Per generation and slot: true when the shot is judged the ship's own,
     // false for the saucer's; true in every empty slot.
-    bool SchussVonSchiff[GENERATIONEN][MAX_SCHUESSE];
+    bool SchussVonSchiff[GENERATIONEN][MAX_SCHUESSE] = {};
 
     // ===== screen/: the radar list and the ship =============================
     // One entry per recognised picture, in drawing order; window coordinates
