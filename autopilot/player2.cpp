@@ -104,8 +104,9 @@ void Player2::DurchlaufAuswerten(const FramePacket& frame) {
     Objektgeschwindigkeiten();
     Schussgeschwindigkeiten();
 
-    // Decide the next keys, automatically or from the manual requests. The control mode is read once, so a switch by
-    // the window takes effect whole in the next pass.
+    // Decide the next keys, automatically or from the manual requests. The
+    // control mode is read once, so a switch by the window takes effect
+    // whole in the next pass.
     z.Keys.clear();
     const bool automatik = SteuerungAutomatik.load();
     if (z.Game.ship_visible && automatik) AutomatischeEntscheidungen();
