@@ -149,7 +149,7 @@ int BildSchreiben(const replay::Sitzung& a, const replay::Quelle& q, long long n
     QImage bild(1033, 796, QImage::Format_RGB32);
     {
         QPainter g(&bild);
-        maler.RadarbildZeichnen(g, *kopie, bild.width(), bild.height());
+        maler.RadarbildZeichnen(g, *kopie, w.Spieler().SchalterLesen(), bild.width(), bild.height());
     }
     if (!bild.save(QString::fromLocal8Bit(aus), "PNG")) {
         std::fprintf(stderr, "vandor-replay: cannot write %s\n", aus);

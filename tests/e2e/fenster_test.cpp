@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 #include "radar/radarbild.h"
 #include "support/fenster.h"
@@ -164,4 +165,52 @@ TEST(Fenster, EscapeEndsTheCycleAtOnceWhileTheServerIsSilent) {
     EXPECT_FALSE(f.w->BerechnungsThread.joinable());
     EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(1000));
     EXPECT_FALSE(f.w->isVisible());
+}
+
+// The manual-control warning and the calibration lines of the status panel
+// read the window's switches live: a key press shows in the next picture
+// while the server is silent and no pass publishes a copy.
+TEST(Fenster, KeyPressShowsInThePictureWithoutAPass) {
+    Fenster f(46);
+    KeysPacket k;
+    ASSERT_TRUE(f.server.EmpfangeKeys(k, milliseconds(5000)));  // the cycle now waits for a frame
+    Player2& s = *f.w->Spieler;
+    std::vector<GezeichneterText> texte;
+    f.w->Textprotokoll = &texte;
+    auto zeichnen = [&] {
+        texte.clear();
+        f.w->ZeichnenUndZeigen();
+        EXPECT_EQ(0u, f.w->Bild().Durchlauf);  // no pass has run
+    };
+    auto gezeigt = [&](const QString& text) {
+        for (const GezeichneterText& t : texte)
+            if (t.text == text) return true;
+        return false;
+    };
+    const QString warnung = QStringLiteral("Achtung: manuelle Kontrolle aktiv!");
+
+    Taste(*f.w, Qt::Key_S, "s");  // the status panel
+    zeichnen();
+    EXPECT_FALSE(gezeigt(warnung));
+    EXPECT_TRUE(gezeigt(QStringLiteral("Kalibrieren:    True")));
+    EXPECT_TRUE(gezeigt(QStringLiteral("BraucheFeuer:   False")));
+
+    Taste(*f.w, Qt::Key_M, "m");
+    zeichnen();
+    EXPECT_TRUE(gezeigt(warnung));
+    EXPECT_FALSE(f.w->Schalter().SteuerungAutomatik);
+
+    // A calibration that has ended (as the cycle would leave it), then K.
+    s.SchiffRichtungKalibrieren = false;
+    zeichnen();
+    EXPECT_TRUE(gezeigt(QStringLiteral("Kalibrieren:    False")));
+    Taste(*f.w, Qt::Key_K, "k");
+    zeichnen();
+    EXPECT_TRUE(gezeigt(QStringLiteral("Kalibrieren:    True")));
+    EXPECT_TRUE(gezeigt(QStringLiteral("BraucheFeuer:   True")));
+
+    Taste(*f.w, Qt::Key_M, "m");
+    zeichnen();
+    EXPECT_FALSE(gezeigt(warnung));
+    f.w->Textprotokoll = nullptr;
 }
