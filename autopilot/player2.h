@@ -16,6 +16,7 @@
 #include "autopilot/radar_kopie.h"
 #include "link/packets.h"
 #include "screen/game_status.h"
+#include "strategy/wahl.h"
 
 class Player2 {
 public:
@@ -296,6 +297,12 @@ private:
 
     mutable std::mutex kopieMutex_;
     RadarKopie kopie_;
+
+    // ===== strategy/ ========================================================
+public:
+    // The strong decisions in place of AutomatischeEntscheidungen; none (the
+    // automatic decisions) unless VANDOR_STRATEGY chose them at start.
+    StarkeStrategieZeiger Strategie = StrategieFuerNeuenSpieler();
 };
 
 // Shared by Player2::min_dist_UfoSchuss and the radar, which computes it on

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "radar/radarbild.h"
+#include "strategy/wahl.h"
 
 int main(int argc, char** argv) {
     // Diagnostic lines reach a pipe as they are written.
@@ -31,6 +32,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Ungueltige IP-Adresse: '%s'\n", text);
         std::exit(1);
     }
+    // The decision module named by VANDOR_STRATEGY, after the command line
+    // and before the socket: one line on standard error names it; a value
+    // that names none ends here with status 1.
+    if (!StrategieAusUmgebung(stderr)) std::exit(1);
     // 3. The socket layer needs no start-up here.
     // 4. One IPv4 UDP socket.
     const int sd = ::socket(AF_INET, SOCK_DGRAM, 0);

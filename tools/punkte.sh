@@ -2,12 +2,15 @@
 # Vandor's scores over several seeds: a lockstep game of FRAMES frames per
 # seed between a headless vandor and vandor-sim, one table row per seed.
 # Usage: tools/punkte.sh BUILD [FRAMES] [SEEDS...]
+# VANDOR_STRATEGY passes on to vandor (standard or strong); PUNKTE_ADRESSE sets
+# the loopback address of the games (default 127.0.0.197), so that two runs
+# can go side by side.
 set -u
 build=${1:-build}
 frames=${2:-18000}
 shift 2 2>/dev/null
 seeds=${*:-1 2 3 4 5}
-adresse=127.0.0.197
+adresse=${PUNKTE_ADRESSE:-127.0.0.197}
 echo "| seed | games | scores | asteroids | saucers | shots / hits | lives lost | wall time |"
 echo "|---|---|---|---|---|---|---|---|"
 for seed in $seeds; do
