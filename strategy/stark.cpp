@@ -45,10 +45,18 @@ constexpr int MAX_EIGENE = 4;  // own shots in flight that the game allows
 constexpr double OBJEKT_SCHRITT = 6.0;
 constexpr double SCHUSS_SCHRITT = 10.0;
 constexpr double SCHIFF_SCHRITT = 8.0;
-constexpr double SCHUSS_TREFFER = 7.0;  // a shot of the memory this close to a press's predicted shot is that shot
+constexpr double SCHUSS_TREFFER = 7.0;  // a shot of the memory this close to where a press's shot should be is it
 
-constexpr int PRUEF_ALTER = 12;  // frames of flight before a shot checks the heading
-constexpr double PRUEF_WINKEL = 2.5 * 3.14159265358979323846 / 180.0;  // heading off by more: calibrate
+// The heading check from the flight of own shots: after GROB_ALTER frames a
+// direction off by more than GROB_WINKEL corrects the index to the nearest
+// table entry; after FEIN_ALTER frames (far enough that a unit of the picture
+// is a fraction of the smallest gap between table entries, 0.7 degrees) the
+// index follows the nearest entry when that is nearer by FEIN_VORSPRUNG.
+constexpr double GRAD = 3.14159265358979323846 / 180.0;
+constexpr int GROB_ALTER = 12;
+constexpr double GROB_WINKEL = 4.0 * GRAD;
+constexpr int FEIN_ALTER = 30;
+constexpr double FEIN_VORSPRUNG = 0.3 * GRAD;
 
 double Toleranz(std::int32_t groesse) {
     switch (groesse) {
@@ -247,7 +255,6 @@ void StarkeStrategie::ObjektBewegungen(const Player2& p) {
 void StarkeStrategie::SchussBewegungen(Player2& p, std::int32_t zyklus) {
     bool eigen[MAX_SCHUESSE] = {};
     imFlug_ = 0;
-    geprueft_ = false;
     for (Aufzeichnung& a : aufz_) {
         if (!a.aktiv) continue;
         const int alter = zyklus - a.zyklus;
@@ -255,8 +262,12 @@ void StarkeStrategie::SchussBewegungen(Player2& p, std::int32_t zyklus) {
             a.aktiv = false;
             continue;
         }
-        const double sx = a.x + alter * tabelle_.vx[a.richtung];
-        const double sy = a.y + alter * tabelle_.vy[a.richtung];
+        // Where the shot should be: along the motion seen so far, or, not
+        // yet seen, along its heading (a frame out, a wrong heading hardly
+        // shows).
+        const double vx = a.gesehenAlter > 0 ? a.vx : tabelle_.vx[a.richtung];
+        const double vy = a.gesehenAlter > 0 ? a.vy : tabelle_.vy[a.richtung];
+        const double sx = a.x + alter * vx, sy = a.y + alter * vy;
         int treffer = -1;
         for (int j = 0; j < MAX_SCHUESSE; ++j) {
             if (p.SchussMarke[1][j] == 0 || eigen[j]) continue;
@@ -267,27 +278,21 @@ void StarkeStrategie::SchussBewegungen(Player2& p, std::int32_t zyklus) {
             }
         }
         if (treffer < 0) {
-            if (alter >= 2) a.aktiv = false;
-            if (a.aktiv) ++imFlug_;
+            // Gone a frame after it should have shown, or after it was last seen.
+            if (alter >= 2 && alter - a.gesehenAlter >= 2) {
+                a.aktiv = false;
+                continue;
+            }
+            ++imFlug_;
             continue;
         }
         eigen[treffer] = true;
-        a.gesehen = true;
         ++imFlug_;
-        // The heading check: the direction in which the shot has flown
-        // against the direction its heading index stands for.
-        if (alter >= PRUEF_ALTER && !p.SchiffRichtungKalibrieren) {
-            const double mx = FaltenX(p.SchussX[1][treffer] - a.x), my = FaltenY(p.SchussY[1][treffer] - a.y);
-            const double ex = tabelle_.vx[a.richtung], ey = tabelle_.vy[a.richtung];
-            const double winkel = std::atan2(mx * ey - my * ex, mx * ex + my * ey);
-            geprueft_ = true;
-            if (std::fabs(winkel) > PRUEF_WINKEL) {
-                // The count of turn steps has lost the ship's rotation.
-                p.SchiffRichtungKalibrieren.store(true);
-                for (Aufzeichnung& b : aufz_) b.aktiv = false;
-                break;
-            }
-        }
+        const double mx = FaltenX(p.SchussX[1][treffer] - a.x), my = FaltenY(p.SchussY[1][treffer] - a.y);
+        a.gesehenAlter = alter;
+        a.vx = mx / alter;
+        a.vy = my / alter;
+        if (!p.SchiffRichtungKalibrieren) RichtungPruefen(p, a, mx, my, alter);
     }
     // Own shots that the memory shows without a press to explain them
     // (calibration shots) count toward the limit too.
@@ -310,6 +315,48 @@ void StarkeStrategie::SchussBewegungen(Player2& p, std::int32_t zyklus) {
         fremdBekannt_[j] = true;
     }
     if (eigeneGesehen > imFlug_) imFlug_ = eigeneGesehen;
+}
+
+namespace {
+
+// Angle between two headings, 0..pi.
+double WinkelAbstand(double a, double b) {
+    double d = std::fmod(std::fabs(a - b), 2.0 * 3.14159265358979323846);
+    if (d > 3.14159265358979323846) d = 2.0 * 3.14159265358979323846 - d;
+    return d;
+}
+
+}  // namespace
+
+// The direction in which an own shot has flown, against the direction its
+// heading index stands for. The turn steps since the press are counted the
+// same way in the index and in the ship, so an index found wrong for the
+// press is wrong by the same number of steps now: both move by the
+// difference, and so do the other presses in flight.
+void StarkeStrategie::RichtungPruefen(Player2& p, Aufzeichnung& a, double mx, double my, int alter) {
+    const int stufe = alter >= FEIN_ALTER ? 2 : (alter >= GROB_ALTER ? 1 : 0);
+    if (stufe <= a.pruefStufe) return;
+    a.pruefStufe = stufe;
+    double gemessen = std::atan2(-my, mx);  // heading convention: clockwise on the display
+    if (gemessen < 0) gemessen += 2.0 * p.Pi;
+    const double fehler = WinkelAbstand(gemessen, p.SchiffRichtungWinkelRadListe[a.richtung]);
+    if (stufe == 1 && fehler <= GROB_WINKEL) return;
+    int naechste = a.richtung;
+    double bester = fehler;
+    for (int i = 0; i < SCHIFF_RICHTUNGEN; ++i) {
+        const double d = WinkelAbstand(gemessen, p.SchiffRichtungWinkelRadListe[i]);
+        if (d < bester) {
+            bester = d;
+            naechste = i;
+        }
+    }
+    if (naechste == a.richtung || (stufe == 2 && fehler - bester <= FEIN_VORSPRUNG)) return;
+    const int versatz = naechste - a.richtung;
+    p.SchiffRichtungIndex =
+        ((p.SchiffRichtungIndex + versatz) % SCHIFF_RICHTUNGEN + SCHIFF_RICHTUNGEN) % SCHIFF_RICHTUNGEN;
+    for (Aufzeichnung& b : aufz_)
+        if (b.aktiv) b.richtung = ((b.richtung + versatz) % SCHIFF_RICHTUNGEN + SCHIFF_RICHTUNGEN) % SCHIFF_RICHTUNGEN;
+    ++korrekturen_;
 }
 
 // Whether a shot already in flight is predicted to meet the object in `slot`.
@@ -488,6 +535,5 @@ void StarkeStrategie::Entscheiden(Player2& p) {
             p.ZielObjektID = p.ObjektMarke[1][getroffen];
         }
     }
-    kalibrierteVorher_ = kalibrieren;
     (void)naechsteGefahr;
 }
