@@ -4,7 +4,9 @@
 # Usage: tools/punkte.sh BUILD [FRAMES] [SEEDS...]
 # VANDOR_STRATEGY passes on to vandor (standard or strong); PUNKTE_ADRESSE sets
 # the loopback address of the games (default 127.0.0.197), so that two runs
-# can go side by side.
+# can go side by side. A game that has not ended after PUNKTE_ZEITGRENZE
+# seconds (default 600; a datagram lost in lockstep leaves both sides
+# waiting) is given up, and its row says so.
 set -u
 build=${1:-build}
 frames=${2:-18000}
@@ -15,15 +17,28 @@ echo "| seed | games | scores | asteroids | saucers | shots / hits | lives lost 
 echo "|---|---|---|---|---|---|---|---|"
 for seed in $seeds; do
     summary=$(mktemp /tmp/vandor-punkte.XXXXXX)
+    simfehler=$(mktemp /tmp/vandor-punkte.XXXXXX)
     start=$(date +%s.%N)
-    "$build/vandor-sim" --bind $adresse --lockstep --seed "$seed" --frames "$frames" --summary "$summary" 2>/dev/null &
+    timeout "${PUNKTE_ZEITGRENZE:-600}" "$build/vandor-sim" --bind $adresse --lockstep --seed "$seed" --frames "$frames" --summary "$summary" 2>"$simfehler" &
     sim=$!
-    sleep 0.2
+    # Vandor's first key packet must find the simulator bound: wait for its
+    # start line (at most 10 s).
+    for _ in $(seq 1 1000); do
+        grep -q "vandor-sim: $adresse" "$simfehler" 2>/dev/null && break
+        kill -0 $sim 2>/dev/null || break
+        sleep 0.01
+    done
+    rm -f "$simfehler"
     QT_QPA_PLATFORM=offscreen "$build/vandor" $adresse >/dev/null 2>&1 &
     vandor=$!
     wait $sim
     ende=$(date +%s.%N)
     kill $vandor 2>/dev/null; wait $vandor 2>/dev/null
+    if [ ! -s "$summary" ]; then
+        echo "| $seed | given up after ${PUNKTE_ZEITGRENZE:-600} s |"
+        rm -f "$summary"
+        continue
+    fi
     python3 - "$summary" "$seed" "$start" "$ende" <<'PY'
 import json, sys
 s = json.load(open(sys.argv[1]))
