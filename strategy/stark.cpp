@@ -33,7 +33,6 @@ constexpr double SCHIFF_RADIUS = 10.0;  // the ship's outline, about 12 ahead an
 constexpr double RAND = 4.0;            // safety margin of a predicted collision
 constexpr double SCHUSS_RADIUS = 6.0;   // a foreign shot meets the ship within SCHIFF_RADIUS plus this
 
-constexpr int HORIZONT = 60;          // frames ahead that a collision counts as a threat
 constexpr int SPRUNG_FRAMES = 2;      // a collision this close that no shot prevents: hyperspace
 constexpr int MAX_DREHUNG = 48;       // turn steps searched each way (any direction lies within 43)
 constexpr double UFO_VORRANG = 20.0;  // frames a saucer is preferred by
@@ -46,17 +45,6 @@ constexpr double OBJEKT_SCHRITT = 6.0;
 constexpr double SCHUSS_SCHRITT = 10.0;
 constexpr double SCHIFF_SCHRITT = 8.0;
 constexpr double SCHUSS_TREFFER = 7.0;  // a shot of the memory this close to where a press's shot should be is it
-
-// The heading check from the flight of own shots: after GROB_ALTER frames a
-// direction off by more than GROB_WINKEL corrects the index to the nearest
-// table entry; after FEIN_ALTER frames (far enough that a unit of the picture
-// is a fraction of the smallest gap between table entries, 0.7 degrees) the
-// index follows the nearest entry when that is nearer by FEIN_VORSPRUNG.
-constexpr double GRAD = 3.14159265358979323846 / 180.0;
-constexpr int GROB_ALTER = 12;
-constexpr double GROB_WINKEL = 4.0 * GRAD;
-constexpr int FEIN_ALTER = 30;
-constexpr double FEIN_VORSPRUNG = 0.3 * GRAD;
 
 double Toleranz(std::int32_t groesse) {
     switch (groesse) {
@@ -292,7 +280,6 @@ void StarkeStrategie::SchussBewegungen(Player2& p, std::int32_t zyklus) {
         a.gesehenAlter = alter;
         a.vx = mx / alter;
         a.vy = my / alter;
-        if (!p.SchiffRichtungKalibrieren) RichtungPruefen(p, a, mx, my, alter);
     }
     // Own shots that the memory shows without a press to explain them
     // (calibration shots) count toward the limit too.
@@ -315,48 +302,6 @@ void StarkeStrategie::SchussBewegungen(Player2& p, std::int32_t zyklus) {
         fremdBekannt_[j] = true;
     }
     if (eigeneGesehen > imFlug_) imFlug_ = eigeneGesehen;
-}
-
-namespace {
-
-// Angle between two headings, 0..pi.
-double WinkelAbstand(double a, double b) {
-    double d = std::fmod(std::fabs(a - b), 2.0 * 3.14159265358979323846);
-    if (d > 3.14159265358979323846) d = 2.0 * 3.14159265358979323846 - d;
-    return d;
-}
-
-}  // namespace
-
-// The direction in which an own shot has flown, against the direction its
-// heading index stands for. The turn steps since the press are counted the
-// same way in the index and in the ship, so an index found wrong for the
-// press is wrong by the same number of steps now: both move by the
-// difference, and so do the other presses in flight.
-void StarkeStrategie::RichtungPruefen(Player2& p, Aufzeichnung& a, double mx, double my, int alter) {
-    const int stufe = alter >= FEIN_ALTER ? 2 : (alter >= GROB_ALTER ? 1 : 0);
-    if (stufe <= a.pruefStufe) return;
-    a.pruefStufe = stufe;
-    double gemessen = std::atan2(-my, mx);  // heading convention: clockwise on the display
-    if (gemessen < 0) gemessen += 2.0 * p.Pi;
-    const double fehler = WinkelAbstand(gemessen, p.SchiffRichtungWinkelRadListe[a.richtung]);
-    if (stufe == 1 && fehler <= GROB_WINKEL) return;
-    int naechste = a.richtung;
-    double bester = fehler;
-    for (int i = 0; i < SCHIFF_RICHTUNGEN; ++i) {
-        const double d = WinkelAbstand(gemessen, p.SchiffRichtungWinkelRadListe[i]);
-        if (d < bester) {
-            bester = d;
-            naechste = i;
-        }
-    }
-    if (naechste == a.richtung || (stufe == 2 && fehler - bester <= FEIN_VORSPRUNG)) return;
-    const int versatz = naechste - a.richtung;
-    p.SchiffRichtungIndex =
-        ((p.SchiffRichtungIndex + versatz) % SCHIFF_RICHTUNGEN + SCHIFF_RICHTUNGEN) % SCHIFF_RICHTUNGEN;
-    for (Aufzeichnung& b : aufz_)
-        if (b.aktiv) b.richtung = ((b.richtung + versatz) % SCHIFF_RICHTUNGEN + SCHIFF_RICHTUNGEN) % SCHIFF_RICHTUNGEN;
-    ++korrekturen_;
 }
 
 // Whether a shot already in flight is predicted to meet the object in `slot`.
@@ -416,37 +361,31 @@ void StarkeStrategie::Entscheiden(Player2& p) {
     }
     const bool kalibrieren = p.SchiffRichtungKalibrieren.load();
 
-    // Threats: the first frame at which each object (or foreign shot) would
-    // touch the ship.
-    int bedrohungZeit[MAX_OBJEKTE];
-    int naechsteGefahr = INT_MAX;
+    // Collisions within SPRUNG_FRAMES frames: an object (that no shot in
+    // flight will meet first) or a foreign shot coming at the ship.
     bool gefahrUngedeckt = false;
-    for (int i = 0; i < MAX_OBJEKTE; ++i) {
-        bedrohungZeit[i] = INT_MAX;
+    for (int i = 0; i < MAX_OBJEKTE && !gefahrUngedeckt; ++i) {
         if (!objektBekannt_[i]) continue;
         const Bahn& o = objekt_[i];
         const int k = ErsteBeruehrung(o.x - schiff_.x, o.y - schiff_.y, o.vx - schiff_.vx, o.vy - schiff_.vy,
-                                      radius_[i] + SCHIFF_RADIUS + RAND, HORIZONT);
-        if (k < 0) continue;
-        bedrohungZeit[i] = k;
-        if (k <= SPRUNG_FRAMES && !Gedeckt(i, zyklus)) gefahrUngedeckt = true;
-        if (k < naechsteGefahr) naechsteGefahr = k;
+                                      radius_[i] + SCHIFF_RADIUS + RAND, SPRUNG_FRAMES);
+        if (k >= 0 && !Gedeckt(i, zyklus)) gefahrUngedeckt = true;
     }
-    for (int j = 0; j < MAX_SCHUESSE; ++j) {
+    for (int j = 0; j < MAX_SCHUESSE && !gefahrUngedeckt; ++j) {
         if (!fremdBekannt_[j]) continue;
         const Bahn& s = fremd_[j];
         const double dx = FaltenX(s.x - schiff_.x), dy = FaltenY(s.y - schiff_.y);
         const double rvx = s.vx - schiff_.vx, rvy = s.vy - schiff_.vy;
         if (dx * rvx + dy * rvy >= 0) continue;  // moving away: an own shot, or past
-        const int k = ErsteBeruehrung(dx, dy, rvx, rvy, SCHIFF_RADIUS + SCHUSS_RADIUS, HORIZONT);
-        if (k < 0) continue;
-        if (k <= SPRUNG_FRAMES) gefahrUngedeckt = true;
-        if (k < naechsteGefahr) naechsteGefahr = k;
+        if (ErsteBeruehrung(dx, dy, rvx, rvy, SCHIFF_RADIUS + SCHUSS_RADIUS, SPRUNG_FRAMES) >= 0)
+            gefahrUngedeckt = true;
     }
 
     // Target and turn: the object that a shot can meet soonest, the saucer
-    // and whatever threatens the ship first; none that a shot in flight
-    // will meet already.
+    // UFO_VORRANG frames sooner than it is; none that a shot in flight will
+    // meet already. (The object that would reach the ship first is mostly
+    // the one met soonest anyway: a further preference for it changed
+    // nothing measurable on the tuning seeds, and is left out.)
     ziel_ = -1;
     int drehung = 0;
     if (!kalibrieren || p.UFODiesesFrame) {
@@ -459,7 +398,6 @@ void StarkeStrategie::Entscheiden(Player2& p) {
                 continue;
             double wertung = a.zeit;
             if (p.ObjektTyp[1][i] == 5) wertung -= UFO_VORRANG;
-            if (bedrohungZeit[i] <= HORIZONT) wertung -= HORIZONT - bedrohungZeit[i];
             if (wertung < besteWertung) {
                 besteWertung = wertung;
                 ziel_ = i;
@@ -535,5 +473,4 @@ void StarkeStrategie::Entscheiden(Player2& p) {
             p.ZielObjektID = p.ObjektMarke[1][getroffen];
         }
     }
-    (void)naechsteGefahr;
 }

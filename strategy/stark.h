@@ -83,9 +83,8 @@ public:
     void Entscheiden(Player2& p);
 
     // Figures of the last pass, for tests and the benchmark.
-    int Ziel() const { return ziel_; }                // slot aimed at, -1 none
-    int EigeneImFlug() const { return imFlug_; }      // own shots taken to be in flight
-    int Korrekturen() const { return korrekturen_; }  // heading index corrected from shots' flight
+    int Ziel() const { return ziel_; }            // slot aimed at, -1 none
+    int EigeneImFlug() const { return imFlug_; }  // own shots taken to be in flight
 
 private:
     static constexpr int MAX_AUFZEICHNUNGEN = 8;  // fire presses remembered: 4 in flight and presses the server refused
@@ -94,11 +93,10 @@ private:
     struct Aufzeichnung {
         bool aktiv = false;
         std::int32_t zyklus = 0;    // pass of the press; the shot shows from the next frame on
-        std::int32_t richtung = 0;  // heading index it was fired with (corrected with the index)
+        std::int32_t richtung = 0;  // heading index it was fired with
         double x = 0, y = 0;        // ship position at the press: where the shot starts
         int gesehenAlter = 0;       // frames of flight when the memory last showed it; 0: never
         double vx = 0, vy = 0;      // motion per frame as seen: (last seen - start) / gesehenAlter
-        int pruefStufe = 0;         // heading checks done with this shot: 0, 1 (coarse), 2 (fine)
     };
 
     void Vorbereiten(const Player2& p);
@@ -106,7 +104,6 @@ private:
     void ObjektBewegungen(const Player2& p);
     void SchussBewegungen(Player2& p, std::int32_t zyklus);
     bool Gedeckt(int slot, std::int32_t zyklus) const;
-    void RichtungPruefen(Player2& p, Aufzeichnung& a, double mx, double my, int alter);
     void Aufzeichnen(const Player2& p, std::int32_t zyklus, std::int32_t richtung);
 
     bool bereit_ = false;
@@ -132,5 +129,4 @@ private:
     Aufzeichnung aufz_[MAX_AUFZEICHNUNGEN];
     int imFlug_ = 0;
     int ziel_ = -1;
-    int korrekturen_ = 0;
 };

@@ -169,9 +169,15 @@ TEST_P(AbfangFaelle, SoonestMeetingAsThePlainSearchFindsIt) {
     const double ox = f.ziel.x + a.zeit * f.ziel.vx, oy = f.ziel.y + a.zeit * f.ziel.vy;
     EXPECT_NEAR(Abstand2(ox - sx, oy - sy), a.fehl2, 1e-6);
     EXPECT_LT(a.fehl2, f.toleranz * f.toleranz);
-    if (f.richtung >= 0) EXPECT_EQ(a.richtung, f.richtung);
-    if (f.drehung >= 0) EXPECT_EQ(a.drehung, f.drehung);
-    if (f.flug >= 0) EXPECT_EQ(a.flug, f.flug);
+    if (f.richtung >= 0) {
+        EXPECT_EQ(a.richtung, f.richtung);
+    }
+    if (f.drehung >= 0) {
+        EXPECT_EQ(a.drehung, f.drehung);
+    }
+    if (f.flug >= 0) {
+        EXPECT_EQ(a.flug, f.flug);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Abfang, AbfangFaelle, ::testing::ValuesIn(FAELLE),

@@ -112,23 +112,31 @@ TEST(StarkSpiel, HeadingIsCalibratedAndFollowsTheShip) {
     EXPECT_EQ(verschieden, 0);
 }
 
-// A count of turn steps that has lost the ship's rotation (as after a turn
-// key lost on the way): the flight of the next own shots shows it, and the
-// index is moved back onto the ship's rotation state, without a calibration.
-TEST(StarkSpiel, WrongHeadingIsCorrectedFromTheFlightOfOwnShots) {
+// Lost frames: the count of turn steps may have lost the ship's rotation
+// (here it has: the index is three steps off). More than three lost frames
+// ask for a new calibration, as with the automatic decisions, and after it
+// the index is the ship's rotation state again.
+TEST(StarkSpiel, LostFramesAskForANewCalibration) {
     Schleife s(12);
     for (int n = 0; n < 600; ++n) s.Frame();
     ASSERT_FALSE(s.p->SchiffRichtungKalibrieren);
-    ASSERT_TRUE(s.spiel->SchiffDa());
     ASSERT_EQ(s.p->SchiffRichtungIndex, s.spiel->Richtung());
-    const int korrekturen = s.p->Strategie->Korrekturen();
-    s.p->SchiffRichtungIndex = (s.p->SchiffRichtungIndex + 3) % SCHIFF_RICHTUNGEN;  // three steps off
-    int frames = 0;
-    for (; frames < 600 && s.p->Strategie->Korrekturen() == korrekturen; ++frames) s.Frame();
-    ASSERT_GT(s.p->Strategie->Korrekturen(), korrekturen) << "the wrong heading went unnoticed";
-    std::printf("[ corrected ] after %d frames\n", frames);
-    EXPECT_FALSE(s.p->SchiffRichtungKalibrieren);
-    for (int n = 0; n < 100 && !s.spiel->SchiffDa(); ++n) s.Frame();
+    // Five frames never arrive; the index is off as if turn keys were lost.
+    for (int n = 0; n < 5; ++n) s.spiel->Schritt(0);
+    s.p->SchiffRichtungIndex = (s.p->SchiffRichtungIndex + 3) % SCHIFF_RICHTUNGEN;
+    s.p->DurchlaufBeginnen();
+    s.spiel->Zeichnen(s.frame);
+    s.frame.frameno = static_cast<std::uint8_t>(s.p->Zyklus.ErwarteteFrameNummer + 1 + 5);
+    s.frame.ping = s.p->Zyklus.Keys.ping;
+    s.p->DurchlaufAuswerten(s.frame);
+    s.spiel->Schritt(s.p->Zyklus.Keys.keys);
+    EXPECT_EQ(s.p->Zyklus.VerloreneFrames, 5);
+    for (int n = 0; n < 100 && s.spiel->SchiffDa() && !s.p->SchiffRichtungKalibrieren; ++n) s.Frame();
+    ASSERT_TRUE(s.p->SchiffRichtungKalibrieren) << "no calibration after lost frames";
+    for (int n = 0; n < 3000 && s.p->SchiffRichtungKalibrieren; ++n) s.Frame();
+    ASSERT_FALSE(s.p->SchiffRichtungKalibrieren);
+    EXPECT_EQ(s.p->Zyklus.VerloreneFrames, 0);
+    for (int n = 0; n < 300 && !s.spiel->SchiffDa(); ++n) s.Frame();
     EXPECT_EQ(s.p->SchiffRichtungIndex, s.spiel->Richtung());
 }
 
