@@ -33,7 +33,7 @@ constexpr double SCHIFF_RADIUS = 10.0;  // the ship's outline, about 12 ahead an
 constexpr double RAND = 4.0;            // safety margin of a predicted collision
 constexpr double SCHUSS_RADIUS = 6.0;   // a foreign shot meets the ship within SCHIFF_RADIUS plus this
 
-constexpr int SPRUNG_FRAMES = 2;      // a collision this close that no shot prevents: hyperspace
+constexpr int SPRUNG_FRAMES = 4;      // a collision this close that no shot prevents: hyperspace
 constexpr int MAX_DREHUNG = 48;       // turn steps searched each way (any direction lies within 43)
 constexpr double UFO_VORRANG = 20.0;  // frames a saucer is preferred by
 
