@@ -170,9 +170,9 @@ TEST(E2eSpiel, LockstepGegenVandor18000Frames) {
 // The strong decisions (VANDOR_STRATEGY=strong) over the same game: they
 // calibrate the heading once, fire only on predicted meetings and play on.
 //
-// Measured with seed 5 (this build, lockstep): 83640 points in one game, no
-// life lost, 936 asteroids and 16 saucers destroyed, 1095 shots fired and
-// 952 hits (87 %), 5 jumps, 1 heading calibration; the automatic decisions
+// Measured with seed 5 (this build, lockstep): 85260 points in one game, no
+// life lost, 958 asteroids and 15 saucers destroyed, 1096 shots fired and
+// 973 hits (89 %), 6 jumps, 1 heading calibration; the automatic decisions
 // score 12910 at most on that seed, with 1043 shots and 195 hits. The
 // thresholds keep about half of each figure.
 TEST(E2eSpiel, LockstepStarkeEntscheidungen18000Frames) {
