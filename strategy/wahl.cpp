@@ -32,10 +32,11 @@ bool StrategieAusUmgebung(std::FILE* fehler) {
         std::fprintf(fehler, "Unbekannte Strategie in VANDOR_STRATEGY: '%s' (erlaubt: standard, strong)\n", wert);
         return false;
     }
-    std::fprintf(fehler, "Strategie: %s\n", StrategieName(s));
     StrategieFestlegen(s);
     return true;
 }
+
+void StrategieMelden(std::FILE* ziel) { std::fprintf(ziel, "Strategie: %s\n", StrategieName(FestgelegteStrategie())); }
 
 void StrategieFestlegen(Strategie s) { festgelegt.store(s); }
 Strategie FestgelegteStrategie() { return festgelegt.load(); }

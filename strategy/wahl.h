@@ -17,12 +17,16 @@ bool StrategieLesen(const char* wert, Strategie& ergebnis);
 const char* StrategieName(Strategie s);
 
 // Start-up of a program that plays (vandor, and whatever replays its games):
-// reads VANDOR_STRATEGY from the environment, writes the line
-// "Strategie: <name>" to `fehler`, and makes the choice the one every Player2
-// constructed afterwards uses. For a value that names no strategy it writes
-// "Unbekannte Strategie in VANDOR_STRATEGY: '<value>' (erlaubt: standard, strong)"
-// instead and returns false; the caller ends with status 1.
+// reads VANDOR_STRATEGY from the environment and makes it the choice that
+// every Player2 constructed afterwards takes. For a value that names no
+// strategy it writes "Unbekannte Strategie in VANDOR_STRATEGY: '<value>'
+// (erlaubt: standard, strong)" to `fehler` and returns false; the caller ends
+// with status 1.
 bool StrategieAusUmgebung(std::FILE* fehler);
+
+// The line "Strategie: <name>" for the choice made, written once the program
+// has started up and plays with it.
+void StrategieMelden(std::FILE* ziel);
 
 // The process-wide choice that new Player2 objects take (Standard until set).
 void StrategieFestlegen(Strategie s);

@@ -17,18 +17,16 @@ echo "| seed | games | scores | asteroids | saucers | shots / hits | lives lost 
 echo "|---|---|---|---|---|---|---|---|"
 for seed in $seeds; do
     summary=$(mktemp /tmp/vandor-punkte.XXXXXX)
-    simfehler=$(mktemp /tmp/vandor-punkte.XXXXXX)
     start=$(date +%s.%N)
-    timeout "${PUNKTE_ZEITGRENZE:-600}" "$build/vandor-sim" --bind $adresse --lockstep --seed "$seed" --frames "$frames" --summary "$summary" 2>"$simfehler" &
+    simlog=$(mktemp /tmp/vandor-punkte-log.XXXXXX)
+    timeout "${PUNKTE_ZEITGRENZE:-600}" "$build/vandor-sim" --bind $adresse --lockstep --seed "$seed" --frames "$frames" --summary "$summary" 2>"$simlog" &
     sim=$!
-    # Vandor's first key packet must find the simulator bound: wait for its
-    # start line (at most 10 s).
-    for _ in $(seq 1 1000); do
-        grep -q "vandor-sim: $adresse" "$simfehler" 2>/dev/null && break
+    # vandor starts once the simulator has written its ready line (at most 10 s).
+    for ((i = 0; i < 200; i++)); do
+        grep -q "^vandor-sim: $adresse:1979, " "$simlog" && break
         kill -0 $sim 2>/dev/null || break
-        sleep 0.01
+        sleep 0.05
     done
-    rm -f "$simfehler"
     QT_QPA_PLATFORM=offscreen "$build/vandor" $adresse >/dev/null 2>&1 &
     vandor=$!
     wait $sim
@@ -36,7 +34,7 @@ for seed in $seeds; do
     kill $vandor 2>/dev/null; wait $vandor 2>/dev/null
     if [ ! -s "$summary" ]; then
         echo "| $seed | given up after ${PUNKTE_ZEITGRENZE:-600} s |"
-        rm -f "$summary"
+        rm -f "$summary" "$simlog"
         continue
     fi
     python3 - "$summary" "$seed" "$start" "$ende" <<'PY'
@@ -46,5 +44,5 @@ a, u = s["asteroids_destroyed"], s["saucers_destroyed"]
 print(f'| {sys.argv[2]} | {s["games"]} | {", ".join(map(str, s["scores"]))} | {a["total"]} | {u["total"]} '
       f'| {s["shots_fired"]} / {s["shot_hits"]} | {s["lives_lost"]} | {float(sys.argv[4]) - float(sys.argv[3]):.2f} s |')
 PY
-    rm -f "$summary"
+    rm -f "$summary" "$simlog"
 done

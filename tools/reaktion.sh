@@ -9,9 +9,14 @@ build=${1:-build}
 frames=${2:-18000}
 adresse=${3:-127.0.0.198}
 summary=$(mktemp /tmp/vandor-reaktion.XXXXXX)
-"$build/vandor-sim" --bind "$adresse" --seed 5 --frames "$frames" --summary "$summary" &
+simlog=$(mktemp /tmp/vandor-reaktion-log.XXXXXX)
+"$build/vandor-sim" --bind "$adresse" --seed 5 --frames "$frames" --summary "$summary" 2> >(tee "$simlog" >&2) &
 sim=$!
-sleep 0.3
+# vandor starts once the simulator has written its ready line (at most 10 s).
+for ((i = 0; i < 200; i++)); do
+    grep -q "^vandor-sim: $adresse:1979, " "$simlog" && break
+    sleep 0.05
+done
 QT_QPA_PLATFORM=offscreen "$build/vandor" "$adresse" >/dev/null 2>&1 &
 vandor=$!
 tick=$(getconf CLK_TCK)
@@ -28,9 +33,9 @@ hwm=$(awk '/VmHWM/ {print $2}' /proc/$vandor/status)
 kill $vandor; wait $vandor 2>/dev/null
 sekunden=$(awk -v f="$frames" 'BEGIN {printf "%.1f", f / 60}')
 echo "frames: $frames in ${sekunden} s of real time"
-grep -E '"(reaction_us|frames_sent|key_packets|scores)"' "$summary" | sed 's/^ */  /'
+grep -E '"(reaction_us|late_answers|frames_sent|key_packets|scores)"' "$summary" | sed 's/^ */  /'
 awk -v c="$ct" -v p="$pt" -v tk="$tick" -v s="$sekunden" 'BEGIN {
     printf "calculation thread: %.2f s CPU = %.3f %% of one core\n", c / tk, 100 * c / tk / s
     printf "whole process (radar drawing included): %.2f s CPU = %.2f %% of one core\n", p / tk, 100 * p / tk / s }'
 echo "peak resident memory (VmHWM): $hwm kB"
-rm -f "$summary"
+rm -f "$summary" "$simlog"

@@ -99,8 +99,8 @@ int FehlerZeilen(const std::string& text) {
 }
 
 // Standard error without the line that names the decisions in use, which
-// vandor writes first at every start; empty when that line is missing, so
-// that a test which expects the line sees it gone.
+// vandor writes first once it has started up; marked "(no strategy line)"
+// when that line is missing, so that a test which expects it sees it gone.
 std::string OhneStrategieZeile(const std::string& fehler, const std::string& name = "standard") {
     const std::string zeile = "Strategie: " + name + "\n";
     if (fehler.rfind(zeile, 0) != 0) return "(no strategy line) " + fehler;

@@ -106,16 +106,24 @@ TEST_P(FalscheLaenge, FromTheServerEndsVandorWithStatus1) {
     Antworte(server, 1, 1, laenge);
     ASSERT_TRUE(l.k.Warten(milliseconds(5000)));
     EXPECT_EQ(1, l.k.Exitcode());
-    EXPECT_NE(std::string::npos, l.k.Fehler().find(" bei recvfrom().\n"));
-    // The line naming the decisions, then the failure.
-    EXPECT_EQ(0u, l.k.Fehler().find("Strategie: standard\nFehler ")) << l.k.Fehler();
+    // Standard error: the line naming the decisions, the one line about the
+    // foreign sender (it came before any frame), then the error line of the
+    // wrong length, and nothing else.
+    const std::string strategie = "Strategie: standard\n";
+    const std::string alles = l.k.Fehler();
+    ASSERT_EQ(0u, alles.find(strategie)) << alles;
+    const std::string fehler = alles.substr(strategie.size());
+    const std::size_t zeile2 = fehler.find('\n') + 1;
+    EXPECT_EQ(0u, fehler.find("Datagramme von " + LoopbackAdresse(laenge == 1025 ? 32 : 33) + ":")) << fehler;
+    EXPECT_EQ(zeile2, fehler.find("Fehler ")) << fehler;
+    EXPECT_EQ(fehler.size() - std::string(" bei recvfrom().\n").size(), fehler.find(" bei recvfrom().\n")) << fehler;
 }
 INSTANTIATE_TEST_SUITE_P(Start, FalscheLaenge, ::testing::Values(1025, 1027));
 
-// VANDOR_STRATEGY chooses the decisions: after the command line, one line on
-// standard error names them and the game begins (the first key packet
+// VANDOR_STRATEGY chooses the decisions: once vandor has started up, one line
+// on standard error names them and the game begins (the first key packet
 // arrives); a value that names none ends vandor with its message and status
-// 1 before any packet is sent.
+// 1, checked with the command line, before any packet is sent.
 TEST(Start, StrategyFromTheEnvironment) {
     struct Fall {
         const char* wert;  // nullptr: unset
