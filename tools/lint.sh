@@ -4,7 +4,7 @@
 set -u
 build=${1:-build}
 cd "$(dirname "$0")/.."
-quellen=$(git ls-files 'link/*.cpp' 'autopilot/*.cpp' 'screen/*.cpp' 'tracking/*.cpp' 'aim/*.cpp' 'radar/*.cpp' 'sim/*.cpp' 'bench/*.cpp' 'fuzz/*.cpp' 'tests/*.cpp')
+quellen=$(git ls-files 'link/*.cpp' 'autopilot/*.cpp' 'screen/*.cpp' 'tracking/*.cpp' 'aim/*.cpp' 'radar/*.cpp' 'sim/*.cpp' 'replay/*.cpp' 'bench/*.cpp' 'fuzz/*.cpp' 'tests/*.cpp')
 alle=$(git ls-files '*.cpp' '*.h')
 status=0
 
@@ -12,7 +12,7 @@ echo "clang-format"
 if ! clang-format --dry-run -Werror $alle; then status=1; fi
 
 echo "clang-tidy"
-produkt=$(git ls-files 'link/*.cpp' 'autopilot/*.cpp' 'screen/*.cpp' 'tracking/*.cpp' 'aim/*.cpp' 'radar/*.cpp' 'sim/*.cpp')
+produkt=$(git ls-files 'link/*.cpp' 'autopilot/*.cpp' 'screen/*.cpp' 'tracking/*.cpp' 'aim/*.cpp' 'radar/*.cpp' 'sim/*.cpp' 'replay/*.cpp')
 if ! printf '%s\n' $produkt | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null; then status=1; fi
 
 echo "cppcheck"
