@@ -1,6 +1,8 @@
 // Player2: construction, the frame cycle and the per-pass copy for the radar.
 #include "autopilot/player2.h"
 
+#include "strategy/stark.h"
+
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -109,7 +111,12 @@ void Player2::DurchlaufAuswerten(const FramePacket& frame) {
     // whole in the next pass.
     z.Keys.clear();
     const bool automatik = SteuerungAutomatik.load();
-    if (z.Game.ship_visible && automatik) AutomatischeEntscheidungen();
+    if (z.Game.ship_visible && automatik) {
+        if (Strategie)
+            Strategie->Entscheiden(*this);
+        else
+            AutomatischeEntscheidungen();
+    }
     if (!automatik) {
         // A request is taken with exchange, so a press between test and clear is never lost.
         if (SendeLinks.exchange(false)) {

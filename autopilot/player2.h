@@ -17,6 +17,7 @@
 #include "link/aufnahme.h"
 #include "link/packets.h"
 #include "screen/game_status.h"
+#include "strategy/wahl.h"
 
 struct sockaddr_in;
 
@@ -230,6 +231,12 @@ private:
 
     mutable std::mutex kopieMutex_;
     RadarKopie kopie_;  // the newest published copy
+
+    // ===== strategy/ ========================================================
+public:
+    // The strong decisions in place of AutomatischeEntscheidungen; none (the
+    // automatic decisions) unless VANDOR_STRATEGY chose them at start.
+    StarkeStrategieZeiger Strategie = StrategieFuerNeuenSpieler();
 };
 
 // Shared by Player2::min_dist_UfoSchuss and the radar, which computes it on

@@ -19,6 +19,7 @@
 
 #include "link/aufnahme.h"
 #include "radar/radarbild.h"
+#include "strategy/wahl.h"
 
 namespace {
 
@@ -76,6 +77,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Ungueltige IP-Adresse: '%s'\n", text);
         std::exit(1);
     }
+    // The decisions named by VANDOR_STRATEGY, checked with the command line:
+    // a value that names none ends here with status 1.
+    if (!StrategieAusUmgebung(stderr)) std::exit(1);
     // The socket layer needs no start-up here: one IPv4 UDP socket.
     const int sd = ::socket(AF_INET, SOCK_DGRAM, 0);
     if (sd < 0) {
@@ -128,6 +132,8 @@ int main(int argc, char** argv) {
     toolkitStartet = true;
     QApplication app(qtArgc, qtArgv);
     toolkitStartet = false;
+    // Started up: one line on standard error names the decisions in use.
+    StrategieMelden(stderr);
 
     // The recording of the link, when VANDOR_RECORD names a file. A file that
     // cannot be written costs one line; Vandor plays without it.

@@ -92,7 +92,7 @@ TEST(XServer, KeyPressesReachTheKeyPacketsAndEscapeEndsAtOnce) {
     ASSERT_TRUE(vandor.Warten(milliseconds(3000)));
     EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(1500));
     EXPECT_EQ(0, vandor.Exitcode());
-    EXPECT_EQ("", vandor.Fehler());
+    EXPECT_EQ("Strategie: standard\n", vandor.Fehler()) << "nothing but the line naming the decisions";
 }
 
 // A real game first: vandor under the X server against vandor-sim in lockstep
