@@ -358,6 +358,10 @@ void ReaktionsHistogramm(const QJsonObject& s, const QString& pfad) {
     basis->append(UNTEN, 0);
     basis->append(OBEN, 0);
     auto* flaeche = new QAreaSeries(treppe, basis);
+    // The area series does not take its two lines; the chart deletes the
+    // area series, and the area series its lines.
+    treppe->setParent(flaeche);
+    basis->setParent(flaeche);
     flaeche->setName("frames per bin (10 bins per decade)");
     flaeche->setColor(Farbe(0).lighter(140));
     flaeche->setBorderColor(Farbe(0));
