@@ -8,10 +8,27 @@ set -u
 build=${1:-build}
 frames=${2:-18000}
 adresse=${3:-127.0.0.198}
+case "$frames" in
+    '' | *[!0-9]*) echo "reaktion: FRAMES must be a whole number, not '$frames'" >&2; exit 2 ;;
+esac
 summary=$(mktemp /tmp/vandor-reaktion.XXXXXX)
-"$build/vandor-sim" --bind "$adresse" --seed 5 --frames "$frames" --summary "$summary" &
+fehler=$(mktemp /tmp/vandor-reaktion-err.XXXXXX)
+"$build/vandor-sim" --bind "$adresse" --seed 5 --frames "$frames" --summary "$summary" 2>"$fehler" &
 sim=$!
-sleep 0.3
+# vandor starts once the simulator has written its start line (it is bound
+# then), for at most ten seconds.
+for _ in $(seq 1000); do
+    grep -q "^vandor-sim: $adresse" "$fehler" 2>/dev/null && break
+    kill -0 "$sim" 2>/dev/null || break
+    sleep 0.01
+done
+if ! grep -q "^vandor-sim: $adresse" "$fehler"; then
+    echo "reaktion: vandor-sim did not start on $adresse:" >&2
+    cat "$fehler" >&2
+    kill "$sim" 2>/dev/null
+    rm -f "$summary" "$fehler"
+    exit 2
+fi
 QT_QPA_PLATFORM=offscreen "$build/vandor" "$adresse" >/dev/null 2>&1 &
 vandor=$!
 tick=$(getconf CLK_TCK)
@@ -33,4 +50,4 @@ awk -v c="$ct" -v p="$pt" -v tk="$tick" -v s="$sekunden" 'BEGIN {
     printf "calculation thread: %.2f s CPU = %.3f %% of one core\n", c / tk, 100 * c / tk / s
     printf "whole process (radar drawing included): %.2f s CPU = %.2f %% of one core\n", p / tk, 100 * p / tk / s }'
 echo "peak resident memory (VmHWM): $hwm kB"
-rm -f "$summary"
+rm -f "$summary" "$fehler"

@@ -37,9 +37,15 @@ for p in "$sim" "$vandor"; do
         exit 2
     fi
 done
-case "$frames" in
-    '' | *[!0-9]*) echo "soak: FRAMES must be a whole number, not '$frames'" >&2; exit 2 ;;
-esac
+# Every number of the command line (and the seed) is a whole number.
+ganzzahl() {
+    case "$2" in
+        '' | *[!0-9]*) echo "soak: $1 must be a whole number, not '$2'" >&2; exit 2 ;;
+    esac
+}
+ganzzahl FRAMES "$frames"
+ganzzahl MAX_PAGES "$max_pages"
+ganzzahl SOAK_SEED "$seed"
 if [ "$frames" -le "$minute" ]; then
     echo "soak: FRAMES must be more than $minute" >&2
     exit 2
