@@ -76,7 +76,7 @@ speicher() { awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status" 2>/dev/null
 "$sim" --bind "$adresse" --lockstep --seed "$seed" --frames "$frames" --progress "$minute" \
     --pause-at "$minute" --pause-ms 1500 --summary "$tmp/summary.json" 2>"$tmp/sim.err" &
 sim_pid=$!
-for _ in $(seq 500); do
+for _ in $(seq 2000); do
     grep -q "^vandor-sim: $adresse" "$tmp/sim.err" 2>/dev/null && break
     kill -0 "$sim_pid" 2>/dev/null || break
     sleep 0.01

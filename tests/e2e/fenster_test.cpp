@@ -169,7 +169,7 @@ TEST(Fenster, EscapeEndsTheCycleAtOnceWhileTheServerIsSilent) {
     KeysPacket k;
     ASSERT_TRUE(f.server.EmpfangeKeys(k, milliseconds(5000)));
     // The receive now waits for a frame that never comes.
-    ASSERT_TRUE(WartenBis(EinThreadWartetInSelect, milliseconds(20000)));
+    ASSERT_TRUE(WartenBis([] { return EinThreadWartetInSelect(); }, milliseconds(20000)));
     f.w->show();
     {
         const Wachhund w(milliseconds(30000), "Escape while the server is silent");
@@ -215,7 +215,7 @@ TEST(Fenster, StopEndsTheWaitingReceiveWithoutWakeUpDescriptor) {
 
             KeysPacket k;
             if (!server.EmpfangeKeys(k, milliseconds(20000))) std::_Exit(4);
-            if (!WartenBis(EinThreadWartetInSelect, milliseconds(20000))) std::_Exit(5);
+            if (!WartenBis([] { return EinThreadWartetInSelect(); }, milliseconds(20000))) std::_Exit(5);
             {
                 const Wachhund hund(milliseconds(30000), "the window's end without a wake-up descriptor");
                 w.reset();

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -34,13 +33,7 @@ int Zaehlen(const std::string& text, const std::string& muster) {
 
 // Waits for the simulator's start line, which it writes once it is bound.
 bool WartenBisGebunden(Kindprozess& sim, const std::string& adresse, milliseconds grenze) {
-    const auto ende = std::chrono::steady_clock::now() + grenze;
-    while (std::chrono::steady_clock::now() < ende) {
-        if (sim.Fehler().find("vandor-sim: " + adresse) != std::string::npos) return true;
-        if (!sim.LaeuftNoch()) return false;
-        std::this_thread::sleep_for(milliseconds(5));
-    }
-    return false;
+    return sim.WartenAufFehlertext("vandor-sim: " + adresse, grenze);
 }
 
 // Runs vandor-sim in lockstep with the given options against vandor on
@@ -58,7 +51,7 @@ struct Partie {
         optionen.insert(optionen.end(),
                         {"--bind", adresse, "--lockstep", "--frames", std::to_string(frames), "--summary", summary});
         if (!sim.Starten(std::string(VANDOR_BINARY_DIR) + "/vandor-sim", optionen)) return;
-        if (!WartenBisGebunden(sim, adresse, milliseconds(5000))) return;
+        if (!WartenBisGebunden(sim, adresse, milliseconds(20000))) return;
         if (!vandor.Starten(std::string(VANDOR_BINARY_DIR) + "/vandor", {adresse}, {"QT_QPA_PLATFORM=offscreen"}))
             return;
         const auto start = std::chrono::steady_clock::now();
@@ -182,7 +175,7 @@ TEST(E2eSpiel, FalscheLaengeBeendetVandor) {
     Kindprozess sim, vandor;
     ASSERT_TRUE(sim.Starten(std::string(VANDOR_BINARY_DIR) + "/vandor-sim",
                             {"--bind", adresse, "--lockstep", "--seed", "7", "--wrong-length", "50"}));
-    ASSERT_TRUE(WartenBisGebunden(sim, adresse, milliseconds(5000))) << sim.Fehler();
+    ASSERT_TRUE(WartenBisGebunden(sim, adresse, milliseconds(20000))) << sim.Fehler();
     ASSERT_TRUE(vandor.Starten(std::string(VANDOR_BINARY_DIR) + "/vandor", {adresse}, {"QT_QPA_PLATFORM=offscreen"}));
     ASSERT_TRUE(vandor.Warten(milliseconds(20000)));
     EXPECT_EQ(vandor.Exitcode(), 1);

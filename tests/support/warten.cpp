@@ -17,10 +17,11 @@ bool WartenBis(const std::function<bool()>& bedingung, std::chrono::milliseconds
     }
 }
 
-// /proc/self/task/TID/syscall starts with the number of the system call the
+namespace {
+// /proc/PID/task/TID/syscall starts with the number of the system call the
 // thread is blocked in ("running" while it runs).
-bool ThreadWartetInSelect(pid_t tid) {
-    std::ifstream f("/proc/self/task/" + std::to_string(tid) + "/syscall");
+bool InSelect(const std::string& task) {
+    std::ifstream f(task + "/syscall");
     long nummer = -1;
     if (!(f >> nummer)) return false;
 #ifdef SYS_select
@@ -28,14 +29,18 @@ bool ThreadWartetInSelect(pid_t tid) {
 #endif
     return nummer == SYS_pselect6;
 }
+}  // namespace
 
-bool EinThreadWartetInSelect() {
-    DIR* d = ::opendir("/proc/self/task");
+bool ThreadWartetInSelect(pid_t tid) { return InSelect("/proc/self/task/" + std::to_string(tid)); }
+
+bool EinThreadWartetInSelect(pid_t pid) {
+    const std::string tasks = (pid == 0 ? std::string("/proc/self") : "/proc/" + std::to_string(pid)) + "/task";
+    DIR* d = ::opendir(tasks.c_str());
     if (d == nullptr) return false;
     bool gefunden = false;
     while (const dirent* e = ::readdir(d)) {
         if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
-        if (ThreadWartetInSelect(static_cast<pid_t>(std::atoi(e->d_name)))) {
+        if (InSelect(tasks + "/" + e->d_name)) {
             gefunden = true;
             break;
         }

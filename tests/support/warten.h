@@ -19,8 +19,9 @@ bool WartenBis(const std::function<bool()>& bedingung, std::chrono::milliseconds
 // True when a thread of this process is blocked in select(), as the frame
 // cycle's receive is while it waits for a frame. The test's own threads and
 // the toolkit's wait in other calls (poll, futex), so this finds the one.
-bool EinThreadWartetInSelect();
-// The same for one thread, by its id.
+// With a process id: a thread of that process (a child of the test).
+bool EinThreadWartetInSelect(pid_t pid = 0);
+// The same for one thread of this process, by its id.
 bool ThreadWartetInSelect(pid_t tid);
 
 // Ends the test program with a message when it is still alive after the
