@@ -170,7 +170,7 @@ TEST(E2eSpiel, LockstepMitStoerungen) {
 
 // A datagram of the wrong length from the server ends vandor with its
 // message and status 1.
-TEST(E2eSpiel, FalscheLaengeBeendetVandor) {
+TEST(E2eAbbruch, FalscheLaengeBeendetVandor) {
     const std::string adresse = LoopbackAdresse(73);
     Kindprozess sim, vandor;
     ASSERT_TRUE(sim.Starten(std::string(VANDOR_BINARY_DIR) + "/vandor-sim",
@@ -246,7 +246,7 @@ TEST_P(Stoerungen, VandorSpieltWeiterZaehltVerluste_KalibriertNeuUndPunktet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    E2e, Stoerungen,
+    E2eSpiel, Stoerungen,
     ::testing::Values(
         Stoerung{"Drop5Prozent", 151, {"--drop", "0.05"}, "dropped", 200, 420, 100, 100000, 4, 1800},
         Stoerung{"Buendel", 152, {"--burst", "0.03"}, "bursts", 100, 300, 60, 100000, 6, 2000},
