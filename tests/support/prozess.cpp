@@ -42,6 +42,7 @@ bool Kindprozess::Starten(const std::string& programm, const std::vector<std::st
         if (devnull >= 0) ::dup2(devnull, 0);
         for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
         std::vector<char*> argv;
+        argv.reserve(alle.size() + 1);
         for (auto& a : alle) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         ::execv(programm.c_str(), argv.data());
