@@ -13,29 +13,44 @@ BENCH_REPETITIONS ?= 5
 BENCH_FILTER ?= .
 SOAK_FRAMES ?= 1000000
 
-DEB_PACKAGES := cmake ninja-build g++ clang qt6-base-dev fonts-liberation libgtest-dev \
-                libbenchmark-dev dpkg-dev xvfb xauth xdotool x11-apps libclang-rt-14-dev \
-                clang-format clang-tidy cppcheck
+EVAL_OUT   ?= evaluation
+EVAL_SEEDS ?= 20
+EVAL_FRAMES ?= 18000
+EVAL_REALTIME_FRAMES ?= 3600
+EVAL_JOBS  ?= $(shell nproc)
+EVAL_NET   ?= 0
+EVAL_HOST  ?= 200
+
+# Debian packages. Building and running (make build, make play, make
+# evaluate): the compiler and build tools, Qt with Qt Charts (the
+# evaluation's charts), libpcap (recordings) and the fonts the radar names.
+DEB_BUILD := cmake ninja-build g++ qt6-base-dev qt6-charts-dev libpcap-dev fonts-liberation
+# Tests, lint, sanitizers, fuzzing and benchmarks (make test and the rest).
+DEB_TEST  := clang libclang-rt-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps \
+             clang-format clang-tidy cppcheck python3
+# The Debian package (make package).
+DEB_PACKAGE := dpkg-dev
 
 # In CI (CI=true) every warning is an error, in every build.
 ifeq ($(CI),true)
 CMAKE_EXTRA += -DVANDOR_WERROR=ON
 endif
 
-.PHONY: all deps build build-asan build-fuzz build-tsan test test-fast fuzz fuzz-short play soak bench package lint picture clean
+.PHONY: all deps deps-test deps-package build build-test evaluate evaluate-merge evaluation-docs build-asan build-fuzz build-tsan test test-fast fuzz fuzz-short play soak bench package lint picture clean
 
 all: build
 
-# Installs the Debian packages the build and the tests need, when missing.
+# Installs the Debian packages that are missing: deps what building and
+# running need, deps-test also the test and lint tools. Without root or sudo
+# it names the packages to install in one line.
 deps:
-	@missing=""; for p in $(DEB_PACKAGES); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  echo "installing:$$missing"; \
-	  SUDO=""; [ "$$(id -u)" = 0 ] || SUDO=sudo; \
-	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
-	fi
+	@./tools/deps.sh $(DEB_BUILD)
+
+deps-test: deps
+	@./tools/deps.sh $(DEB_TEST)
+
+deps-package: deps
+	@./tools/deps.sh $(DEB_PACKAGE)
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_EXTRA)
@@ -43,10 +58,18 @@ $(BUILD)/build.ninja:
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The build with its tests, which must be there (GoogleTest installed): the
+# build folder is configured again, so that one made without GoogleTest
+# (make play on a fresh machine) gets its tests now.
+build-test: deps-test
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANDOR_TESTS=ON \
+	  -DVANDOR_TESTS_REQUIRED=ON $(CMAKE_EXTRA)
+	cmake --build $(BUILD) -j $(JOBS)
+
 $(ASAN_BUILD)/build.ninja:
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVANDOR_SANITIZE=ON $(CMAKE_EXTRA)
 
-build-asan: deps $(ASAN_BUILD)/build.ninja
+build-asan: deps-test $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # ThreadSanitizer: only the program of tests/threads/, a whole game with the
@@ -54,13 +77,13 @@ build-asan: deps $(ASAN_BUILD)/build.ninja
 $(TSAN_BUILD)/build.ninja:
 	cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANDOR_TSAN=ON $(CMAKE_EXTRA)
 
-build-tsan: deps $(TSAN_BUILD)/build.ninja
+build-tsan: deps-test $(TSAN_BUILD)/build.ninja
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_threads
 
 # Every test: the normal build and its lint, then all unit tests, again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the threads test under
 # ThreadSanitizer (any report fails it), then a short run of each fuzz target.
-test: build lint build-asan build-tsan build-fuzz
+test: build-test lint build-asan build-tsan build-fuzz
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
@@ -73,7 +96,7 @@ $(FUZZ_BUILD)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DVANDOR_FUZZ=ON -DVANDOR_TESTS=OFF $(CMAKE_EXTRA)
 
-build-fuzz: deps $(FUZZ_BUILD)/build.ninja
+build-fuzz: deps-test $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_durchlauf fuzz_radar replay_durchlauf replay_radar
 
 # Runs each fuzz target for FUZZ_SECONDS from the seed corpus in fuzz/corpus;
@@ -84,14 +107,36 @@ fuzz: build-fuzz
 fuzz-short: build-fuzz
 	@./tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_TEST_SECONDS)
 
-test-fast: build
+test-fast: build-test
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Starts the simulated game server in real time and Vandor against it. With a
-# display the radar window opens; without one Vandor runs headless for
-# PLAY_SECONDS and the simulator prints its game summary.
+# Starts the simulated game server in real time and Vandor against it, once
+# the server is listening. With a display the game view and the radar window
+# open side by side, and closing either ends both; without one Vandor runs
+# headless for PLAY_SECONDS. Either way the game summary is printed.
 play: build
 	@./tools/play.sh $(BUILD) $(PLAY_SECONDS)
+
+# How well Vandor plays: EVAL_SEEDS seeded lockstep games of EVAL_FRAMES
+# frames with Vandor and with each of the simulator's built-in players, as
+# many at once as there are cores (EVAL_JOBS), on 127.0.EVAL_NET.EVAL_HOST
+# (default 127.0.0.200) and up,
+# and one real-time game of EVAL_REALTIME_FRAMES frames for the reaction
+# times. Writes EVAL_OUT/: results.json, report.md and the charts.
+EVAL_ENV = EVAL_SEEDS='$(EVAL_SEEDS)' EVAL_FRAMES=$(EVAL_FRAMES) EVAL_REALTIME_FRAMES=$(EVAL_REALTIME_FRAMES) \
+           EVAL_JOBS=$(EVAL_JOBS) EVAL_NET=$(EVAL_NET) EVAL_HOST=$(EVAL_HOST)
+evaluate: build
+	@$(EVAL_ENV) ./tools/evaluate.sh all $(BUILD) $(EVAL_OUT)
+
+# EVAL_OUT/seeds/*.json (and EVAL_OUT/realtime.json) from any number of
+# machines into the report and the charts again.
+evaluate-merge: build
+	@$(EVAL_ENV) ./tools/evaluate.sh merge $(BUILD) $(EVAL_OUT)
+
+# The charts the README and docs/evaluation.md show, from a fresh evaluation.
+evaluation-docs: evaluate
+	for c in score-per-seed points-per-life hit-rate reaction-times; do \
+	  cp $(EVAL_OUT)/$$c.png docs/evaluation-$$c.png; done
 
 # Benchmarks in a Release build: each runs BENCH_REPETITIONS times, and a
 # table shows the medians with their share of the frame period (16.7 ms) or
@@ -100,7 +145,7 @@ play: build
 $(BENCH_BUILD)/build.ninja:
 	cmake -S . -B $(BENCH_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVANDOR_BENCH=ON -DVANDOR_TESTS=OFF $(CMAKE_EXTRA)
 
-bench: deps $(BENCH_BUILD)/build.ninja
+bench: deps-test $(BENCH_BUILD)/build.ninja
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target vandor_bench
 	QT_QPA_PLATFORM=offscreen $(BENCH_BUILD)/vandor_bench --benchmark_filter='$(BENCH_FILTER)' \
 	  --benchmark_repetitions=$(BENCH_REPETITIONS) --benchmark_report_aggregates_only=true \
@@ -114,7 +159,7 @@ soak: build
 	./tools/soak.sh $(BUILD) $(SOAK_FRAMES)
 
 # Formatting, clang-tidy and cppcheck over the code.
-lint: build
+lint: build-test
 	./tools/lint.sh $(BUILD)
 
 # The README's picture: the game view and the radar of one frame of a
@@ -124,7 +169,7 @@ picture: build
 	  --nebeneinander docs/spiel-und-radar.png
 
 # A Debian package of vandor, vandor-sim and their manual pages, in build/.
-package: build
+package: build deps-package
 	cd $(BUILD) && cpack -G DEB
 
 # Every build folder: the ones named above and any other build-* beside them.

@@ -14,8 +14,11 @@
 
 #include "aim/heading_table.h"
 #include "autopilot/radar_kopie.h"
+#include "link/aufnahme.h"
 #include "link/packets.h"
 #include "screen/game_status.h"
+
+struct sockaddr_in;
 
 class Player2 {
 public:
@@ -81,6 +84,13 @@ public:
     // frame, only when a stop woke it.
     bool ReceivePacket(FramePacket& packet);
     std::uint64_t FremdeDatagramme = 0;  // datagrams from other senders, dropped unseen
+
+    // Records every datagram sent and received, foreign ones included, into
+    // `aufnahme` (nullptr: no recording). Call before Spiel3 starts; the
+    // recording is then the calculation thread's until Spiel3 has returned.
+    void AufnahmeSetzen(Aufnahme* aufnahme);
+    // Where the link's one-time notice about a foreign sender goes.
+    std::FILE* Fehlerausgabe = stderr;
 
     // ===== screen/: the vector RAM interpreter ==============================
 
@@ -293,6 +303,11 @@ private:
     std::uint32_t server_ip;                          // the server's address, network byte order
     int weckFd_ = -1;                                 // eventfd that wakes a waiting receive
     std::uint8_t empfang_[sizeof(FramePacket)] = {};  // receive scratch buffer
+    Aufnahme* aufnahme_ = nullptr;                    // the link's recording, or none
+    Endpunkt lokal_;                                  // this side of the link, as the recording names it
+    bool serverFrameGesehen_ = false;                 // a frame from the server has arrived
+    bool fremdGemeldet_ = false;                      // the foreign-sender notice has been written
+    void FremdenMelden(const sockaddr_in& von);
 
     mutable std::mutex kopieMutex_;
     RadarKopie kopie_;

@@ -15,6 +15,22 @@ namespace {
 constexpr std::uint16_t SERVER_PORT = 1979;
 }
 
+// The socket is bound to any address, so its own address is not the one the
+// server sees. The recording names this side by the source address the
+// system's route to the server gives, which is the address the key packets
+// leave from and the frames are sent to; the port is the bound one. Both are
+// found once, here, and never in a pass.
+void Player2::AufnahmeSetzen(Aufnahme* aufnahme) {
+    aufnahme_ = aufnahme;
+    if (aufnahme_ == nullptr) return;
+    sockaddr_in a;
+    socklen_t n = sizeof a;
+    std::memset(&a, 0, sizeof a);
+    if (::getsockname(static_cast<int>(sd), reinterpret_cast<sockaddr*>(&a), &n) != 0) a.sin_addr.s_addr = 0;
+    lokal_.port = a.sin_port;
+    lokal_.adresse = a.sin_addr.s_addr != htonl(INADDR_ANY) ? a.sin_addr.s_addr : QuellAdresseZu(server_ip);
+}
+
 void Player2::SendPacket(KeysPacket& packet) {
     sockaddr_in ziel;
     std::memset(&ziel, 0, sizeof ziel);
@@ -23,7 +39,11 @@ void Player2::SendPacket(KeysPacket& packet) {
     ziel.sin_addr.s_addr = server_ip;
     const ssize_t n = ::sendto(static_cast<int>(sd), &packet, sizeof packet, 0,
                                reinterpret_cast<const sockaddr*>(&ziel), sizeof ziel);
-    if (n == static_cast<ssize_t>(sizeof packet)) return;
+    if (n == static_cast<ssize_t>(sizeof packet)) {
+        if (aufnahme_ != nullptr)
+            aufnahme_->Datagramm(lokal_, Endpunkt{server_ip, ziel.sin_port}, &packet, sizeof packet);
+        return;
+    }
     const int fehler = errno;
     if (fehler == EAGAIN || fehler == EWOULDBLOCK) return;  // this packet is lost; the next pass sends the next one
     std::fprintf(stderr, "Fehler %d bei sendto().\n", fehler);
@@ -76,10 +96,17 @@ bool Player2::ReceivePacket(FramePacket& packet) {
             if (habeFrame) return true;
             continue;
         }
+        if (n >= 0 && aufnahme_ != nullptr) {
+            const std::size_t da =
+                static_cast<std::size_t>(n) < sizeof empfang_ ? static_cast<std::size_t>(n) : sizeof empfang_;
+            aufnahme_->Datagramm(Endpunkt{von.sin_addr.s_addr, von.sin_port}, lokal_, empfang_,
+                                 static_cast<std::size_t>(n), da);
+        }
         const bool vomServer = n >= 0 && von.sin_family == AF_INET && von.sin_addr.s_addr == server_ip &&
                                von.sin_port == htons(SERVER_PORT);
         if (n >= 0 && !vomServer) {
             ++FremdeDatagramme;
+            if (!serverFrameGesehen_ && !fremdGemeldet_) FremdenMelden(von);
         } else {
             // 3. Only exactly 1026 bytes from the server is a frame.
             if (n != static_cast<ssize_t>(sizeof(FramePacket))) {
@@ -88,6 +115,7 @@ bool Player2::ReceivePacket(FramePacket& packet) {
             }
             std::memcpy(&packet, empfang_, sizeof(FramePacket));
             habeFrame = true;
+            serverFrameGesehen_ = true;
         }
 
         // 4. and 5. Poll: another datagram waiting? Then read it too.
@@ -100,4 +128,19 @@ bool Player2::ReceivePacket(FramePacket& packet) {
         if (habeFrame) return true;
         // Only foreign datagrams so far: wait again.
     }
+}
+
+// Datagrams arrive, but none from the server: most likely the server answers
+// from another address or port than the one Vandor was given. Said once, on
+// the first foreign datagram before any frame; the datagrams are still dropped.
+void Player2::FremdenMelden(const sockaddr_in& von) {
+    fremdGemeldet_ = true;
+    char fremd[INET_ADDRSTRLEN] = "?", server[INET_ADDRSTRLEN] = "?";
+    ::inet_ntop(AF_INET, &von.sin_addr, fremd, sizeof fremd);
+    in_addr s;
+    s.s_addr = server_ip;
+    ::inet_ntop(AF_INET, &s, server, sizeof server);
+    std::fprintf(Fehlerausgabe, "Datagramme von %s:%u werden verworfen: Vandor nimmt Frames nur vom Server %s:%u an.\n",
+                 fremd, static_cast<unsigned>(ntohs(von.sin_port)), server, static_cast<unsigned>(SERVER_PORT));
+    std::fflush(Fehlerausgabe);
 }

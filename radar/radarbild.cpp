@@ -9,9 +9,10 @@
 #include <QResizeEvent>
 #include <pthread.h>
 
-Radarbild::Radarbild(std::uint32_t server_ip, std::uint32_t sd) : QWidget(nullptr) {
+Radarbild::Radarbild(std::uint32_t server_ip, std::uint32_t sd, Aufnahme* aufnahme) : QWidget(nullptr) {
     // 2. Display flags start false (RadarbildMaler). 3. The autopilot, socket first.
     Spieler = std::make_unique<Player2>(sd, server_ip);
+    Spieler->AufnahmeSetzen(aufnahme);
     // 4. The calculation thread runs from here on, before the window is shown.
     BerechnungsThread = std::thread([p = Spieler.get()] { p->Spiel3(); });
     ::pthread_setname_np(BerechnungsThread.native_handle(), "berechnung");  // for top -H and /proc

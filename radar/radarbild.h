@@ -17,7 +17,9 @@ class Radarbild : public QWidget, public RadarbildMaler {
     Q_OBJECT
 
 public:
-    Radarbild(std::uint32_t server_ip, std::uint32_t sd);
+    // `aufnahme`: the link's recording, handed to the autopilot before its
+    // thread starts; nullptr: none.
+    Radarbild(std::uint32_t server_ip, std::uint32_t sd, Aufnahme* aufnahme = nullptr);
     ~Radarbild() override;
 
     std::unique_ptr<Player2> Spieler;  // the autopilot

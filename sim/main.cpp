@@ -27,9 +27,22 @@ const char* const HILFE =
     "                     (default: taken from the clock)\n"
     "  --frames N         end after N game frames (default: run until stopped)\n"
     "  --lockstep         one game frame per key packet instead of 60 per second\n"
+    "  --player NAME      a built-in player plays instead of a client, with no\n"
+    "                     socket, at full speed (default --frames 18000):\n"
+    "                     random  mashes the buttons: turns left or right in\n"
+    "                             stretches of 4-30 frames (20 % of them without\n"
+    "                             turning), thrust in 30 % of stretches of 3-40\n"
+    "                             frames, fire tapped about every 8 frames, and\n"
+    "                             hyperspace about once in 900 frames; the keys\n"
+    "                             come from the seed\n"
+    "                     idle    never presses a key\n"
     "  --summary FILE     write the JSON summary there (default: standard output)\n"
+    "  --record FILE      record every datagram the server sends and receives as a\n"
+    "                     pcap file (IPv4/UDP, readable by tcpdump and tshark)\n"
     "  --show             open a window that shows the game as its vector display\n"
     "                     draws it (Escape or closing the window ends the server)\n"
+    "  --show-beside      place that window at the top right of the screen, sized to\n"
+    "                     leave room on the left for vandor's radar window\n"
     "  --show-png FILE    play the game without a client for --frames N frames\n"
     "                     (default 1), write the view of the last one to FILE as a\n"
     "                     PNG, and exit\n"
@@ -50,7 +63,9 @@ const char* const HILFE =
     "  --foreign-lengths  the foreign datagrams take every length from 0 to 2048\n"
     "                     bytes in turn (the frame, zero-padded)\n"
     "\n"
-    "Ends after --frames, or on SIGINT or SIGTERM, and then writes the summary.\n";
+    "Ends after --frames, or on SIGINT or SIGTERM, and then writes the summary.\n"
+    "Once the socket is open it writes \"vandor-sim: ADDR:PORT, MODE, seed N\" to\n"
+    "standard error (MODE: real time or lockstep): clients may start from then on.\n";
 
 void Signal(int) { sim::StopAnfordern(); }
 
@@ -84,13 +99,33 @@ int main(int argc, char** argv) {
     sim::Optionen o;
     bool seedGesetzt = false;
     bool zeigen = false;              // --show
+    bool nebenRadar = false;          // --show-beside
     const char* bildDatei = nullptr;  // --show-png
 
     // Long options only, as "--name value" or "--name=value"; -h for --help.
     enum : int {
-        O_BIND = 256, O_PORT, O_SEED, O_FRAMES, O_LOCKSTEP, O_SUMMARY, O_SHOW, O_SHOW_PNG, O_PROGRESS, O_PAUSE_AT,
-        O_PAUSE_MS, O_DROP, O_BURST, O_BURST_SIZE, O_REPEAT, O_BAD_FRAME, O_WRONG_LENGTH, O_FOREIGN,
+        O_BIND = 256,
+        O_PORT,
+        O_SEED,
+        O_FRAMES,
+        O_LOCKSTEP,
+        O_SUMMARY,
+        O_SHOW,
+        O_SHOW_PNG,
+        O_PROGRESS,
+        O_PAUSE_AT,
+        O_PAUSE_MS,
+        O_DROP,
+        O_BURST,
+        O_BURST_SIZE,
+        O_REPEAT,
+        O_BAD_FRAME,
+        O_WRONG_LENGTH,
+        O_FOREIGN,
         O_FOREIGN_LENGTHS,
+        O_PLAYER,
+        O_SHOW_BESIDE,
+        O_RECORD,
     };
     static const option optionen[] = {
         {"help", no_argument, nullptr, 'h'},
@@ -113,6 +148,9 @@ int main(int argc, char** argv) {
         {"wrong-length", required_argument, nullptr, O_WRONG_LENGTH},
         {"foreign", required_argument, nullptr, O_FOREIGN},
         {"foreign-lengths", no_argument, nullptr, O_FOREIGN_LENGTHS},
+        {"player", required_argument, nullptr, O_PLAYER},
+        {"show-beside", no_argument, nullptr, O_SHOW_BESIDE},
+        {"record", required_argument, nullptr, O_RECORD},
         {nullptr, 0, nullptr, 0},
     };
     opterr = 0;  // our own messages, with the usage hint
@@ -126,11 +164,10 @@ int main(int argc, char** argv) {
             std::snprintf(name, sizeof name, "%s", optind > 0 && optind <= argc ? argv[optind - 1] : "?");
         const char* wert = optarg;
         switch (c) {
-        case 'h':
-            std::fputs(HILFE, stdout);
-            return 0;
+        case 'h': std::fputs(HILFE, stdout); return 0;
         case O_LOCKSTEP: o.lockstep = true; break;
         case O_SHOW: zeigen = true; break;
+        case O_SHOW_BESIDE: nebenRadar = true; break;
         case O_FOREIGN_LENGTHS: o.foreignLengths = true; break;
         case O_SHOW_PNG:
             if (!*wert) Fehler("missing value for", name);
@@ -139,6 +176,10 @@ int main(int argc, char** argv) {
         case O_SUMMARY:
             if (!*wert) Fehler("missing value for", name);
             o.summary = wert;
+            break;
+        case O_RECORD:
+            if (!*wert) Fehler("missing value for", name);
+            o.record = wert;
             break;
         case O_BIND: {
             in_addr a;
@@ -167,11 +208,20 @@ int main(int argc, char** argv) {
         case O_BAD_FRAME: o.badFrame = Anteil(name, wert); break;
         case O_WRONG_LENGTH: o.wrongLengthAt = Ganzzahl(name, wert, 1, 1LL << 40); break;
         case O_FOREIGN: o.foreign = Anteil(name, wert); break;
+        case O_PLAYER:
+            if (!sim::SpielerAusName(wert, o.spieler)) Fehler("unknown player (random, idle) for --player", wert);
+            break;
         case ':': Fehler("missing value for", name);
         default: Fehler("unknown option", name);
         }
     }
     if (optind < argc) Fehler("unexpected argument", argv[optind]);
+    // A built-in player runs at full speed; without a limit it would never
+    // end by itself, so it plays five minutes of game time unless told.
+    if (o.spieler != sim::SpielerArt::Keiner && o.frames == 0) o.frames = 18000;
+    // A built-in player has no link: there would be nothing in the file.
+    if (o.spieler != sim::SpielerArt::Keiner && o.record)
+        Fehler("--record needs a client; --player has no link", nullptr);
     if (!seedGesetzt) o.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 
     if (bildDatei) {
@@ -193,24 +243,36 @@ int main(int argc, char** argv) {
     ::sigaction(SIGINT, &sa, nullptr);
     ::sigaction(SIGTERM, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // A file size limit shows as a failed write of the recording, which ends
+    // the recording only, not as the signal that would end the server.
+    if (o.record) std::signal(SIGXFSZ, SIG_IGN);
 
     // The server holds the whole game in fixed arrays: keep it off the stack.
     static sim::Server* server = nullptr;
     server = new sim::Server(o);
-    if (!server->Oeffnen()) return 1;
     char text[INET_ADDRSTRLEN] = "?";
-    {
+    if (o.spieler != sim::SpielerArt::Keiner) {
+        // No socket: the player needs none.
+        std::snprintf(text, sizeof text, "%s", sim::SpielerName(o.spieler));
+        std::fprintf(stderr, "vandor-sim: %s player, lockstep, seed %llu\n", text,
+                     static_cast<unsigned long long>(o.seed));
+    } else {
+        if (!server->Oeffnen()) return 1;
         in_addr a;
         a.s_addr = o.adresse;
         ::inet_ntop(AF_INET, &a, text, sizeof text);
         std::fprintf(stderr, "vandor-sim: %s:%u, %s, seed %llu\n", text, static_cast<unsigned>(o.port),
                      o.lockstep ? "lockstep" : "real time", static_cast<unsigned long long>(o.seed));
     }
+    std::fflush(stderr);
     int status = 0;
     if (zeigen) {
         char titel[64];
-        std::snprintf(titel, sizeof titel, "vandor-sim %s:%u", text, static_cast<unsigned>(o.port));
-        status = sim::MitFensterLaufen(*server, argv[0], QString::fromUtf8(titel));
+        if (o.spieler != sim::SpielerArt::Keiner)
+            std::snprintf(titel, sizeof titel, "vandor-sim %s player", text);
+        else
+            std::snprintf(titel, sizeof titel, "vandor-sim %s:%u", text, static_cast<unsigned>(o.port));
+        status = sim::MitFensterLaufen(*server, argv[0], QString::fromUtf8(titel), nebenRadar);
     } else {
         status = server->Laufen();
     }

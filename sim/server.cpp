@@ -78,7 +78,7 @@ void StopAnfordern() { stopAngefordert.store(true, std::memory_order_relaxed); }
 bool StopAngefordert() { return stopAngefordert.load(std::memory_order_relaxed); }
 
 Server::Server(const Optionen& optionen)
-    : o_(optionen), spiel_(optionen.seed), fehlerZufall_(optionen.seed, 0x5EEDFA17ULL) {
+    : o_(optionen), spiel_(optionen.seed), fehlerZufall_(optionen.seed, 0x5EEDFA17ULL), zufallsspieler_(optionen.seed) {
     if (o_.burstSize < 2) o_.burstSize = 2;
     if (o_.burstSize > MAX_BUENDEL) o_.burstSize = MAX_BUENDEL;
 }
@@ -106,17 +106,41 @@ bool Server::Oeffnen() {
             return false;
         }
     }
+    // A file that cannot be written costs one line; the server runs without it.
+    if (o_.record != nullptr && aufnahme_.Oeffnen(o_.record)) {
+        for (int i = 0; i < 2; ++i) {
+            const int fd = i == 0 ? fd_ : fremdFd_;
+            Endpunkt& e = i == 0 ? lokal_ : fremdLokal_;
+            sockaddr_in gebunden;
+            socklen_t n = sizeof gebunden;
+            std::memset(&gebunden, 0, sizeof gebunden);
+            if (fd >= 0 && ::getsockname(fd, reinterpret_cast<sockaddr*>(&gebunden), &n) == 0)
+                e = Endpunkt{gebunden.sin_addr.s_addr, gebunden.sin_port};
+        }
+    }
     return true;
 }
 
+// The socket's bound address and port. Bound to any address, the recording
+// takes the address the system sends from towards the client, found when a
+// new client appears (Empfangen), never per datagram.
+Endpunkt Server::Lokal(int fd) const {
+    Endpunkt e = fd == fd_ ? lokal_ : fremdLokal_;
+    if (e.adresse == htonl(INADDR_ANY)) e.adresse = lokalFuerClient_;
+    return e;
+}
+
 int Server::Laufen() {
-    if (o_.lockstep)
+    if (o_.spieler != SpielerArt::Keiner)
+        LaufenSelbst();
+    else if (o_.lockstep)
         LaufenLockstep();
     else
         LaufenEchtzeit();
     // Frames held for a burst still go out.
     for (int i = 0; i < buendelAnzahl_; ++i) Senden(fd_, &buendel_[i], sizeof(FramePacket));
     buendelAnzahl_ = buendelRest_ = 0;
+    aufnahme_.Abschliessen();
     return 0;
 }
 
@@ -148,6 +172,7 @@ void Server::LaufenEchtzeit() {
             ++statistik_.nachgeholt;
         }
         Empfangen();
+        if (wartetAufAntwort_) ++statistik_.zuSpaet;
         const std::uint8_t tasten = tastenDa_ ? tastenNeu_ : 0;
         tastenDa_ = false;
         FrameErzeugen(tasten);
@@ -160,6 +185,15 @@ void Server::LaufenLockstep() {
     while (!Fertig()) {
         Warten(WARTEN_OHNE_CLIENT_NS);
         Empfangen();
+    }
+}
+
+// A built-in player: one frame after the other at full speed, no socket.
+// Only a stop or --frames ends it.
+void Server::LaufenSelbst() {
+    while (!Fertig()) {
+        const std::uint8_t tasten = o_.spieler == SpielerArt::Zufall ? zufallsspieler_.Tasten() : 0;
+        FrameErzeugen(tasten);
     }
 }
 
@@ -188,6 +222,12 @@ void Server::Empfangen() {
             if (errno == ECONNREFUSED) continue;
             return;  // EAGAIN: nothing more waiting
         }
+        if (aufnahme_.Aktiv()) {
+            const std::size_t da =
+                static_cast<std::size_t>(n) < sizeof empfang_ ? static_cast<std::size_t>(n) : sizeof empfang_;
+            aufnahme_.Datagramm(Endpunkt{von.sin_addr.s_addr, von.sin_port}, Lokal(fd_), empfang_,
+                                static_cast<std::size_t>(n), da);
+        }
         const bool istKeys = n == static_cast<ssize_t>(sizeof(KeysPacket)) && von.sin_family == AF_INET &&
                              std::memcmp(empfang_, "zevrak", 6) == 0;
         if (!istKeys) {
@@ -199,6 +239,9 @@ void Server::Empfangen() {
             reaktion_.Eintragen(Jetzt() - gesendetUm_);
             wartetAufAntwort_ = false;
         }
+        if (aufnahme_.Aktiv() && (!hatClient_ || client_.sin_addr.s_addr != von.sin_addr.s_addr) &&
+            o_.adresse == htonl(INADDR_ANY))
+            lokalFuerClient_ = QuellAdresseZu(von.sin_addr.s_addr);
         client_ = von;
         hatClient_ = true;
         ping_ = empfang_[7];
@@ -220,6 +263,8 @@ void Server::Empfangen() {
 bool Server::FrameErzeugen(std::uint8_t tasten) {
     spiel_.Schritt(tasten);
     ++erzeugt_;
+    for (int b = 0; b < 5; ++b)
+        if (tasten & (1u << b)) ++statistik_.tastenFrames[b];
     if (o_.progress > 0 && erzeugt_ % o_.progress == 0)
         std::fprintf(stderr, "vandor-sim: %lld frames\n", static_cast<long long>(erzeugt_));
     if (o_.lockstep && erzeugt_ == o_.pauseAt) {
@@ -297,9 +342,12 @@ bool Server::Ausliefern(FramePacket& f) {
 // would anyway.
 void Server::Senden(int fd, const void* daten, std::size_t laenge) {
     const ssize_t n = ::sendto(fd, daten, laenge, 0, reinterpret_cast<const sockaddr*>(&client_), sizeof client_);
+    if (n == static_cast<ssize_t>(laenge) && aufnahme_.Aktiv())
+        aufnahme_.Datagramm(Lokal(fd), Endpunkt{client_.sin_addr.s_addr, client_.sin_port}, daten, laenge);
     if (fd == fd_ && n == static_cast<ssize_t>(sizeof(FramePacket))) {
         ++statistik_.framesGesendet;
-        gesendetUm_ = Jetzt();
+        // A late answer is timed from the first frame it left waiting.
+        if (!wartetAufAntwort_) gesendetUm_ = Jetzt();
         wartetAufAntwort_ = true;
     }
 }
@@ -309,7 +357,8 @@ void Server::Zusammenfassung(std::FILE* f) const {
     const ServerStatistik& s = statistik_;
     std::fprintf(f, "{\n");
     std::fprintf(f, "  \"seed\": %llu,\n", static_cast<unsigned long long>(o_.seed));
-    std::fprintf(f, "  \"mode\": \"%s\",\n", o_.lockstep ? "lockstep" : "realtime");
+    std::fprintf(f, "  \"mode\": \"%s\",\n", o_.lockstep || o_.spieler != SpielerArt::Keiner ? "lockstep" : "realtime");
+    std::fprintf(f, "  \"player\": \"%s\",\n", o_.spieler == SpielerArt::Keiner ? "client" : SpielerName(o_.spieler));
     std::fprintf(f, "  \"frames\": %lld,\n", static_cast<long long>(b.frames));
     std::fprintf(f, "  \"frames_sent\": %lld,\n", static_cast<long long>(s.framesGesendet));
     std::fprintf(f, "  \"games\": %d,\n", b.spiele);
@@ -329,6 +378,12 @@ void Server::Zusammenfassung(std::FILE* f) const {
     std::fprintf(f, "  \"shots_fired\": %d,\n", b.schuesse);
     std::fprintf(f, "  \"shot_hits\": %d,\n", b.treffer);
     std::fprintf(f, "  \"hyperspace_jumps\": %d,\n", b.hyperspace);
+    const std::int64_t* t = s.tastenFrames;
+    std::fprintf(f,
+                 "  \"key_frames\": {\"left\": %lld, \"right\": %lld, \"thrust\": %lld, \"fire\": %lld, "
+                 "\"hyperspace\": %lld},\n",
+                 static_cast<long long>(t[4]), static_cast<long long>(t[3]), static_cast<long long>(t[2]),
+                 static_cast<long long>(t[1]), static_cast<long long>(t[0]));
     std::fprintf(f, "  \"key_packets\": %lld,\n", static_cast<long long>(s.keyPackets));
     std::fprintf(f, "  \"datagrams_ignored\": %lld,\n", static_cast<long long>(s.ignoriert));
     const long long summe = s.dropped + s.bursts + s.repeated + s.badFrames + s.wrongLength + s.foreign;
@@ -339,12 +394,22 @@ void Server::Zusammenfassung(std::FILE* f) const {
                  static_cast<long long>(s.repeated), static_cast<long long>(s.badFrames),
                  static_cast<long long>(s.wrongLength), static_cast<long long>(s.foreign), summe);
     std::fprintf(f, "  \"clock_resyncs\": %lld,\n", static_cast<long long>(s.nachgeholt));
+    std::fprintf(f, "  \"late_answers\": %lld,\n", static_cast<long long>(s.zuSpaet));
     // Time from sending a frame to the key packet that answers it.
     const Reaktionszeiten& r = reaktion_;
-    std::fprintf(f, "  \"reaction_us\": {\"count\": %lld, \"median\": %lld, \"p99\": %lld, \"max\": %lld}\n",
+    std::fprintf(f, "  \"reaction_us\": {\"count\": %lld, \"median\": %lld, \"p99\": %lld, \"max\": %lld}",
                  static_cast<long long>(r.anzahl), static_cast<long long>(r.QuantilUs(0.5)),
                  static_cast<long long>(r.QuantilUs(0.99)), static_cast<long long>(r.maxNs / 1000));
-    std::fprintf(f, "}\n");
+    // Every reaction time as [microseconds, count], the buckets with counts
+    // only; the last bucket holds everything from REAKTION_FAECHER us on.
+    std::fprintf(f, ",\n  \"reaction_histogram_us\": [");
+    bool erster = true;
+    for (int i = 0; i <= REAKTION_FAECHER; ++i) {
+        if (r.faecher[i] == 0) continue;
+        std::fprintf(f, "%s[%d, %u]", erster ? "" : ", ", i, r.faecher[i]);
+        erster = false;
+    }
+    std::fprintf(f, "]\n}\n");
 }
 
 }  // namespace sim

@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "link/aufnahme.h"
 #include "link/packets.h"
 #include "sim/spiel.h"
+#include "sim/spieler.h"
 #include "sim/zufall.h"
 
 namespace sim {
@@ -29,6 +31,10 @@ struct Optionen {
     std::int64_t progress = 0;      // a line "vandor-sim: N frames" on stderr every N frames; 0: none
     std::int64_t pauseAt = 0;       // lockstep: frame held back for pauseMs before it goes out; 0: none
     std::int64_t pauseMs = 1000;
+    // A built-in player instead of a client: no socket, the game steps as
+    // fast as it can, one frame after the other (lockstep without waiting).
+    SpielerArt spieler = SpielerArt::Keiner;
+    const char* record = nullptr;  // pcap file of every datagram the server sends and receives; nullptr: none
 
     // Faults, for tests. Fractions are per frame, 0..1.
     double drop = 0.0;               // the frame is made (the game advances) but not sent
@@ -52,6 +58,12 @@ struct ServerStatistik {
     std::int64_t wrongLength = 0;
     std::int64_t foreign = 0;
     std::int64_t nachgeholt = 0;  // real time: times the clock was resynchronised after a long stall
+    // Real time: frames made while the key packet that answers the previous
+    // frame had not come yet; that frame then goes without the answer's keys.
+    std::int64_t zuSpaet = 0;
+    // Frames in which each key was held: hyperspace, fire, thrust, right, left
+    // (the bits of the keys byte from the lowest up).
+    std::int64_t tastenFrames[5] = {};
 };
 
 // Reaction time: from sending a frame to receiving the next key packet, the
@@ -102,6 +114,7 @@ public:
 private:
     void LaufenEchtzeit();
     void LaufenLockstep();
+    void LaufenSelbst();  // a built-in player presses the keys
     // Reads every waiting datagram. In lockstep each key packet makes its frame.
     void Empfangen();
     bool Warten(std::int64_t nanosekunden);  // until a datagram may be waiting or the time is up
@@ -111,21 +124,27 @@ private:
     bool Ausliefern(FramePacket& frame);
     void Senden(int fd, const void* daten, std::size_t laenge);
     bool Fertig() const;
+    Endpunkt Lokal(int fd) const;  // a socket's own side, as the recording names it
+
+    Aufnahme aufnahme_{"vandor-sim"};
+    Endpunkt lokal_, fremdLokal_;  // bound address and port of the two sockets
 
     Optionen o_;
     Spiel spiel_;
     Zufall fehlerZufall_;
+    Zufallsspieler zufallsspieler_;
     ServerStatistik statistik_;
     Reaktionszeiten reaktion_;
-    std::int64_t gesendetUm_ = 0;    // when the newest frame went to the client
+    std::int64_t gesendetUm_ = 0;    // when the oldest frame not answered yet went to the client
     bool wartetAufAntwort_ = false;  // no key packet since then
 
     int fd_ = -1;       // the server socket
     int fremdFd_ = -1;  // the foreign sender
     sockaddr_in client_{};
     bool hatClient_ = false;
-    std::uint8_t ping_ = 0;       // ping of the newest key packet
-    std::uint8_t tastenNeu_ = 0;  // keys of the newest key packet since the last frame
+    std::uint32_t lokalFuerClient_ = 0;  // bound to any address: the source address towards client_
+    std::uint8_t ping_ = 0;              // ping of the newest key packet
+    std::uint8_t tastenNeu_ = 0;         // keys of the newest key packet since the last frame
     bool tastenDa_ = false;
     std::int64_t erzeugt_ = 0;  // frames made; numbers the frames
     FrameZuschauer* zuschauer_ = nullptr;

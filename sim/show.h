@@ -91,10 +91,13 @@ private:
 
 // The window of --show: shows the newest frame, redrawn up to 60 times a
 // second, scaled to the window with the playfield's aspect kept. Escape or
-// closing the window ends the event loop.
+// closing the window ends the event loop. With nebenRadar it stands at the
+// top right of its screen, as large as the room beside vandor's radar window
+// allows (at least 480 pixels wide); otherwise it is 1024 x 768 wherever the
+// window system puts it.
 class SpielFenster : public QWidget {
 public:
-    SpielFenster(const FrameBriefkasten& kasten, const QString& titel);
+    SpielFenster(const FrameBriefkasten& kasten, const QString& titel, bool nebenRadar = false);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -112,7 +115,7 @@ private:
 // Runs the server on a thread of its own and the window on this one until
 // the window closes (then the server is asked to stop) or the server ends
 // (then the window closes). Returns the server's status.
-int MitFensterLaufen(Server& server, const char* programm, const QString& titel);
+int MitFensterLaufen(Server& server, const char* programm, const QString& titel, bool nebenRadar = false);
 
 // Plays `frames` frames of the game without keys and writes the view of the
 // last one to a PNG file; false when the file cannot be written.

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -22,11 +23,31 @@ namespace {
 // makes them in real time. A PreciseTimer, since a coarse one may be 5 % late.
 constexpr int NACHSEHEN_MS = 16;
 
+// Room left free at the left of the screen for the radar window of vandor
+// (1033 pixels wide) and a window frame, so that game and radar stand side
+// by side where the screen is wide enough.
+constexpr int RADAR_PLATZ = 1033 + 16;
+constexpr int MIN_BREITE = 480;  // narrower screens: the views overlap rather than shrink further
+
+// Places the window at the top right of its screen, as wide as the room
+// beside the radar allows (MIN_BREITE to the playfield's own width), with
+// the playfield's aspect.
+void Platzieren(QWidget& w) {
+    const QScreen* schirm = w.screen();
+    if (schirm == nullptr) return;
+    const QRect frei = schirm->availableGeometry();
+    const int breite = std::clamp(frei.width() - RADAR_PLATZ, MIN_BREITE, VektorBild::BREITE);
+    const int hoehe = breite * VektorBild::HOEHE / VektorBild::BREITE;
+    w.resize(breite, hoehe);
+    w.move(frei.x() + std::max(0, frei.width() - breite), frei.y());
+}
+
 }  // namespace
 
-SpielFenster::SpielFenster(const FrameBriefkasten& kasten, const QString& titel) : kasten_(kasten) {
+SpielFenster::SpielFenster(const FrameBriefkasten& kasten, const QString& titel, bool nebenRadar) : kasten_(kasten) {
     setWindowTitle(titel);
     resize(VektorBild::BREITE, VektorBild::HOEHE);
+    if (nebenRadar) Platzieren(*this);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     auto* timer = new QTimer(this);
@@ -67,7 +88,7 @@ void SpielFenster::keyPressEvent(QKeyEvent* e) {
     QWidget::keyPressEvent(e);
 }
 
-int MitFensterLaufen(Server& server, const char* programm, const QString& titel) {
+int MitFensterLaufen(Server& server, const char* programm, const QString& titel, bool nebenRadar) {
     // The toolkit gets no argument but the program's name: the command line
     // is ours.
     int argc = 1;
@@ -76,7 +97,7 @@ int MitFensterLaufen(Server& server, const char* programm, const QString& titel)
 
     FrameBriefkasten kasten;
     server.ZuschauerSetzen(&kasten);
-    SpielFenster fenster(kasten, titel);
+    SpielFenster fenster(kasten, titel, nebenRadar);
     fenster.show();
 
     // The server keeps its own pacing on its thread; when it ends (--frames,

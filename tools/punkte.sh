@@ -13,9 +13,14 @@ echo "|---|---|---|---|---|---|---|---|"
 for seed in $seeds; do
     summary=$(mktemp /tmp/vandor-punkte.XXXXXX)
     start=$(date +%s.%N)
-    "$build/vandor-sim" --bind $adresse --lockstep --seed "$seed" --frames "$frames" --summary "$summary" 2>/dev/null &
+    simlog=$(mktemp /tmp/vandor-punkte-log.XXXXXX)
+    "$build/vandor-sim" --bind $adresse --lockstep --seed "$seed" --frames "$frames" --summary "$summary" 2>"$simlog" &
     sim=$!
-    sleep 0.2
+    # vandor starts once the simulator has written its ready line (at most 10 s).
+    for ((i = 0; i < 200; i++)); do
+        grep -q "^vandor-sim: $adresse:1979, " "$simlog" && break
+        sleep 0.05
+    done
     QT_QPA_PLATFORM=offscreen "$build/vandor" $adresse >/dev/null 2>&1 &
     vandor=$!
     wait $sim
@@ -28,5 +33,5 @@ a, u = s["asteroids_destroyed"], s["saucers_destroyed"]
 print(f'| {sys.argv[2]} | {s["games"]} | {", ".join(map(str, s["scores"]))} | {a["total"]} | {u["total"]} '
       f'| {s["shots_fired"]} / {s["shot_hits"]} | {s["lives_lost"]} | {float(sys.argv[4]) - float(sys.argv[3]):.2f} s |')
 PY
-    rm -f "$summary"
+    rm -f "$summary" "$simlog"
 done

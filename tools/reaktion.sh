@@ -12,21 +12,18 @@ case "$frames" in
     '' | *[!0-9]*) echo "reaktion: FRAMES must be a whole number, not '$frames'" >&2; exit 2 ;;
 esac
 summary=$(mktemp /tmp/vandor-reaktion.XXXXXX)
-fehler=$(mktemp /tmp/vandor-reaktion-err.XXXXXX)
-"$build/vandor-sim" --bind "$adresse" --seed 5 --frames "$frames" --summary "$summary" 2>"$fehler" &
+simlog=$(mktemp /tmp/vandor-reaktion-log.XXXXXX)
+"$build/vandor-sim" --bind "$adresse" --seed 5 --frames "$frames" --summary "$summary" 2> >(tee "$simlog" >&2) &
 sim=$!
-# vandor starts once the simulator has written its start line (it is bound
-# then), for at most ten seconds.
-for _ in $(seq 1000); do
-    grep -q "^vandor-sim: $adresse" "$fehler" 2>/dev/null && break
-    kill -0 "$sim" 2>/dev/null || break
-    sleep 0.01
+# vandor starts once the simulator has written its ready line (at most 10 s).
+for ((i = 0; i < 200; i++)); do
+    grep -q "^vandor-sim: $adresse:1979, " "$simlog" && break
+    sleep 0.05
 done
-if ! grep -q "^vandor-sim: $adresse" "$fehler"; then
-    echo "reaktion: vandor-sim did not start on $adresse:" >&2
-    cat "$fehler" >&2
+if ! grep -q "^vandor-sim: $adresse:1979, " "$simlog"; then
+    echo "reaktion: vandor-sim did not start on $adresse" >&2
     kill "$sim" 2>/dev/null
-    rm -f "$summary" "$fehler"
+    rm -f "$summary" "$simlog"
     exit 2
 fi
 QT_QPA_PLATFORM=offscreen "$build/vandor" "$adresse" >/dev/null 2>&1 &
@@ -45,9 +42,9 @@ hwm=$(awk '/VmHWM/ {print $2}' /proc/$vandor/status)
 kill $vandor; wait $vandor 2>/dev/null
 sekunden=$(awk -v f="$frames" 'BEGIN {printf "%.1f", f / 60}')
 echo "frames: $frames in ${sekunden} s of real time"
-grep -E '"(reaction_us|frames_sent|key_packets|scores)"' "$summary" | sed 's/^ */  /'
+grep -E '"(reaction_us|late_answers|frames_sent|key_packets|scores)"' "$summary" | sed 's/^ */  /'
 awk -v c="$ct" -v p="$pt" -v tk="$tick" -v s="$sekunden" 'BEGIN {
     printf "calculation thread: %.2f s CPU = %.3f %% of one core\n", c / tk, 100 * c / tk / s
     printf "whole process (radar drawing included): %.2f s CPU = %.2f %% of one core\n", p / tk, 100 * p / tk / s }'
 echo "peak resident memory (VmHWM): $hwm kB"
-rm -f "$summary" "$fehler"
+rm -f "$summary" "$simlog"

@@ -135,7 +135,12 @@ TEST_P(FalscheLaenge, FromTheServerEndsVandorWithStatus1) {
     Antworte(server, 2, 2, laenge);
     ASSERT_TRUE(l.k.Warten(GRENZE));
     EXPECT_EQ(1, l.k.Exitcode());
-    EXPECT_NE(std::string::npos, l.k.Fehler().find(" bei recvfrom().\n"));
-    EXPECT_EQ(0u, l.k.Fehler().find("Fehler "));
+    // Standard error: the one line about the foreign sender (it came before
+    // any frame), then the error line of the wrong length, and nothing else.
+    const std::string fehler = l.k.Fehler();
+    const std::size_t zeile2 = fehler.find('\n') + 1;
+    EXPECT_EQ(0u, fehler.find("Datagramme von " + LoopbackAdresse(laenge == 1025 ? 32 : 33) + ":")) << fehler;
+    EXPECT_EQ(zeile2, fehler.find("Fehler ")) << fehler;
+    EXPECT_EQ(fehler.size() - std::string(" bei recvfrom().\n").size(), fehler.find(" bei recvfrom().\n")) << fehler;
 }
 INSTANTIATE_TEST_SUITE_P(Start, FalscheLaenge, ::testing::Values(1025, 1027));

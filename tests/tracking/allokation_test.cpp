@@ -1,16 +1,23 @@
 // Decoding and tracking allocate nothing: this program's operator new counts
 // every allocation, and many frames through InterpretScreen, both tracking
 // steps and the motion estimates must leave the count where it was.
+#include <arpa/inet.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "autopilot/player2.h"
+#include "link/aufnahme.h"
 #include "support/frames.h"
+#include "support/gegenstelle.h"
 
 namespace {
 std::atomic<long> allokationen{0};
@@ -85,3 +92,69 @@ TEST(Allokation, DecodingTrackingAndMotionAllocateNothing) {
 }
 
 }  // namespace
+
+// Whole passes of the frame cycle over a loopback link with the link
+// recorded: sending, receiving (a foreign datagram now and then), decoding,
+// deciding and recording, through several write-outs of the recording's
+// buffer, allocate nothing. Only the autopilot's calls are counted, not the
+// stand-in server's.
+TEST(Allokation, WholePassesWithTheLinkRecordedAllocateNothing) {
+    const std::string adresse = LoopbackAdresse(205);
+    Gegenstelle server, fremd;
+    ASSERT_TRUE(server.Binden(adresse, 1979));
+    ASSERT_TRUE(fremd.Binden(LoopbackAdresse(215), 0));
+    const int sd = VandorSocket();
+    auto p = std::make_unique<Player2>(static_cast<std::uint32_t>(sd), ::inet_addr(adresse.c_str()));
+    std::FILE* nichts = std::fopen("/dev/null", "w");
+    p->Ausgabe = nichts;
+    const std::string pfad = "/tmp/vandor-allokation-" + std::to_string(::getpid()) + ".pcap";
+    Aufnahme aufnahme("test");
+    ASSERT_TRUE(aufnahme.Oeffnen(pfad.c_str()));
+    p->AufnahmeSetzen(&aufnahme);
+
+    std::vector<std::unique_ptr<FrameBauer>> frames;
+    for (int k = 0; k < 6; ++k) {
+        auto f = std::make_unique<FrameBauer>(k % 2 ? 0xE2 : 0xE0);
+        for (int i = 0; i < 10 + 3 * k; ++i) f->Asteroid((41 * i + 7 * k) % 1024, (29 * i + 5 * k) % 768, 1 + i % 4, 0);
+        if (k % 2 == 0) f->Ufo(300 + k, 200, 14);
+        f->Schiff(512, 384, 10, 7 - k, -10, 7).Text(100, 740, 1, "SCORE 500").Ende();
+        frames.push_back(std::move(f));
+    }
+
+    constexpr int PAESSE = 3000;
+    long gezaehlt = 0;
+    int fremde = 0;
+    FramePacket antwort{};
+    for (int n = 0; n < PAESSE; ++n) {
+        long vorher = allokationen.load();
+        p->DurchlaufBeginnen();
+        p->SendPacket(p->Zyklus.Keys);
+        gezaehlt += allokationen.load() - vorher;
+
+        KeysPacket k;
+        ASSERT_TRUE(server.EmpfangeKeys(k, std::chrono::milliseconds(5000))) << "pass " << n;
+        antwort = frames[static_cast<std::size_t>(n) % frames.size()]->p;
+        antwort.frameno = static_cast<std::uint8_t>(n + 1);
+        antwort.ping = k.ping;
+        if (n % 10 == 5) {
+            fremd.SendenAn(server.letzterAbsender, &antwort, sizeof antwort);
+            ++fremde;
+        }
+        server.Antworten(&antwort, sizeof antwort);
+
+        vorher = allokationen.load();
+        ASSERT_TRUE(p->ReceivePacket(p->Zyklus.Frame));
+        p->DurchlaufAuswerten(p->Zyklus.Frame);
+        gezaehlt += allokationen.load() - vorher;
+    }
+    EXPECT_EQ(gezaehlt, 0) << "allocations in " << PAESSE << " recorded passes";
+    EXPECT_EQ(aufnahme.Datagramme(), static_cast<std::uint64_t>(2 * PAESSE + fremde));
+    EXPECT_TRUE(aufnahme.Aktiv());
+    EXPECT_EQ(p->FremdeDatagramme, static_cast<std::uint64_t>(fremde));
+    EXPECT_GT(p->Objektspeicher01Anzahl, 5) << "the frames were decoded";
+    aufnahme.Abschliessen();
+    std::remove(pfad.c_str());
+    p.reset();
+    std::fclose(nichts);
+    ::close(sd);
+}

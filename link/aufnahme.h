@@ -1,0 +1,103 @@
+// Aufnahme: a recording of the game link as a pcap file, written with
+// libpcap, so that tcpdump, tshark and every other network tool read it.
+// Each datagram is one record: an IPv4 header and a UDP header with the real
+// addresses and ports, the payload, and a microsecond time stamp.
+//
+// Link type: DLT_RAW (LINKTYPE_RAW, 101 in the file), a record starts with
+// its IPv4 header. It is the raw-IP link type that the most tools read;
+// LINKTYPE_IPV4 (228) would say the same and is younger.
+//
+// Cost: no allocation and no system call per datagram. Records go into a
+// buffer allocated when the file is opened (the stdio buffer of the dump
+// file) and reach the file when the next record would not fit. A record is
+// never split across two writes, so a file cut off by SIGKILL ends with the
+// last whole record written out.
+//
+// Failure: when the file cannot be created or a write fails (a full disk),
+// the recording writes one line to standard error and stops; the caller goes
+// on as if nothing had happened. The game matters more than the file.
+//
+// One thread at a time: the owner records, and closes the recording only
+// when nobody records any more.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+struct pcap;
+struct pcap_dumper;
+
+// One side of a datagram: IPv4 address and UDP port, both in network byte
+// order, as they lie in a sockaddr_in.
+struct Endpunkt {
+    std::uint32_t adresse = 0;
+    std::uint16_t port = 0;
+};
+
+class Aufnahme {
+public:
+    // Bytes collected before they are written out. At about 1.1 kB a pass
+    // (key packet and frame) that is roughly one second of a real-time game,
+    // the most a SIGKILL can cost.
+    static constexpr std::size_t PUFFER_BYTES = 64 * 1024;
+    static constexpr std::size_t IP_UDP_KOPF = 28;  // IPv4 header (20) and UDP header (8)
+    static constexpr std::size_t SATZ_KOPF = 16;    // the pcap record header in the file
+    // Payload bytes a record keeps at most; a longer datagram is recorded
+    // with its full length in the headers and this many bytes captured.
+    static constexpr std::size_t MAX_NUTZLAST = 4096;
+    static_assert(SATZ_KOPF + IP_UDP_KOPF + MAX_NUTZLAST < PUFFER_BYTES);
+
+    // How a failure is reported: the file's name and errno. The default
+    // writes an English line with the program's name; vandor speaks German.
+    using Melder = void (*)(const char* programm, const char* pfad, int fehler);
+
+    explicit Aufnahme(const char* programm, Melder melder = nullptr);
+    ~Aufnahme();
+    Aufnahme(const Aufnahme&) = delete;
+    Aufnahme& operator=(const Aufnahme&) = delete;
+
+    // Creates the file and writes its header out at once, so that a file that
+    // cannot be written is known before the first pass. False (after the one
+    // line) when that fails.
+    bool Oeffnen(const char* pfad);
+    // Records one datagram of `laenge` bytes, of which `vorhanden` are in
+    // `daten` (a receive buffer may have held less than the datagram), with
+    // the current time.
+    void Datagramm(Endpunkt von, Endpunkt an, const void* daten, std::size_t laenge, std::size_t vorhanden);
+    void Datagramm(Endpunkt von, Endpunkt an, const void* daten, std::size_t laenge) {
+        Datagramm(von, an, daten, laenge, laenge);
+    }
+    // The same with a time stamp given in microseconds since 1970.
+    void DatagrammZu(std::int64_t mikrosekunden, Endpunkt von, Endpunkt an, const void* daten, std::size_t laenge,
+                     std::size_t vorhanden);
+    // Writes out what is buffered and closes the file. Idempotent.
+    void Abschliessen();
+
+    bool Aktiv() const { return dumper_ != nullptr; }
+    std::uint64_t Datagramme() const { return datagramme_; }  // records written so far
+
+private:
+    bool Ausschreiben();  // the buffer to the file; false after a failure
+    void Aufgeben(int fehler);
+
+    const char* programm_;
+    Melder melder_;
+    const char* pfad_ = nullptr;
+    pcap* pcap_ = nullptr;
+    pcap_dumper* dumper_ = nullptr;
+    std::unique_ptr<char[]> puffer_;  // the stdio buffer of the dump file
+    std::size_t gefuellt_ = 0;        // bytes in the buffer not yet written out
+    std::uint64_t datagramme_ = 0;
+    std::uint8_t satz_[IP_UDP_KOPF + MAX_NUTZLAST] = {};  // one record being built
+};
+
+// The address the system sends from towards `ziel`, in network byte order
+// (0 when there is no route). Used where a socket is bound to any address
+// and the recording wants the real local one.
+std::uint32_t QuellAdresseZu(std::uint32_t ziel);
+
+// The recording that an ending process writes out before it goes
+// (ProzessBeenden); nullptr: none.
+void ProzessAufnahmeSetzen(Aufnahme* aufnahme);
+void ProzessAufnahmeAbschliessen();

@@ -1,0 +1,249 @@
+// The evaluation: vandor-auswertung's figures from small hand-made seed files
+// (medians, quartiles, ratios, the edge cases of points per life and hit
+// rate), its refusal of an incomplete game, and a short whole run of
+// tools/evaluate.sh with its seed files, results, report and charts.
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "support/gegenstelle.h"
+#include "support/prozess.h"
+
+namespace {
+using std::chrono::milliseconds;
+
+std::string Ordner(const std::string& name) {
+    const std::string o = "/tmp/vandor-auswertung-test-" + std::to_string(::getpid()) + "-" + name;
+    std::string befehl = "rm -rf '" + o + "'";
+    if (std::system(befehl.c_str()) != 0) return o;
+    ::mkdir(o.c_str(), 0700);
+    return o;
+}
+
+void Entfernen(const std::string& o) {
+    const std::string befehl = "rm -rf '" + o + "'";
+    EXPECT_EQ(std::system(befehl.c_str()), 0);
+}
+
+void Datei(const std::string& pfad, const std::string& inhalt) { std::ofstream(pfad) << inhalt; }
+
+QJsonObject JsonDatei(const std::string& pfad) {
+    return QJsonDocument::fromJson(QByteArray::fromStdString(DateiLesen(pfad))).object();
+}
+
+// A seed file as vandor-auswertung seed writes it, with one autopilot and one
+// baseline.
+std::string SeedDatei(int seed, int punkte, int leben, int schuesse, int treffer, int zufallPunkte) {
+    auto spieler = [](const char* name, const char* rolle, int p, int l, int s, int t) {
+        const std::string rate = s > 0 ? std::to_string(static_cast<double>(t) / s) : "null";
+        return std::string("{\"player\": \"") + name + "\", \"role\": \"" + rolle +
+               "\", \"score\": " + std::to_string(p) + ", \"lives_lost\": " + std::to_string(l) +
+               ", \"points_per_life\": " + std::to_string(static_cast<double>(p) / (l > 0 ? l : 1)) +
+               ", \"shots\": " + std::to_string(s) + ", \"hits\": " + std::to_string(t) + ", \"hit_rate\": " + rate +
+               ", \"asteroids_destroyed\": 1, \"saucers_destroyed\": 0, \"calibrations\": null}";
+    };
+    return "{\"seed\": " + std::to_string(seed) + ", \"frames\": 600, \"players\": [" +
+           spieler("vandor", "autopilot", punkte, leben, schuesse, treffer) + ", " +
+           spieler("random", "baseline", zufallPunkte, 2, 0, 0) + "]}";
+}
+
+}  // namespace
+
+TEST(Auswertung, MergeGivesMediansQuartilesAndRatios) {
+    const std::string o = Ordner("merge");
+    // Scores 1000, 3000, 2000, 10000 (median 2500, quartiles 1750 and 4750);
+    // seed 4 loses no life, so its points per life are its score.
+    Datei(o + "/s1.json", SeedDatei(1, 1000, 2, 100, 20, 500));
+    Datei(o + "/s2.json", SeedDatei(2, 3000, 3, 100, 30, 500));
+    Datei(o + "/s3.json", SeedDatei(3, 2000, 4, 100, 10, 1000));
+    Datei(o + "/s4.json", SeedDatei(4, 10000, 0, 200, 100, 1000));
+    Kindprozess k;
+    ASSERT_TRUE(k.Starten(BinaerPfad("vandor-auswertung"),
+                          {"merge", o + "/aus", o + "/s3.json", o + "/s1.json", o + "/s4.json", o + "/s2.json"},
+                          {"QT_QPA_PLATFORM=offscreen"}));
+    ASSERT_TRUE(k.Warten(milliseconds(60000)));
+    ASSERT_EQ(k.Exitcode(), 0) << k.Fehler();
+
+    const QJsonObject r = JsonDatei(o + "/aus/results.json");
+    ASSERT_EQ(r["seeds"].toArray().size(), 4);
+    EXPECT_EQ(r["seeds"].toArray()[0].toObject()["seed"].toInteger(), 1) << "sorted by seed";
+    const QJsonArray z = r["summary"].toArray();
+    ASSERT_EQ(z.size(), 2);
+    const QJsonObject v = z[0].toObject();
+    EXPECT_EQ(v["player"].toString(), "vandor");
+    const QJsonObject punkte = v["score"].toObject();
+    EXPECT_DOUBLE_EQ(punkte["median"].toDouble(), 2500);
+    EXPECT_DOUBLE_EQ(punkte["q1"].toDouble(), 1750);
+    EXPECT_DOUBLE_EQ(punkte["q3"].toDouble(), 4750);
+    EXPECT_DOUBLE_EQ(punkte["min"].toDouble(), 1000);
+    EXPECT_DOUBLE_EQ(punkte["max"].toDouble(), 10000);
+    // Points per life 500, 1000, 500, 10000: median 750.
+    EXPECT_DOUBLE_EQ(v["points_per_life"].toObject()["median"].toDouble(), 750);
+    // Hit rates 0.2, 0.3, 0.1, 0.5: median 0.25.
+    EXPECT_NEAR(v["hit_rate"].toObject()["median"].toDouble(), 0.25, 1e-9);
+    // The baseline never fired: no hit rate at all.
+    EXPECT_TRUE(z[1].toObject()["hit_rate"].isNull());
+
+    const QJsonArray verh = r["ratios"].toArray();
+    ASSERT_EQ(verh.size(), 1);
+    const QJsonObject q = verh[0].toObject();
+    EXPECT_EQ(q["baseline"].toString(), "random");
+    EXPECT_DOUBLE_EQ(q["score"].toDouble(), 2500.0 / 750.0);
+    EXPECT_DOUBLE_EQ(q["points_per_life"].toDouble(), 750.0 / 375.0);
+
+    const std::string bericht = DateiLesen(o + "/aus/report.md");
+    EXPECT_NE(bericht.find("| vandor | 2,500 (1,750 – 4,750) | 750 (500 – 3,250) | 25.0 % (17.5 % – 35.0 %) |"),
+              std::string::npos)
+        << bericht;
+    EXPECT_NE(bericht.find("| vandor / random | 3.3x | 2.0x | – |"), std::string::npos) << bericht;
+    for (const char* bild : {"score-per-seed", "points-per-life", "hit-rate"}) {
+        QImage i;
+        ASSERT_TRUE(i.load(QString::fromStdString(o + "/aus/" + bild + ".png"))) << bild;
+        EXPECT_EQ(i.size(), QSize(900, 520)) << bild;
+    }
+    Entfernen(o);
+}
+
+TEST(Auswertung, SeedRefusesAGameThatDidNotRunItsFramesAndCountsCalibrations) {
+    const std::string o = Ordner("seed");
+    const std::string summary = R"({"seed": 9, "frames": FRAMES, "scores": [120, 30], "games": 2, "lives_lost": 3,
+        "shots_fired": 10, "shot_hits": 4, "asteroids_destroyed": {"total": 5}, "saucers_destroyed": {"total": 1},
+        "hyperspace_jumps": 0, "late_answers": 0, "reaction_us": {"count": 0}, "reaction_histogram_us": []})";
+    auto mit = [&](const char* frames) {
+        std::string s = summary;
+        s.replace(s.find("FRAMES"), 6, frames);
+        return s;
+    };
+    Datei(o + "/ganz.json", mit("600"));
+    Datei(o + "/halb.json", mit("300"));
+    Datei(o + "/vandor.log", "Kalibrierung Winkel: 1.0 ( 57.3 Grad)\nFehler\nKalibrierung Winkel: 2.0 ( 114.6 Grad)\n");
+    Kindprozess gut;
+    ASSERT_TRUE(gut.Starten(
+        BinaerPfad("vandor-auswertung"),
+        {"seed", o + "/seed-9.json", "9", "600", "vandor=autopilot:" + o + "/ganz.json:" + o + "/vandor.log"},
+        {"QT_QPA_PLATFORM=offscreen"}));
+    ASSERT_TRUE(gut.Warten(milliseconds(30000)));
+    ASSERT_EQ(gut.Exitcode(), 0) << gut.Fehler();
+    const QJsonObject p = JsonDatei(o + "/seed-9.json")["players"].toArray()[0].toObject();
+    EXPECT_EQ(p["score"].toInteger(), 150);
+    EXPECT_DOUBLE_EQ(p["points_per_life"].toDouble(), 50);
+    EXPECT_DOUBLE_EQ(p["hit_rate"].toDouble(), 0.4);
+    EXPECT_EQ(p["calibrations"].toInteger(), 2);
+    EXPECT_TRUE(p["reaction_us"].isNull());
+
+    Kindprozess halb;
+    ASSERT_TRUE(halb.Starten(BinaerPfad("vandor-auswertung"),
+                             {"seed", o + "/seed-9b.json", "9", "600", "vandor=autopilot:" + o + "/halb.json"},
+                             {"QT_QPA_PLATFORM=offscreen"}));
+    ASSERT_TRUE(halb.Warten(milliseconds(30000)));
+    EXPECT_EQ(halb.Exitcode(), 1);
+    EXPECT_NE(halb.Fehler().find("vandor: the game of seed 9 did not run its 600 frames (300 frames"),
+              std::string::npos)
+        << halb.Fehler();
+    EXPECT_NE(::access((o + "/seed-9b.json").c_str(), F_OK), 0);
+    Entfernen(o);
+}
+
+// Two seeds of 600 frames and a real-time game of 120 frames (two seconds),
+// on 127.0.NETZ.243 to .245.
+TEST(Auswertung, AShortWholeRun) {
+    const std::string o = Ordner("lauf");
+    const std::string a = LoopbackAdresse(1);
+    const std::string netz = a.substr(6, a.rfind('.') - 6);
+    Kindprozess lauf;
+    ASSERT_TRUE(lauf.Starten(std::string(VANDOR_SOURCE_DIR) + "/tools/evaluate.sh", {"all", VANDOR_BINARY_DIR, o},
+                             {"EVAL_SEEDS=3 4", "EVAL_FRAMES=600", "EVAL_REALTIME_FRAMES=120", "EVAL_JOBS=2",
+                              "EVAL_NET=" + netz, "EVAL_HOST=244", "QT_QPA_PLATFORM=offscreen"}));
+    ASSERT_TRUE(lauf.Warten(milliseconds(180000))) << lauf.Fehler();
+    ASSERT_EQ(lauf.Exitcode(), 0) << lauf.Fehler();
+    EXPECT_NE(lauf.Fehler().find("6/6 games"), std::string::npos) << lauf.Fehler();
+
+    for (const char* seed : {"3", "4"}) {
+        const QJsonObject s = JsonDatei(o + "/seeds/seed-" + seed + ".json");
+        EXPECT_EQ(s["frames"].toInteger(), 600);
+        const QJsonArray p = s["players"].toArray();
+        ASSERT_EQ(p.size(), 3) << seed;
+        EXPECT_EQ(p[0].toObject()["player"].toString(), "vandor");
+        EXPECT_TRUE(p[0].toObject()["calibrations"].isDouble());
+        EXPECT_GT(p[0].toObject()["shots"].toInteger(), 0);
+        EXPECT_EQ(p[2].toObject()["player"].toString(), "idle");
+        EXPECT_EQ(p[2].toObject()["shots"].toInteger(), 0);
+    }
+    const QJsonObject r = JsonDatei(o + "/results.json");
+    EXPECT_EQ(r["summary"].toArray().size(), 3);
+    EXPECT_EQ(r["ratios"].toArray().size(), 2);
+    const QJsonObject e = r["realtime"].toObject();
+    EXPECT_EQ(e["frames"].toInteger(), 120);
+    EXPECT_GT(e["reaction_us"].toObject()["count"].toInteger(), 60);
+    QImage bild;
+    EXPECT_TRUE(bild.load(QString::fromStdString(o + "/reaction-times.png")));
+    EXPECT_NE(DateiLesen(o + "/report.md").find("## Reaction time in real time"), std::string::npos);
+
+    // The merge alone gives the same results again.
+    Kindprozess merge;
+    ASSERT_TRUE(merge.Starten(std::string(VANDOR_SOURCE_DIR) + "/tools/evaluate.sh", {"merge", VANDOR_BINARY_DIR, o},
+                              {"QT_QPA_PLATFORM=offscreen"}));
+    ASSERT_TRUE(merge.Warten(milliseconds(60000)));
+    ASSERT_EQ(merge.Exitcode(), 0) << merge.Fehler();
+    EXPECT_EQ(JsonDatei(o + "/results.json"), r);
+    Entfernen(o);
+}
+
+namespace {
+// Processes whose command line mentions the text.
+int ProzesseMit(const std::string& text) {
+    int n = 0;
+    DIR* d = ::opendir("/proc");
+    if (!d) return -1;
+    while (const dirent* e = ::readdir(d)) {
+        if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
+        std::string zeile = DateiLesen(std::string("/proc/") + e->d_name + "/cmdline");
+        for (char& c : zeile)
+            if (c == '\0') c = ' ';
+        if (zeile.find(text) != std::string::npos) ++n;
+    }
+    ::closedir(d);
+    return n;
+}
+}  // namespace
+
+// A stop (TERM, as Ctrl-C gives SIGINT) in the middle of the games ends the
+// script and every game under way: no simulator, no vandor is left. On
+// 127.0.NETZ.248 and .249.
+TEST(Auswertung, AStopEndsEveryGameUnderWay) {
+    const std::string o = Ordner("stopp");
+    const std::string a = LoopbackAdresse(1);
+    const std::string netz = a.substr(6, a.rfind('.') - 6);
+    const std::string praefix = "127.0." + netz + ".";
+    Kindprozess lauf;
+    ASSERT_TRUE(lauf.Starten(std::string(VANDOR_SOURCE_DIR) + "/tools/evaluate.sh", {"all", VANDOR_BINARY_DIR, o},
+                             {"EVAL_SEEDS=4", "EVAL_FRAMES=1000000", "EVAL_JOBS=2", "EVAL_NET=" + netz, "EVAL_HOST=248",
+                              "QT_QPA_PLATFORM=offscreen"}));
+    // Both slots play: a vandor on each of the two addresses.
+    const auto ende = std::chrono::steady_clock::now() + milliseconds(30000);
+    while (std::chrono::steady_clock::now() < ende &&
+           (ProzesseMit("vandor " + praefix + "248") == 0 || ProzesseMit("vandor " + praefix + "249") == 0))
+        std::this_thread::sleep_for(milliseconds(20));
+    ASSERT_EQ(ProzesseMit("vandor " + praefix + "248"), 1) << lauf.Fehler();
+    ::kill(lauf.pid, SIGTERM);
+    ASSERT_TRUE(lauf.Warten(milliseconds(20000)));
+    EXPECT_EQ(lauf.Exitcode(), 1) << lauf.Fehler();
+    EXPECT_NE(lauf.Fehler().find("evaluate: stopped"), std::string::npos) << lauf.Fehler();
+    for (const char* ende2 : {"248", "249"}) {
+        EXPECT_EQ(ProzesseMit("vandor " + praefix + ende2), 0) << ende2;
+        EXPECT_EQ(ProzesseMit("--bind " + praefix + ende2), 0) << ende2;
+    }
+    Entfernen(o);
+}

@@ -1,0 +1,161 @@
+// make play's script (tools/play.sh): under a real X server it opens the game
+// view and the radar, the game runs, and closing either window or a Ctrl-C
+// ends both programs with the game summary printed; headless it plays for
+// the given seconds; vandor starts only after the simulator's ready line.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "support/gegenstelle.h"
+#include "support/prozess.h"
+#include "support/xvfb.h"
+
+namespace {
+using std::chrono::milliseconds;
+
+bool Vorhanden(const char* pfad) { return ::access(pfad, X_OK) == 0; }
+
+std::string PlaySkript() { return std::string(VANDOR_SOURCE_DIR) + "/tools/play.sh"; }
+
+// The JSON summary play.sh prints after "play: game summary".
+QJsonObject Zusammenfassung(const std::string& ausgabe) {
+    const auto p = ausgabe.find("play: game summary\n");
+    if (p == std::string::npos) return {};
+    const std::string json = ausgabe.substr(p + 19);
+    return QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
+}
+
+// Waits until the text shows up in the process's standard error.
+bool WartenAufFehlerText(Kindprozess& k, const std::string& text, milliseconds grenze) {
+    const auto ende = std::chrono::steady_clock::now() + grenze;
+    while (std::chrono::steady_clock::now() < ende) {
+        if (k.Fehler().find(text) != std::string::npos) return true;
+        if (!k.LaeuftNoch()) return false;
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+    return false;
+}
+
+std::string ErstesFenster(const std::string& display, const std::string& name) {
+    // --sync waits until such a window is mapped (the helper gives up after 10 s).
+    const std::string ids = Xdotool(display, {"search", "--sync", "--onlyvisible", "--name", name});
+    return ids.substr(0, ids.find('\n'));
+}
+
+enum class Ende { EscapeImRadar, EscapeImSpiel, StrgC };
+
+}  // namespace
+
+TEST(Play, WithADisplayBothWindowsOpenAndEitherEndsBoth) {
+    if (!Vorhanden("/usr/bin/Xvfb") || !Vorhanden("/usr/bin/xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
+    VirtuellerBildschirm xs;
+    ASSERT_TRUE(xs.Starten());
+    const struct {
+        Ende ende;
+        int netz;
+        const char* name;
+    } faelle[] = {
+        {Ende::EscapeImRadar, 171, "Escape in the radar window"},
+        {Ende::EscapeImSpiel, 172, "Escape in the game window"},
+        {Ende::StrgC, 173, "Ctrl-C (SIGINT to the script)"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        const std::string adresse = LoopbackAdresse(fall.netz);
+        Kindprozess play;
+        ASSERT_TRUE(play.Starten(PlaySkript(), {VANDOR_BINARY_DIR, "60"},
+                                 {"DISPLAY=" + xs.display, "QT_QPA_PLATFORM=xcb", "PLAY_ADDRESS=" + adresse,
+                                  "PLAY_SIM_OPTIONS=--progress 30 --seed 3"}));
+        const std::string radar = ErstesFenster(xs.display, "Vandor mit Radar");
+        const std::string spiel = ErstesFenster(xs.display, "vandor-sim " + adresse);
+        ASSERT_FALSE(radar.empty()) << play.Fehler();
+        ASSERT_FALSE(spiel.empty()) << play.Fehler();
+        // The game runs: the simulator counts 60 frames (one second of play).
+        ASSERT_TRUE(WartenAufFehlerText(play, "vandor-sim: 60 frames", milliseconds(30000))) << play.Fehler();
+
+        if (fall.ende == Ende::StrgC) {
+            ::kill(play.pid, SIGINT);
+        } else {
+            const std::string& fenster = fall.ende == Ende::EscapeImRadar ? radar : spiel;
+            Xdotool(xs.display, {"windowfocus", "--sync", fenster});
+            Xdotool(xs.display, {"key", "--window", fenster, "Escape"});
+        }
+        ASSERT_TRUE(play.Warten(milliseconds(15000))) << "play.sh did not end\n" << play.Fehler();
+        EXPECT_EQ(0, play.Exitcode()) << play.Fehler();
+        const std::string aus = play.Ausgabe();
+        const QJsonObject s = Zusammenfassung(aus);
+        ASSERT_FALSE(s.isEmpty()) << aus;
+        EXPECT_GE(s["frames"].toInteger(), 60) << aus;
+        // Vandor played (on a busy machine it may miss a frame now and then).
+        EXPECT_GT(s["key_packets"].toInteger(), 1) << aus;
+        EXPECT_EQ(s["mode"].toString(), "realtime");
+        EXPECT_EQ(s["seed"].toInteger(), 3);
+        // Both windows are gone: both programs ended.
+        EXPECT_EQ("", Xdotool(xs.display, {"search", "--onlyvisible", "--name", "Vandor mit Radar"}));
+        EXPECT_EQ("", Xdotool(xs.display, {"search", "--onlyvisible", "--name", "vandor-sim " + adresse}));
+    }
+}
+
+TEST(Play, WithoutADisplayVandorPlaysHeadlessForTheSeconds) {
+    Kindprozess play;
+    ASSERT_TRUE(play.Starten(PlaySkript(), {VANDOR_BINARY_DIR, "2"},
+                             {"DISPLAY=", "PLAY_ADDRESS=" + LoopbackAdresse(174), "PLAY_SIM_OPTIONS=--seed 4"}));
+    ASSERT_TRUE(play.Warten(milliseconds(30000))) << play.Fehler();
+    EXPECT_EQ(0, play.Exitcode()) << play.Fehler();
+    const std::string aus = play.Ausgabe();
+    EXPECT_NE(aus.find("play: no display, vandor runs headless for 2 s"), std::string::npos) << aus;
+    const QJsonObject s = Zusammenfassung(aus);
+    ASSERT_FALSE(s.isEmpty()) << aus;
+    // The game ran (how many frames depends on how soon vandor is up), and
+    // the script ended by itself once the seconds were over.
+    EXPECT_GT(s["frames"].toInteger(), 0) << aus;
+    EXPECT_GT(s["key_packets"].toInteger(), 0) << aus;
+}
+
+// Stand-ins for the two programs in a folder of their own: a simulator that
+// never says it is listening (or gives up at once), and a vandor that leaves
+// a mark when it is started.
+TEST(Play, VandorStartsOnlyAfterTheReadyLine) {
+    const std::string ordner = "/tmp/vandor-play-test-" + std::to_string(::getpid());
+    ::mkdir(ordner.c_str(), 0700);
+    const std::string marke = ordner + "/vandor-started";
+    auto skript = [&](const std::string& name, const std::string& rumpf) {
+        std::ofstream(ordner + "/" + name) << "#!/bin/sh\n" << rumpf << "\n";
+        ::chmod((ordner + "/" + name).c_str(), 0700);
+    };
+    skript("vandor", "touch " + marke);
+    const struct {
+        const char* sim;
+        const char* meldung;
+    } faelle[] = {
+        // Silent for longer than the script waits; ends by itself later.
+        {"echo 'vandor-sim: starting' >&2; exec sleep 20",
+         "play: vandor-sim did not say within 1 s that it is listening on"},
+        {"echo 'vandor-sim: cannot bind' >&2; exit 1", "play: vandor-sim ended (status 1) before it was listening on"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.sim);
+        skript("vandor-sim", fall.sim);
+        std::remove(marke.c_str());
+        Kindprozess play;
+        ASSERT_TRUE(play.Starten(PlaySkript(), {ordner, "5"},
+                                 {"DISPLAY=", "PLAY_ADDRESS=" + LoopbackAdresse(175), "PLAY_START_SECONDS=1"}));
+        ASSERT_TRUE(play.Warten(milliseconds(15000)));
+        EXPECT_EQ(1, play.Exitcode());
+        EXPECT_NE(play.Fehler().find(fall.meldung), std::string::npos) << play.Fehler();
+        EXPECT_NE(::access(marke.c_str(), F_OK), 0) << "vandor was started";
+    }
+    std::remove((ordner + "/vandor").c_str());
+    std::remove((ordner + "/vandor-sim").c_str());
+    ::rmdir(ordner.c_str());
+}

@@ -1,0 +1,288 @@
+#!/usr/bin/env bash
+# make evaluate: how well Vandor plays, against the simulator's built-in
+# players as baselines.
+#
+#   tools/evaluate.sh all BUILD OUT
+#       Every seed (EVAL_SEEDS) with every player, as many games at once as
+#       there are cores (EVAL_JOBS), each on its own loopback address; then
+#       one real-time game for the reaction times; then the merge.
+#   tools/evaluate.sh seed BUILD OUT SEED [ADDRESS]
+#       One seed with every player, one game after the other on ADDRESS:
+#       OUT/seeds/seed-SEED.json. Split thousands of seeds over machines
+#       with any runner (see docs/evaluation.md) and merge afterwards.
+#   tools/evaluate.sh realtime BUILD OUT [ADDRESS]
+#       The real-time game: OUT/realtime.json.
+#   tools/evaluate.sh merge BUILD OUT
+#       OUT/seeds/*.json (and OUT/realtime.json, if there) into
+#       OUT/results.json, OUT/report.md and the charts OUT/*.png.
+#
+# Environment: EVAL_SEEDS (a count N for the seeds 1..N, or a list "3 8 21";
+# default 20), EVAL_FRAMES (frames per game, default 18000: five minutes of
+# game time), EVAL_REALTIME_FRAMES (default 3600: one minute; 0 skips the
+# real-time game), EVAL_JOBS (games at once, default the number of cores),
+# EVAL_NET and EVAL_HOST (the games use 127.0.EVAL_NET.EVAL_HOST and up, the
+# real-time game the address below; default 127.0.0.200 and 127.0.0.199),
+# EVAL_PLAYERS (names from the list below, default all), EVAL_GAME_SECONDS
+# (time limit of one game, default 300).
+set -u
+
+# The players, one line each: its name, then how it plays. "sim:NAME" is a
+# built-in player of vandor-sim (a baseline); "vandor" is vandor over UDP
+# against vandor-sim in lockstep, "vandor:VAR=VALUE" the same with that
+# variable in vandor's environment.
+SPIELER=(
+    "vandor vandor"
+    "random sim:random"
+    "idle sim:idle"
+)
+
+befehl=${1:-}
+build=${2:-build}
+out=${3:-evaluation}
+frames=${EVAL_FRAMES:-18000}
+echtzeitFrames=${EVAL_REALTIME_FRAMES:-3600}
+netz=${EVAL_NET:-0}
+erster=${EVAL_HOST:-200}
+spielFrist=${EVAL_GAME_SECONDS:-300}
+sim="$build/vandor-sim"
+vandor="$build/vandor"
+auswertung="$build/vandor-auswertung"
+
+fehler() {
+    echo "evaluate: $*" >&2
+    exit 1
+}
+
+for p in "$sim" "$vandor" "$auswertung"; do
+    [ -x "$p" ] || fehler "$p is missing; run 'make build' first (vandor-auswertung needs qt6-charts-dev)"
+done
+
+# The chosen players' lines.
+spielerListe() {
+    local zeile name
+    for zeile in "${SPIELER[@]}"; do
+        name=${zeile%% *}
+        if [ -z "${EVAL_PLAYERS:-}" ] || [[ " $EVAL_PLAYERS " == *" $name "* ]]; then
+            echo "$zeile"
+        fi
+    done
+}
+
+# Waits until vandor-sim has written its ready line to LOG (or has ended).
+wartenBisBereit() {
+    local pid=$1 log=$2 adresse=$3 i
+    for ((i = 0; i < 200; i++)); do
+        grep -q "^vandor-sim: $adresse:1979, " "$log" && return 0
+        kill -0 "$pid" 2>/dev/null || return 1
+        sleep 0.05
+    done
+    return 1
+}
+
+# vandor-sim with the options, and vandor (headless, offscreen radar) on
+# ADDRESS once the simulator is listening; until the simulator has made its
+# frames. vandor's standard output goes to LOG. Fails when vandor ends first
+# or the game takes longer than EVAL_GAME_SECONDS.
+spielMitVandor() {
+    local adresse=$1 summary=$2 log=$3 umgebung=$4
+    shift 4
+    local simlog="$log.sim" sim_pid vandor_pid status
+    timeout "$spielFrist" "$sim" --bind "$adresse" --summary "$summary" "$@" 2>"$simlog" &
+    sim_pid=$!
+    if ! wartenBisBereit "$sim_pid" "$simlog" "$adresse"; then
+        kill "$sim_pid" 2>/dev/null
+        wait "$sim_pid" 2>/dev/null
+        echo "evaluate: vandor-sim on $adresse did not start: $(cat "$simlog")" >&2
+        return 1
+    fi
+    # shellcheck disable=SC2086  # the variables are words of their own
+    env QT_QPA_PLATFORM=offscreen $umgebung "$vandor" "$adresse" >"$log" 2>&1 &
+    vandor_pid=$!
+    laufend="$sim_pid $vandor_pid"
+    wait -n "$sim_pid" "$vandor_pid"
+    if kill -0 "$sim_pid" 2>/dev/null; then
+        kill "$sim_pid" 2>/dev/null
+        wait "$sim_pid" 2>/dev/null
+        wait "$vandor_pid"
+        status=$?
+        laufend=""
+        echo "evaluate: vandor on $adresse ended (status $status) before the game did: $(tail -n 3 "$log")" >&2
+        return 1
+    fi
+    wait "$sim_pid"
+    status=$?
+    kill "$vandor_pid" 2>/dev/null
+    wait "$vandor_pid" 2>/dev/null
+    laufend=""
+    if [ "$status" -ne 0 ]; then
+        echo "evaluate: the game on $adresse failed (status $status; 124: longer than ${spielFrist} s)" >&2
+        return 1
+    fi
+    rm -f "$simlog"
+}
+
+# The processes of the game under way, ended when the job is stopped. A
+# job in the background is a subshell, which starts without its parent's
+# traps: each job sets this one itself.
+laufend=""
+spielEndeBeiTerm() { trap 'kill $laufend 2>/dev/null; wait; exit 143' TERM; }
+
+# One seed, every player, one game after the other; a line per game to
+# OUT/.progress for the progress bar.
+seedSpielen() {
+    local seed=$1 adresse=$2 zeile name art tmp argumente=()
+    spielEndeBeiTerm
+    case "$seed" in '' | *[!0-9]*) fehler "SEED must be a whole number, not '$seed'" ;; esac
+    tmp=$(mktemp -d /tmp/vandor-evaluate.XXXXXX)
+    mkdir -p "$out/seeds"
+    while read -r name art; do
+        case "$art" in
+            sim:*)
+                timeout "$spielFrist" "$sim" --player "${art#sim:}" --seed "$seed" --frames "$frames" \
+                    --summary "$tmp/$name.json" 2>/dev/null || { rm -rf "$tmp"; fehler "seed $seed, $name failed"; }
+                argumente+=("$name=baseline:$tmp/$name.json")
+                ;;
+            vandor | vandor:*)
+                local umgebung=""
+                [ "$art" = vandor ] || umgebung=${art#vandor:}
+                spielMitVandor "$adresse" "$tmp/$name.json" "$tmp/$name.log" "$umgebung" \
+                    --lockstep --seed "$seed" --frames "$frames" || { rm -rf "$tmp"; fehler "seed $seed, $name failed"; }
+                argumente+=("$name=autopilot:$tmp/$name.json:$tmp/$name.log")
+                ;;
+            *) rm -rf "$tmp"; fehler "unknown kind of player '$art' for $name" ;;
+        esac
+        echo "$seed $name" >>"$out/.progress"
+    done < <(spielerListe)
+    "$auswertung" seed "$out/seeds/seed-$seed.json" "$seed" "$frames" "${argumente[@]}"
+    local status=$?
+    rm -rf "$tmp"
+    return $status
+}
+
+# The real-time game (seed 5), its files in TMP.
+echtzeitSpielen() {
+    local adresse=$1 tmp=$2
+    spielEndeBeiTerm
+    mkdir -p "$out"
+    rm -f "$out/realtime.json"
+    spielMitVandor "$adresse" "$out/realtime.json" "$tmp/vandor.log" "" --seed 5 --frames "$echtzeitFrames" \
+        --progress 60 || fehler "the real-time game failed"
+}
+
+zusammenfuehren() {
+    local dateien=("$out"/seeds/seed-*.json) echt=()
+    [ -e "${dateien[0]}" ] || fehler "no seed files in $out/seeds"
+    [ -f "$out/realtime.json" ] && echt=(--realtime "$out/realtime.json")
+    "$auswertung" merge "$out" "${echt[@]}" "${dateien[@]}"
+}
+
+# Ends the jobs (process ids) and with them their games, then the script.
+abbrechen() {
+    local pid
+    for pid in "$@"; do [ -n "$pid" ] && kill -TERM "$pid" 2>/dev/null; done
+    wait
+    echo >&2
+    fehler "stopped"
+}
+
+# The loops that watch the jobs use no command substitution: a signal that
+# comes while bash reads one can leave it with a syntax error.
+
+# A bar on the terminal: [#####.....] done/all text
+balken() {
+    local fertig=$1 alle=$2 text=$3 breite=40 voll
+    local rauten='########################################' punkte='........................................'
+    voll=$((alle > 0 ? fertig * breite / alle : 0))
+    ((voll > breite)) && voll=$breite
+    printf '\r[%s%s] %d/%d %s ' "${rauten:0:voll}" "${punkte:0:breite-voll}" "$fertig" "$alle" "$text" >&2
+}
+
+# The lines of FILE (ending in SUFFIX, if given) into the variable gezaehlt.
+zeilenZaehlen() {
+    local zeile
+    gezaehlt=0
+    [ -f "$1" ] || return 0
+    while IFS= read -r zeile; do
+        [[ -z "${2:-}" || "$zeile" == *"$2" ]] && gezaehlt=$((gezaehlt + 1))
+    done <"$1"
+}
+
+allesSpielen() {
+    local seeds jobs
+    case "${EVAL_SEEDS:-20}" in
+        *[!0-9]*) seeds=${EVAL_SEEDS} ;;
+        *) seeds=$(seq 1 "${EVAL_SEEDS:-20}") ;;
+    esac
+    jobs=${EVAL_JOBS:-$(nproc)}
+    local -a liste=($seeds) slotPid=() slotSeed=()
+    local spielerZahl alle naechster=0 fertig=0 fehlgeschlagen=0 slot start=$SECONDS
+    spielerZahl=$(spielerListe | wc -l)
+    alle=$((${#liste[@]} * spielerZahl))
+    rm -rf "$out/seeds" "$out/realtime.json" "$out/.progress"
+    mkdir -p "$out/seeds"
+    : >"$out/.progress"
+    echo "evaluate: ${#liste[@]} seeds x $spielerZahl players, $frames frames each, $jobs at once" >&2
+    # Ctrl-C or TERM: the loops below see the flag within 0.2 s, and every
+    # job under way ends its game (the jobs in the background ignore SIGINT
+    # themselves, so they are told with TERM).
+    abbruch=""
+    trap 'abbruch=1' INT TERM
+    # A slot is a loopback address; a seed runs its games there one by one.
+    while :; do
+        [ -n "$abbruch" ] && abbrechen "${slotPid[@]}"
+        for ((slot = 0; slot < jobs; slot++)); do
+            if [ -n "${slotPid[slot]:-}" ] && ! kill -0 "${slotPid[slot]}" 2>/dev/null; then
+                wait "${slotPid[slot]}" || fehlgeschlagen=$((fehlgeschlagen + 1))
+                slotPid[slot]=""
+            fi
+            if [ -z "${slotPid[slot]:-}" ] && [ "$naechster" -lt "${#liste[@]}" ]; then
+                seedSpielen "${liste[naechster]}" "127.0.$netz.$((erster + slot))" &
+                slotPid[slot]=$!
+                slotSeed[slot]=${liste[naechster]}
+                naechster=$((naechster + 1))
+            fi
+        done
+        zeilenZaehlen "$out/.progress"
+        fertig=$gezaehlt
+        balken "$fertig" "$alle" "games ($((SECONDS - start)) s)"
+        local laeuft=0
+        for ((slot = 0; slot < jobs; slot++)); do [ -n "${slotPid[slot]:-}" ] && laeuft=1; done
+        [ "$laeuft" = 0 ] && [ "$naechster" -ge "${#liste[@]}" ] && break
+        sleep 0.2
+    done
+    echo >&2
+    [ "$fehlgeschlagen" -eq 0 ] || fehler "$fehlgeschlagen seeds failed"
+    if [ "$echtzeitFrames" -gt 0 ]; then
+        echo "evaluate: a real-time game of $echtzeitFrames frames ($((echtzeitFrames / 60)) s) for the reaction times" >&2
+        local tmp pid
+        tmp=$(mktemp -d /tmp/vandor-evaluate.XXXXXX)
+        echtzeitSpielen "127.0.$netz.$((erster - 1))" "$tmp" &
+        pid=$!
+        # The simulator writes a line every 60 frames.
+        while kill -0 "$pid" 2>/dev/null; do
+            [ -n "$abbruch" ] && abbrechen "$pid"
+            zeilenZaehlen "$tmp/vandor.log.sim" " frames"
+            balken "$((gezaehlt * 60))" "$echtzeitFrames" "frames in real time"
+            sleep 0.2
+        done
+        wait "$pid" || exit 1
+        rm -rf "$tmp"
+        echo >&2
+    fi
+    zusammenfuehren
+    echo "evaluate: $out/results.json, $out/report.md and the charts written in $((SECONDS - start)) s" >&2
+}
+
+case "$befehl" in
+    all) allesSpielen ;;
+    seed) seedSpielen "${4:-}" "${5:-127.0.$netz.$erster}" ;;
+    realtime)
+        tmp=$(mktemp -d /tmp/vandor-evaluate.XXXXXX)
+        echtzeitSpielen "${4:-127.0.$netz.$((erster - 1))}" "$tmp"
+        status=$?
+        rm -rf "$tmp"
+        exit $status
+        ;;
+    merge) zusammenfuehren ;;
+    *) fehler "usage: tools/evaluate.sh all|seed|realtime|merge BUILD OUT [SEED [ADDRESS]]" ;;
+esac
