@@ -198,12 +198,14 @@ TEST(Fenster, StopEndsTheWaitingReceiveWithoutWakeUpDescriptor) {
             if (!server.Binden(LoopbackAdresse(46), 1979)) std::_Exit(2);
             const int sd = VandorSocket();
             // Every descriptor up to a lowered limit in use.
+            const int erster = ::open("/dev/null", O_RDONLY);
             rlimit grenze{};
             ::getrlimit(RLIMIT_NOFILE, &grenze);
-            grenze.rlim_cur = static_cast<rlim_t>(::dup(0) + 16);
+            grenze.rlim_cur = static_cast<rlim_t>(erster + 16);
             ::setrlimit(RLIMIT_NOFILE, &grenze);
             std::vector<int> belegt;
-            for (int fd = ::dup(0); fd >= 0; fd = ::dup(0)) belegt.push_back(fd);
+            for (int fd = ::open("/dev/null", O_RDONLY); fd >= 0; fd = ::open("/dev/null", O_RDONLY))
+                belegt.push_back(fd);
             const int probe = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
             if (probe >= 0 || errno != EMFILE) {
                 std::fprintf(stderr, "eventfd did not fail with EMFILE\n");
