@@ -27,7 +27,7 @@ EVAL_HOST  ?= 200
 DEB_BUILD := cmake ninja-build g++ qt6-base-dev qt6-charts-dev libpcap-dev fonts-liberation
 # Tests, lint, sanitizers, fuzzing and benchmarks (make test and the rest).
 DEB_TEST  := clang libclang-rt-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps \
-             clang-format clang-tidy cppcheck python3
+             clang-format clang-tidy cppcheck python3 tcpdump
 # The Debian package (make package).
 DEB_PACKAGE := dpkg-dev
 
@@ -97,7 +97,7 @@ $(FUZZ_BUILD)/build.ninja:
 	  -DVANDOR_FUZZ=ON -DVANDOR_TESTS=OFF $(CMAKE_EXTRA)
 
 build-fuzz: deps-test $(FUZZ_BUILD)/build.ninja
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_durchlauf fuzz_radar replay_durchlauf replay_radar
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_durchlauf fuzz_radar fuzz_pcap replay_durchlauf replay_radar replay_pcap
 
 # Runs each fuzz target for FUZZ_SECONDS from the seed corpus in fuzz/corpus;
 # new inputs go to fuzz-out/, crashes to fuzz-out/crash-*.

@@ -8,10 +8,13 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 out="$top/fuzz-out"
 mkdir -p "$out"
 status=0
-for ziel in durchlauf radar; do
+for ziel in durchlauf radar pcap; do
   korpus="$out/corpus-$ziel"
   mkdir -p "$korpus"
+  # Seeds: fuzz/corpus-ZIEL where a target has its own (the capture reader
+  # reads whole pcap files), otherwise the recorded frames of fuzz/corpus.
   seeds="$top/fuzz/corpus"
+  [ -d "$top/fuzz/corpus-$ziel" ] && seeds="$top/fuzz/corpus-$ziel"
   log="$out/$ziel.log"
   QT_QPA_PLATFORM=offscreen "$build/fuzz_$ziel" -max_total_time="$seconds" -max_len=16416 -timeout=10 \
     -rss_limit_mb=4096 -artifact_prefix="$out/crash-$ziel-" -print_final_stats=1 \

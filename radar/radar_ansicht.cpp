@@ -1,0 +1,83 @@
+// The radar view shared by the live window and the replay: timer, painting,
+// resizing, freezing, and the display keys.
+#include "radar/radar_ansicht.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+RadarAnsicht::RadarAnsicht(QWidget* parent) : QWidget(parent) {}
+
+void RadarAnsicht::AnsichtEinrichten(const QString& titel) {
+    eingerichtet_ = true;
+    // Size of the drawing area and title.
+    resize(1033, 796);
+    if (!titel.isEmpty()) setWindowTitle(titel);
+    setFocusPolicy(Qt::StrongFocus);
+    // The repaint timer.
+    timer1.setTimerType(Qt::PreciseTimer);
+    timer1.setInterval(31);
+    connect(&timer1, &QTimer::timeout, this, [this] { OnTimer(); });
+    timer1.start();
+    // The picture buffer and a first picture, not shown yet.
+    PufferAnlegen();
+}
+
+void RadarAnsicht::PufferAnlegen() {
+    grafx = QImage(width() > 0 ? width() : 1, height() > 0 ? height() : 1, QImage::Format_RGB32);
+    RadarbildZeichnen();
+}
+
+void RadarAnsicht::RadarbildZeichnen() {
+    if (!eingerichtet_) return;
+    KopieHolen(bild_);
+    QPainter g(&grafx);
+    RadarbildMaler::RadarbildZeichnen(g, bild_, grafx.width(), grafx.height());
+}
+
+void RadarAnsicht::ZeichnenUndZeigen() {
+    RadarbildZeichnen();
+    repaint();
+}
+
+void RadarAnsicht::OnTimer() { ZeichnenUndZeigen(); }
+
+void RadarAnsicht::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawImage(0, 0, grafx);
+}
+
+void RadarAnsicht::resizeEvent(QResizeEvent*) {
+    // A new buffer of the new size with a fresh picture; the next paint or
+    // tick shows it.
+    if (eingerichtet_) PufferAnlegen();
+}
+
+void RadarAnsicht::FesthaltenOderZeigen() {
+    if (timer1.isActive())
+        timer1.stop();
+    else
+        ZeichnenUndZeigen();
+}
+
+void RadarAnsicht::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::RightButton) FesthaltenOderZeigen();
+    if (e->button() == Qt::LeftButton) {
+        if (!timer1.isActive()) timer1.start();
+    }
+}
+
+bool RadarAnsicht::AnzeigeTaste(int key) {
+    switch (key) {
+    case Qt::Key_B: ZeigeObjektbewegung = !ZeigeObjektbewegung; return true;
+    case Qt::Key_D: ZeigeObjektIDs = !ZeigeObjektIDs; return true;
+    case Qt::Key_F: FesthaltenOderZeigen(); return true;
+    case Qt::Key_H: ZeigeHilfe = !ZeigeHilfe; return true;
+    case Qt::Key_L: ZeigeObjektspeicher = !ZeigeObjektspeicher; return true;
+    case Qt::Key_S: ZeigeRadarStatus = !ZeigeRadarStatus; return true;
+    case Qt::Key_V: ZeigeObjektvektoren = !ZeigeObjektvektoren; return true;
+    case Qt::Key_Y: ZeigeSchussZukunftListe = !ZeigeSchussZukunftListe; return true;
+    case Qt::Key_Z: ZeigeSchussZukunft = !ZeigeSchussZukunft; return true;
+    default: return false;
+    }
+}

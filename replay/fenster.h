@@ -1,0 +1,108 @@
+// The replay window: the radar picture of the replayed autopilot (the live
+// window's view, with its display keys, mouse buttons and freezing), a
+// status line and a slider over the whole recording.
+//
+// Replay keys, none of which the radar uses:
+//   P            play / pause
+//   Right, Left  one frame forward, one back
+//   Home, End    the first frame (0), the last one
+//   0 to 9       type a frame number; J or Return jumps to it, Backspace
+//                takes a digit back
+//   +, -         faster, slower: 1/4x, 1x, 4x, as fast as possible
+// The radar's control keys (M, Q, W, I, O, Space, G, K) do nothing here: the
+// replay shows the recorded session's automatic decisions, and a pass
+// replayed again after going back must decide as it did the first time.
+// Escape closes the window.
+#pragma once
+
+#include <QLabel>
+#include <QSlider>
+#include <QTimer>
+#include <QWidget>
+#include <chrono>
+#include <string>
+
+#include "radar/radar_ansicht.h"
+#include "replay/wiedergabe.h"
+
+namespace replay {
+
+class WiedergabeFenster;
+
+// The picture of the replayed autopilot.
+class WiedergabeAnsicht : public RadarAnsicht {
+    Q_OBJECT
+public:
+    WiedergabeAnsicht(WiedergabeFenster& fenster, Wiedergabe& w);
+
+protected:
+    void KopieHolen(RadarKopie& ziel) override { w_.Spieler().KopieLesen(ziel); }
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    WiedergabeFenster& fenster_;
+    Wiedergabe& w_;
+};
+
+// The slider, with a red line where a frame's key packets differ.
+class MarkenSchieber : public QSlider {
+    Q_OBJECT
+public:
+    explicit MarkenSchieber(const std::vector<bool>& marken);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    // A click on the groove jumps there (not a page step), then drags.
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    const std::vector<bool>& marken_;
+};
+
+class WiedergabeFenster : public QWidget {
+    Q_OBJECT
+public:
+    // The replay of a, with the marks of a whole run p; name is the file's.
+    WiedergabeFenster(const Sitzung& a, const Quelle& q, const Pruefung& p, const std::string& name);
+
+    // The speeds, slowest first; the last one is as fast as possible.
+    static constexpr double TEMPI[] = {0.25, 1.0, 4.0, 0.0};
+
+    // Replay controls (the keys call them; tests may too).
+    void Springen(std::size_t frame);  // to frame N, replaying from the start when going back
+    void Schritt(int richtung);        // +1 or -1
+    void Abspielen(bool an);
+    bool Spielt() const { return abspielTimer_.isActive(); }
+    void Tempo(int stufe);  // index into TEMPI
+    int TempoStufe() const { return tempo_; }
+    // Handles a replay key; false when it is none.
+    bool ReplayTaste(int key, const QString& text);
+
+    std::size_t Position() const { return w_.Position(); }
+    std::size_t Letzter() const { return letzter_; }
+    QString StatusText() const;
+    WiedergabeAnsicht& Ansicht() { return *ansicht_; }
+    MarkenSchieber& Schieber() { return *schieber_; }
+
+private:
+    void Angekommen();  // after the position moved: picture, status, slider, title
+    void AbspielSchritt();
+
+    const Sitzung& a_;
+    const Pruefung& p_;
+    Wiedergabe w_;
+    std::string name_;
+    std::size_t letzter_ = 0;  // the last frame there is
+    WiedergabeAnsicht* ansicht_;
+    QLabel* status_;
+    MarkenSchieber* schieber_;
+    QTimer abspielTimer_;
+    int tempo_ = 1;
+    QString eingabe_;  // digits typed for a jump
+    // Playing: the wall clock and the recording's time when it began.
+    std::chrono::steady_clock::time_point abspielStart_;
+    std::int64_t abspielStartUs_ = 0;
+    bool schieberSetzen_ = false;  // the slider is being moved by the replay, not the user
+};
+
+}  // namespace replay

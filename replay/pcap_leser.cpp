@@ -1,0 +1,498 @@
+// The capture file reader: pcap records and pcapng blocks, then link, IPv4
+// and UDP headers. Every length read from the file is checked against what
+// the file and the enclosing header hold before it is used.
+#include "replay/pcap_leser.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace replay {
+
+// ----- Sources ---------------------------------------------------------------
+
+DateiQuelle::~DateiQuelle() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool DateiQuelle::Oeffnen(const char* pfad) {
+    fd_ = ::open(pfad, O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return false;
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return false;
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    groesse_ = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}
+
+bool DateiQuelle::Lesen(std::uint64_t offset, void* ziel, std::size_t n) const {
+    if (offset > groesse_ || n > groesse_ - offset) return false;
+    auto* p = static_cast<char*>(ziel);
+    while (n > 0) {
+        const ssize_t r = ::pread(fd_, p, n, static_cast<off_t>(offset));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        p += r;
+        n -= static_cast<std::size_t>(r);
+        offset += static_cast<std::uint64_t>(r);
+    }
+    return true;
+}
+
+bool SpeicherQuelle::Lesen(std::uint64_t offset, void* ziel, std::size_t n) const {
+    if (offset > groesse_ || n > groesse_ - offset) return false;
+    if (n > 0) std::memcpy(ziel, daten_ + offset, n);
+    return true;
+}
+
+// ----- Endpoints ---------------------------------------------------------------
+
+std::string EndpunktText(const Endpunkt& e) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u:%u", (e.adresse >> 24) & 0xFF, (e.adresse >> 16) & 0xFF,
+                  (e.adresse >> 8) & 0xFF, e.adresse & 0xFF, static_cast<unsigned>(e.port));
+    return text;
+}
+
+bool EndpunktLesen(const char* text, Endpunkt& e) {
+    const char* doppelpunkt = std::strrchr(text, ':');
+    if (doppelpunkt == nullptr || doppelpunkt == text) return false;
+    const std::string adresse(text, doppelpunkt);
+    in_addr a;
+    if (::inet_pton(AF_INET, adresse.c_str(), &a) != 1) return false;
+    const char* p = doppelpunkt + 1;
+    if (*p == '\0') return false;
+    unsigned long port = 0;
+    for (; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        port = port * 10 + static_cast<unsigned long>(*p - '0');
+        if (port > 65535) return false;
+    }
+    e.adresse = ntohl(a.s_addr);
+    e.port = static_cast<std::uint16_t>(port);
+    return true;
+}
+
+bool LinkTypBekannt(std::uint32_t typ) {
+    switch (typ) {
+    case LINK_NULL:
+    case LINK_ETHERNET:
+    case LINK_RAW:
+    case LINK_LOOP:
+    case LINK_SLL:
+    case LINK_IPV4:
+    case LINK_SLL2: return true;
+    default: return false;
+    }
+}
+
+// ----- Helpers -----------------------------------------------------------------
+
+namespace {
+constexpr std::uint32_t PCAP_US = 0xA1B2C3D4, PCAP_NS = 0xA1B23C4D;
+constexpr std::uint32_t PCAPNG_SHB = 0x0A0D0D0A, PCAPNG_BOM = 0x1A2B3C4D;
+constexpr std::uint32_t PCAPNG_IDB = 1, PCAPNG_PB = 2, PCAPNG_SPB = 3, PCAPNG_EPB = 6;
+
+std::uint32_t Drehen32(std::uint32_t v) { return __builtin_bswap32(v); }
+std::uint16_t Drehen16(std::uint16_t v) { return __builtin_bswap16(v); }
+std::uint16_t Gross16(const std::uint8_t* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
+std::uint32_t Gross32(const std::uint8_t* p) {
+    return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
+           (static_cast<std::uint32_t>(p[2]) << 8) | p[3];
+}
+std::uint64_t Aufrunden4(std::uint64_t n) { return (n + 3) & ~static_cast<std::uint64_t>(3); }
+
+// Link, IPv4 and UDP headers together never need more than this.
+constexpr std::uint32_t KOPF_HOECHSTENS = 128;
+}  // namespace
+
+bool PcapLeser::U16(std::uint64_t off, std::uint16_t& v) const {
+    if (!q_.Lesen(off, &v, sizeof v)) return false;
+    if (gedreht_) v = Drehen16(v);
+    return true;
+}
+
+bool PcapLeser::U32(std::uint64_t off, std::uint32_t& v) const {
+    if (!q_.Lesen(off, &v, sizeof v)) return false;
+    if (gedreht_) v = Drehen32(v);
+    return true;
+}
+
+PcapLeser::Ergebnis PcapLeser::Abbrechen(const std::string& warum) {
+    meldung_ = warum;
+    pos_ = q_.Groesse();  // nothing more is read
+    return Ergebnis::Abbruch;
+}
+
+// ----- File header ---------------------------------------------------------------
+
+bool PcapLeser::Oeffnen() {
+    std::uint32_t magie = 0;
+    if (!q_.Lesen(0, &magie, sizeof magie)) {
+        meldung_ = q_.Groesse() == 0 ? "empty file" : "too short for a capture file";
+        return false;
+    }
+    if (magie == PCAPNG_SHB) {
+        pcapng_ = true;
+        if (!SektionLesen(0)) return false;
+        // The link type that names the file: the first interface's, if the
+        // first section describes one before its first packet.
+        for (std::uint64_t off = pos_; off < q_.Groesse();) {
+            std::uint32_t typ = 0, laenge = 0;
+            if (!U32(off, typ) || !U32(off + 4, laenge) || laenge < 12 || laenge % 4 != 0) break;
+            if (typ == PCAPNG_IDB) {
+                std::uint16_t lt = 0;
+                if (U16(off + 8, lt)) linktyp_ = lt;
+                break;
+            }
+            if (typ == PCAPNG_SHB || typ == PCAPNG_EPB || typ == PCAPNG_SPB || typ == PCAPNG_PB) break;
+            off += laenge;
+        }
+        return true;
+    }
+    if (magie == PCAP_US || magie == PCAP_NS) {
+        gedreht_ = false;
+    } else if (magie == Drehen32(PCAP_US) || magie == Drehen32(PCAP_NS)) {
+        gedreht_ = true;
+        magie = Drehen32(magie);
+    } else {
+        std::uint8_t b[4];
+        std::memcpy(b, &magie, 4);
+        char text[96];
+        std::snprintf(text, sizeof text, "not a pcap or pcapng file (it starts with %02x %02x %02x %02x)", b[0], b[1],
+                      b[2], b[3]);
+        meldung_ = text;
+        return false;
+    }
+    nano_ = magie == PCAP_NS;
+    std::uint16_t major = 0;
+    std::uint32_t link = 0;
+    if (!U16(4, major) || !U32(16, snaplen_) || !U32(20, link)) {
+        meldung_ = "pcap file header cut off";
+        return false;
+    }
+    if (major != 2) {
+        meldung_ = "pcap version " + std::to_string(major) + " is not read here";
+        return false;
+    }
+    linktyp_ = link & 0x0FFFFFFF;  // the upper bits tell about frame check sequences
+    if (!LinkTypBekannt(linktyp_)) {
+        meldung_ = "link type " + std::to_string(linktyp_) + " is not read here";
+        return false;
+    }
+    pos_ = 24;
+    return true;
+}
+
+// A section header block at off: byte order, length; the interfaces start anew.
+bool PcapLeser::SektionLesen(std::uint64_t off) {
+    std::uint32_t bom = 0;
+    if (!q_.Lesen(off + 8, &bom, sizeof bom)) {
+        meldung_ = "pcapng section header cut off";
+        return false;
+    }
+    if (bom == PCAPNG_BOM) {
+        gedreht_ = false;
+    } else if (bom == Drehen32(PCAPNG_BOM)) {
+        gedreht_ = true;
+    } else {
+        meldung_ = "pcapng section header with a bad byte-order mark";
+        return false;
+    }
+    std::uint32_t laenge = 0, ende = 0;
+    std::uint16_t major = 0;
+    if (!U32(off + 4, laenge) || !U16(off + 12, major)) {
+        meldung_ = "pcapng section header cut off";
+        return false;
+    }
+    if (laenge < 28 || laenge % 4 != 0 || laenge > GROESSTER_SATZ || !U32(off + laenge - 4, ende) || ende != laenge) {
+        meldung_ = "pcapng section header with a bad length";
+        return false;
+    }
+    if (major != 1) {
+        meldung_ = "pcapng version " + std::to_string(major) + " is not read here";
+        return false;
+    }
+    schnittstellenAnzahl_ = 0;
+    pos_ = off + laenge;
+    return true;
+}
+
+// ----- Records ---------------------------------------------------------------------
+
+PcapLeser::Ergebnis PcapLeser::Naechstes(Datagramm& d) {
+    for (;;) {
+        if (pos_ >= q_.Groesse()) return Ergebnis::Ende;
+        bool gefunden = false;
+        const Ergebnis e = pcapng_ ? PcapngBlock(d, gefunden) : PcapSatz(d, gefunden);
+        if (e != Ergebnis::Datagramm) return e;
+        if (gefunden) return Ergebnis::Datagramm;
+    }
+}
+
+PcapLeser::Ergebnis PcapLeser::PcapSatz(Datagramm& d, bool& gefunden) {
+    const std::uint64_t satz = pos_;
+    // The record header in one read: seconds, fraction, captured and original length.
+    std::uint32_t kopf[4];
+    if (q_.Groesse() - satz < 16 || !q_.Lesen(satz, kopf, sizeof kopf))
+        return Abbrechen("the last record header is cut off at byte " + std::to_string(satz));
+    if (gedreht_)
+        for (std::uint32_t& v : kopf) v = Drehen32(v);
+    const std::uint32_t sek = kopf[0], bruch = kopf[1], caplen = kopf[2];
+    if (caplen > GROESSTER_SATZ)
+        return Abbrechen("record at byte " + std::to_string(satz) + " claims " + std::to_string(caplen) +
+                         " captured bytes");
+    if (q_.Groesse() - (satz + 16) < caplen)
+        return Abbrechen("the last record is cut off at byte " + std::to_string(satz));
+    pos_ = satz + 16 + caplen;
+    ++saetze;
+    const std::int64_t zeit = static_cast<std::int64_t>(sek) * 1000000 + (nano_ ? bruch / 1000 : bruch);
+    if (Paket(linktyp_, satz + 16, caplen, d)) {
+        d.zeitUs = zeit;
+        d.satz = satz;
+        gefunden = true;
+    }
+    return Ergebnis::Datagramm;
+}
+
+PcapLeser::Ergebnis PcapLeser::PcapngBlock(Datagramm& d, bool& gefunden) {
+    const std::uint64_t block = pos_;
+    std::uint32_t typ = 0, laenge = 0;
+    if (q_.Groesse() - block < 12 || !q_.Lesen(block, &typ, 4))
+        return Abbrechen("the last block is cut off at byte " + std::to_string(block));
+    if (typ == PCAPNG_SHB) {
+        // A new section: it may change the byte order.
+        if (!SektionLesen(block)) return Abbrechen(meldung_ + " at byte " + std::to_string(block));
+        return Ergebnis::Datagramm;
+    }
+    if (gedreht_) typ = Drehen32(typ);
+    if (!U32(block + 4, laenge)) return Abbrechen("the last block is cut off at byte " + std::to_string(block));
+    if (laenge < 12 || laenge % 4 != 0 || laenge > GROESSTER_SATZ)
+        return Abbrechen("block at byte " + std::to_string(block) + " has a bad length " + std::to_string(laenge));
+    if (q_.Groesse() - block < laenge) return Abbrechen("the last block is cut off at byte " + std::to_string(block));
+    std::uint32_t ende = 0;
+    if (!U32(block + laenge - 4, ende) || ende != laenge)
+        return Abbrechen("block at byte " + std::to_string(block) + " ends with a different length");
+    pos_ = block + laenge;
+    const std::uint32_t inhalt = laenge - 12;  // body between the two length fields
+    const std::uint64_t k = block + 8;         // start of the body
+
+    if (typ == PCAPNG_IDB) {
+        if (inhalt < 8) return Abbrechen("interface block at byte " + std::to_string(block) + " too short");
+        Schnittstelle s;
+        std::uint16_t lt = 0;
+        if (!U16(k, lt) || !U32(k + 4, s.snaplen)) return Abbrechen("interface block cut off");
+        s.linktyp = lt;
+        // Options: code, length, value padded to 4; if_tsresol (9) sets the clock.
+        std::uint64_t o = k + 8;
+        const std::uint64_t oEnde = k + inhalt;
+        while (oEnde - o >= 4) {
+            std::uint16_t code = 0, olen = 0;
+            if (!U16(o, code) || !U16(o + 2, olen)) break;
+            if (code == 0) break;
+            if (Aufrunden4(olen) > oEnde - o - 4) break;
+            if (code == 9 && olen >= 1) {
+                std::uint8_t r = 0;
+                if (q_.Lesen(o + 4, &r, 1)) {
+                    s.zweierPotenz = (r & 0x80) != 0;
+                    s.exponent = static_cast<std::uint8_t>(r & 0x7F);
+                }
+            }
+            o += 4 + Aufrunden4(olen);
+        }
+        if (schnittstellenAnzahl_ < HOECHSTENS_SCHNITTSTELLEN) schnittstellen_[schnittstellenAnzahl_] = s;
+        if (schnittstellenAnzahl_ < UINT32_MAX) ++schnittstellenAnzahl_;
+        return Ergebnis::Datagramm;
+    }
+
+    std::uint32_t schnittstelle = 0, caplen = 0, hoch = 0, tief = 0;
+    std::uint64_t daten = 0;
+    bool mitZeit = true;
+    if (typ == PCAPNG_EPB) {
+        if (inhalt < 20 || !U32(k, schnittstelle) || !U32(k + 4, hoch) || !U32(k + 8, tief) || !U32(k + 12, caplen))
+            return Abbrechen("packet block at byte " + std::to_string(block) + " too short");
+        daten = k + 20;
+        if (caplen > inhalt - 20)
+            return Abbrechen("packet block at byte " + std::to_string(block) + " claims more data than it holds");
+    } else if (typ == PCAPNG_PB) {
+        std::uint16_t sn = 0;
+        if (inhalt < 20 || !U16(k, sn) || !U32(k + 4, hoch) || !U32(k + 8, tief) || !U32(k + 12, caplen))
+            return Abbrechen("packet block at byte " + std::to_string(block) + " too short");
+        schnittstelle = sn;
+        daten = k + 20;
+        if (caplen > inhalt - 20)
+            return Abbrechen("packet block at byte " + std::to_string(block) + " claims more data than it holds");
+    } else if (typ == PCAPNG_SPB) {
+        std::uint32_t origlen = 0;
+        if (inhalt < 4 || !U32(k, origlen))
+            return Abbrechen("packet block at byte " + std::to_string(block) + " too short");
+        daten = k + 4;
+        caplen = origlen < inhalt - 4 ? origlen : inhalt - 4;
+        if (schnittstellenAnzahl_ > 0 && schnittstellen_[0].snaplen != 0 && caplen > schnittstellen_[0].snaplen)
+            caplen = schnittstellen_[0].snaplen;
+        mitZeit = false;
+    } else {
+        return Ergebnis::Datagramm;  // name resolution, statistics, custom blocks: nothing for us
+    }
+    ++saetze;
+    if (schnittstelle >= schnittstellenAnzahl_ || schnittstelle >= HOECHSTENS_SCHNITTSTELLEN) {
+        ++fremdeLinks;
+        return Ergebnis::Datagramm;
+    }
+    const Schnittstelle& s = schnittstellen_[schnittstelle];
+    if (!LinkTypBekannt(s.linktyp)) {
+        ++fremdeLinks;
+        return Ergebnis::Datagramm;
+    }
+    if (Paket(s.linktyp, daten, caplen, d)) {
+        d.zeitUs = 0;
+        if (mitZeit) {
+            const long double einheiten = static_cast<long double>((static_cast<std::uint64_t>(hoch) << 32) | tief);
+            const long double proSekunde =
+                s.zweierPotenz ? std::ldexp(1.0L, s.exponent) : std::pow(10.0L, static_cast<long double>(s.exponent));
+            const long double us = einheiten * 1e6L / proSekunde;
+            d.zeitUs = us < 9.2e18L ? static_cast<std::int64_t>(us) : INT64_MAX;
+        }
+        d.satz = block;
+        gefunden = true;
+    }
+    return Ergebnis::Datagramm;
+}
+
+// ----- Link, IPv4, UDP -------------------------------------------------------------
+
+bool PcapLeser::Paket(std::uint32_t link, std::uint64_t off, std::uint32_t caplen, Datagramm& d) {
+    std::uint8_t kopf[KOPF_HOECHSTENS];
+    const std::uint32_t n = caplen < KOPF_HOECHSTENS ? caplen : KOPF_HOECHSTENS;
+    if (!q_.Lesen(off, kopf, n)) {
+        ++kaputt;
+        return false;
+    }
+    // Link layer: where the IP header starts, and whether it is IPv4.
+    std::uint32_t ip = 0;
+    switch (link) {
+    case LINK_ETHERNET: {
+        if (n < 14) {
+            ++kaputt;
+            return false;
+        }
+        std::uint16_t typ = Gross16(kopf + 12);
+        ip = 14;
+        for (int tags = 0; tags < 2 && (typ == 0x8100 || typ == 0x88A8 || typ == 0x9100); ++tags) {
+            if (n < ip + 4) {
+                ++kaputt;
+                return false;
+            }
+            typ = Gross16(kopf + ip + 2);
+            ip += 4;
+        }
+        if (typ != 0x0800) {
+            ++nichtIPv4;
+            return false;
+        }
+        break;
+    }
+    case LINK_NULL:
+    case LINK_LOOP: {
+        if (n < 4) {
+            ++kaputt;
+            return false;
+        }
+        // The address family, in the writer's byte order (null) or big-endian (loop).
+        std::uint32_t familie = 0;
+        std::memcpy(&familie, kopf, 4);
+        const bool ipv4 = link == LINK_LOOP ? Gross32(kopf) == 2 : (familie == 2 || Drehen32(familie) == 2);
+        if (!ipv4) {
+            ++nichtIPv4;
+            return false;
+        }
+        ip = 4;
+        break;
+    }
+    case LINK_SLL:
+        if (n < 16) {
+            ++kaputt;
+            return false;
+        }
+        if (Gross16(kopf + 14) != 0x0800) {
+            ++nichtIPv4;
+            return false;
+        }
+        ip = 16;
+        break;
+    case LINK_SLL2:
+        if (n < 20) {
+            ++kaputt;
+            return false;
+        }
+        if (Gross16(kopf) != 0x0800) {
+            ++nichtIPv4;
+            return false;
+        }
+        ip = 20;
+        break;
+    case LINK_RAW:
+    case LINK_IPV4: ip = 0; break;
+    default: ++fremdeLinks; return false;
+    }
+
+    // IPv4.
+    if (n < ip + 1 || (kopf[ip] >> 4) != 4) {
+        if (n < ip + 1)
+            ++kaputt;
+        else
+            ++nichtIPv4;
+        return false;
+    }
+    const std::uint32_t ihl = (kopf[ip] & 0x0Fu) * 4u;
+    if (ihl < 20 || n < ip + ihl) {
+        ++kaputt;
+        return false;
+    }
+    const std::uint32_t gesamt = Gross16(kopf + ip + 2);
+    if (gesamt < ihl) {
+        ++kaputt;
+        return false;
+    }
+    const std::uint16_t fragment = Gross16(kopf + ip + 6);
+    if ((fragment & 0x3FFF) != 0) {  // more fragments, or an offset: a piece of a datagram
+        ++fragmente;
+        return false;
+    }
+    if (kopf[ip + 9] != 17) {
+        ++nichtUdp;
+        return false;
+    }
+    const std::uint32_t udp = ip + ihl;
+    if (n < udp + 8) {
+        ++kaputt;
+        return false;
+    }
+    const std::uint32_t udpLaenge = Gross16(kopf + udp + 4);
+    if (udpLaenge < 8 || udpLaenge > gesamt - ihl) {
+        ++kaputt;
+        return false;
+    }
+    d.von.adresse = Gross32(kopf + ip + 12);
+    d.an.adresse = Gross32(kopf + ip + 16);
+    d.von.port = Gross16(kopf + udp);
+    d.an.port = Gross16(kopf + udp + 2);
+    d.laenge = udpLaenge - 8;
+    d.nutzdaten = off + udp + 8;
+    // What the capture holds of the payload; less than laenge when the
+    // snap length cut the packet (Ethernet padding makes it more: ignored).
+    const std::uint32_t da = caplen - (udp + 8);
+    d.vorhanden = da < d.laenge ? da : d.laenge;
+    return true;
+}
+
+}  // namespace replay

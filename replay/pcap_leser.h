@@ -1,0 +1,159 @@
+// Reads capture files (pcap and pcapng) as untrusted input and hands out the
+// UDP datagrams over IPv4 that they contain, one at a time, without holding
+// the file in memory: a datagram is its addresses, ports, time and the place
+// of its payload in the file, which the caller reads when it needs it.
+//
+// Link types: Ethernet (with up to two VLAN tags), BSD loopback (null and
+// loop), Linux cooked capture (SLL and SLL2), raw IP and IPv4. IP fragments,
+// IPv6, other network protocols and non-UDP packets are skipped and counted.
+//
+// Bad input never crashes and never allocates more than a fixed amount: a
+// wrong magic number or an unknown link type is an error before the first
+// record; a record that runs past the end of the file, or a record header
+// that cannot be right (a length beyond any capture's limit), ends the
+// reading cleanly after the last whole record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace replay {
+
+// Random access to the bytes of a recording.
+class Quelle {
+public:
+    virtual ~Quelle() = default;
+    virtual std::uint64_t Groesse() const = 0;
+    // Copies n bytes from offset; false when they are not all there.
+    virtual bool Lesen(std::uint64_t offset, void* ziel, std::size_t n) const = 0;
+};
+
+// A file read with pread: nothing of it is kept in memory here.
+class DateiQuelle : public Quelle {
+public:
+    DateiQuelle() = default;
+    ~DateiQuelle() override;
+    DateiQuelle(const DateiQuelle&) = delete;
+    DateiQuelle& operator=(const DateiQuelle&) = delete;
+    // False, with errno set, when the file cannot be opened.
+    bool Oeffnen(const char* pfad);
+    std::uint64_t Groesse() const override { return groesse_; }
+    bool Lesen(std::uint64_t offset, void* ziel, std::size_t n) const override;
+
+private:
+    int fd_ = -1;
+    std::uint64_t groesse_ = 0;
+};
+
+// Bytes already in memory (the fuzz target, tests).
+class SpeicherQuelle : public Quelle {
+public:
+    SpeicherQuelle(const void* daten, std::size_t groesse)
+        : daten_(static_cast<const std::uint8_t*>(daten)), groesse_(groesse) {}
+    std::uint64_t Groesse() const override { return groesse_; }
+    bool Lesen(std::uint64_t offset, void* ziel, std::size_t n) const override;
+
+private:
+    const std::uint8_t* daten_;
+    std::size_t groesse_;
+};
+
+// An IPv4 address and a UDP port, both in host byte order.
+struct Endpunkt {
+    std::uint32_t adresse = 0;
+    std::uint16_t port = 0;
+    bool operator==(const Endpunkt&) const = default;
+};
+std::string EndpunktText(const Endpunkt& e);  // "127.0.0.1:1979"
+// Parses "ADDR:PORT" (dotted IPv4, port 0..65535); false when malformed.
+bool EndpunktLesen(const char* text, Endpunkt& e);
+
+struct Datagramm {
+    std::int64_t zeitUs = 0;      // capture time, microseconds since 1970
+    Endpunkt von, an;             // source and destination
+    std::uint64_t nutzdaten = 0;  // file offset of the UDP payload
+    std::uint32_t laenge = 0;     // UDP payload length (from the UDP header)
+    std::uint32_t vorhanden = 0;  // payload bytes actually in the file (snap length)
+    std::uint64_t satz = 0;       // file offset of the record the datagram came in
+};
+
+// Link types as written in capture files.
+enum LinkTyp : std::uint32_t {
+    LINK_NULL = 0,
+    LINK_ETHERNET = 1,
+    LINK_RAW = 101,
+    LINK_LOOP = 108,
+    LINK_SLL = 113,
+    LINK_IPV4 = 228,
+    LINK_SLL2 = 276,
+};
+bool LinkTypBekannt(std::uint32_t typ);
+
+class PcapLeser {
+public:
+    explicit PcapLeser(const Quelle& quelle) : q_(quelle) {}
+
+    // Reads the file header (pcap) or the first section header (pcapng).
+    // False when the file is neither, or uses a link type not read here;
+    // Meldung() then says why.
+    bool Oeffnen();
+
+    enum class Ergebnis {
+        Datagramm,  // d holds the next UDP datagram over IPv4
+        Ende,       // the file ended after a whole record
+        Abbruch,    // a record is cut off or broken: the file is read up to the record before it
+    };
+    Ergebnis Naechstes(Datagramm& d);
+
+    // Why Oeffnen failed or why the reading stopped (Abbruch).
+    const std::string& Meldung() const { return meldung_; }
+    bool Pcapng() const { return pcapng_; }
+    std::uint32_t Linktyp() const { return linktyp_; }  // pcap: the file's; pcapng: of the first interface
+    std::uint32_t Snaplaenge() const { return snaplen_; }
+
+    // Packets passed over, by reason.
+    std::uint64_t nichtIPv4 = 0;    // IPv6, ARP, other link-layer protocols
+    std::uint64_t fragmente = 0;    // IPv4 fragments
+    std::uint64_t nichtUdp = 0;     // IPv4 but not UDP
+    std::uint64_t kaputt = 0;       // headers cut short or inconsistent
+    std::uint64_t fremdeLinks = 0;  // pcapng: packets of interfaces with a link type not read here
+    std::uint64_t saetze = 0;       // records read
+
+    // Largest record or block accepted; beyond it the file is taken as broken.
+    static constexpr std::uint32_t GROESSTER_SATZ = 16u << 20;
+    // pcapng interfaces remembered per section; packets of later ones are skipped.
+    static constexpr std::uint32_t HOECHSTENS_SCHNITTSTELLEN = 64;
+
+private:
+    bool U16(std::uint64_t off, std::uint16_t& v) const;
+    bool U32(std::uint64_t off, std::uint32_t& v) const;
+    bool SektionLesen(std::uint64_t off);
+    Ergebnis PcapSatz(Datagramm& d, bool& gefunden);
+    Ergebnis PcapngBlock(Datagramm& d, bool& gefunden);
+    // Parses link, IPv4 and UDP headers of one packet whose captured bytes
+    // start at off. True when it is a UDP datagram over IPv4.
+    bool Paket(std::uint32_t link, std::uint64_t off, std::uint32_t caplen, Datagramm& d);
+    Ergebnis Abbrechen(const std::string& warum);
+
+    const Quelle& q_;
+    std::string meldung_;
+    bool pcapng_ = false;
+    bool gedreht_ = false;  // the file's byte order is not this machine's
+    bool nano_ = false;     // pcap: nanosecond time stamps
+    std::uint32_t linktyp_ = 0;
+    std::uint32_t snaplen_ = 0;
+    std::uint64_t pos_ = 0;  // next record or block
+
+    // pcapng: the interfaces of the current section.
+    struct Schnittstelle {
+        std::uint32_t linktyp = 0;
+        std::uint32_t snaplen = 0;
+        bool zweierPotenz = false;  // time resolution 2^-exponent, else 10^-exponent
+        std::uint8_t exponent = 6;  // default: microseconds
+    };
+    Schnittstelle schnittstellen_[HOECHSTENS_SCHNITTSTELLEN];
+    std::uint32_t schnittstellenAnzahl_ = 0;  // interfaces described in this section, counted beyond the array too
+};
+
+}  // namespace replay

@@ -1,0 +1,46 @@
+// Test recordings: IPv4/UDP datagrams wrapped in every link type that the
+// reader knows, written with libpcap (pcap_open_dead, pcap_dump), and a
+// lockstep game of the simulator's model played by Player2 in this process,
+// recorded as vandor would record it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "link/packets.h"
+#include "replay/pcap_leser.h"
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The IPv4 and UDP headers before a payload. fragment: the IPv4 flags and
+// offset word (0x2000: more fragments follow; 0x0010: a later piece).
+Bytes Ipv4Udp(const replay::Endpunkt& von, const replay::Endpunkt& an, const Bytes& nutz, std::uint16_t fragment = 0,
+              std::uint8_t protokoll = 17);
+// An IPv6/UDP datagram (the reader skips it).
+Bytes Ipv6Udp(const Bytes& nutz);
+// The link header of a type (DLT value as libpcap takes it) before an IP
+// packet; ethertype 0x86DD marks IPv6 where the link says so.
+Bytes MitLink(int dlt, const Bytes& ip, bool ipv6 = false);
+
+struct Paket {
+    std::int64_t zeitUs = 0;
+    Bytes daten;               // link header and all
+    std::uint32_t caplen = 0;  // 0: all of daten
+};
+// Writes a pcap file with libpcap; false when it cannot.
+bool PcapSchreiben(const std::string& pfad, int dlt, const std::vector<Paket>& pakete, bool nano = false);
+
+Bytes KeyBytes(std::uint8_t keys, std::uint8_t ping);
+Bytes FrameBytes(std::uint8_t frameno, std::uint8_t ping, std::uint8_t fuellung = 0);
+
+// A lockstep game of n frames: the simulator's model with seed s, each pass
+// of a fresh Player2 stepping it, recorded as raw IPv4 between client and
+// server (key packet, then the frame it brought). stdoutText receives what
+// the autopilot printed.
+// manuellAb >= 0: from that pass on the user has switched to manual control
+// (M) and holds turn left (Q), as the radar window would pass it on.
+bool SpielAufnehmen(const std::string& pfad, long n, std::uint64_t seed, const replay::Endpunkt& client,
+                    const replay::Endpunkt& server, std::string& stdoutText, long manuellAb = -1);
+
+std::string TempDatei(const std::string& name);  // a path under /tmp for this test process

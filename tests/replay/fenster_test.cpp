@@ -1,0 +1,288 @@
+// The replay window: in this process (offscreen) the replay controls, the
+// radar's display keys and the status line; under a real X server (Xvfb)
+// the program driven with xdotool, its slider, and its picture at frame N
+// pixel for pixel against vandor-replay --png N.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include "aufnahme_bau.h"
+#include "replay/fenster.h"
+#include "support/fenster.h"
+#include "support/prozess.h"
+#include "support/xvfb.h"
+
+using std::chrono::milliseconds;
+
+namespace {
+const replay::Endpunkt CLIENT{0x7F000102, 40000}, SERVER{0x7F000101, 1979};
+
+// A recorded game of 600 frames with one planted difference (the key packet
+// decided on frame 300), opened as the program opens it.
+struct Offen {
+    std::string pfad;
+    replay::DateiQuelle q;
+    replay::Sitzung a;
+    replay::Pruefung p;
+    std::unique_ptr<replay::WiedergabeFenster> f;
+    Offen() {
+        App();
+        pfad = TempDatei("fenster.pcap");
+        std::string aus;
+        EXPECT_TRUE(SpielAufnehmen(pfad, 600, 9, CLIENT, SERVER, aus));
+        std::string d = DateiLesen(pfad);
+        const std::size_t key = 16 + 28 + 8, frame = 16 + 28 + 1026;
+        d[24 + 300 * (key + frame) + 16 + 28 + 6] ^= 0x04;  // key packet 301: thrust flipped
+        std::ofstream(pfad, std::ios::binary) << d;
+        EXPECT_TRUE(q.Oeffnen(pfad.c_str()));
+        std::string fehler;
+        EXPECT_TRUE(replay::SitzungLesen(q, nullptr, a, fehler)) << fehler;
+        static std::FILE* stumm = std::fopen("/dev/null", "w");
+        p = replay::Pruefen(a, q, stumm);
+        f = std::make_unique<replay::WiedergabeFenster>(a, q, p, "fenster.pcap");
+    }
+    ~Offen() {
+        f.reset();
+        std::remove(pfad.c_str());
+    }
+    void Taste(int key, const char* text = "") { ::Taste(f->Ansicht(), key, QString::fromLatin1(text)); }
+};
+
+// The radar picture of frame n, drawn as vandor-replay --png draws it.
+QImage BildVon(Offen& s, std::size_t n) {
+    replay::Wiedergabe w(s.a, s.q);
+    static std::FILE* stumm = std::fopen("/dev/null", "w");
+    w.ausgabe = stumm;
+    w.Neustart();
+    w.Gehe(n);
+    auto k = std::make_unique<RadarKopie>();
+    w.Spieler().KopieLesen(*k);
+    QImage bild(1033, 796, QImage::Format_RGB32);
+    QPainter g(&bild);
+    RadarbildMaler().RadarbildZeichnen(g, *k, 1033, 796);
+    return bild;
+}
+}  // namespace
+
+TEST(WiedergabeFenster, StepsJumpsAndGoesBackByReplayingFromTheStart) {
+    Offen s;
+    replay::WiedergabeFenster& f = *s.f;
+    EXPECT_EQ(0u, f.Position());
+    EXPECT_EQ(600u, f.Letzter());
+    EXPECT_EQ(1u, s.p.unterschiede);
+    s.Taste(Qt::Key_Right);
+    s.Taste(Qt::Key_Right);
+    EXPECT_EQ(2u, f.Position());
+    s.Taste(Qt::Key_Left);
+    EXPECT_EQ(1u, f.Position());
+    // Digits, then Return (or J): a jump.
+    for (const char* z : {"2", "9", "9"}) s.Taste(Qt::Key_2 + (z[0] - '2'), z);
+    EXPECT_NE(-1, f.StatusText().indexOf("jump to: 299_"));
+    s.Taste(Qt::Key_Return, "\r");
+    EXPECT_EQ(299u, f.Position());
+    s.Taste(Qt::Key_Right);
+    EXPECT_EQ(300u, f.Position());
+    EXPECT_NE(-1, f.StatusText().indexOf("DIFFERS")) << f.StatusText().toStdString();
+    s.Taste(Qt::Key_Right);
+    EXPECT_EQ(-1, f.StatusText().indexOf("DIFFERS"));
+    s.Taste(Qt::Key_End);
+    EXPECT_EQ(600u, f.Position());
+    EXPECT_TRUE(f.StatusText().startsWith("frame 600/600")) << f.StatusText().toStdString();
+    s.Taste(Qt::Key_Home);
+    EXPECT_EQ(0u, f.Position());
+    for (const char* z : {"7", "0", "0"}) s.Taste(Qt::Key_0 + (z[0] - '0'), z);
+    s.Taste(Qt::Key_J, "j");
+    EXPECT_EQ(600u, f.Position()) << "a jump past the end stops at the last frame";
+
+    // Going back replays from a fresh autopilot: frame 250 reached backwards
+    // shows what it showed on the way forward.
+    f.Springen(250);
+    const QImage vorwaerts = f.Ansicht().grafx.copy();
+    f.Springen(450);
+    f.Springen(250);
+    f.Ansicht().RadarbildZeichnen();
+    EXPECT_EQ(vorwaerts, f.Ansicht().grafx);
+    EXPECT_EQ(BildVon(s, 250), f.Ansicht().grafx);
+
+    // The slider follows, and moving it jumps.
+    EXPECT_EQ(250, f.Schieber().value());
+    f.Schieber().setValue(123);
+    EXPECT_EQ(123u, f.Position());
+}
+
+TEST(WiedergabeFenster, PlaysAtEverySpeedAndPauses) {
+    Offen s;
+    replay::WiedergabeFenster& f = *s.f;
+    EXPECT_EQ(1, f.TempoStufe());
+    s.Taste(Qt::Key_Minus, "-");
+    EXPECT_EQ(0, f.TempoStufe());
+    EXPECT_NE(-1, f.StatusText().indexOf("speed 1/4x"));
+    s.Taste(Qt::Key_Plus, "+");
+    s.Taste(Qt::Key_Plus, "+");
+    s.Taste(Qt::Key_Plus, "+");
+    s.Taste(Qt::Key_Plus, "+");
+    EXPECT_EQ(3, f.TempoStufe());
+    EXPECT_NE(-1, f.StatusText().indexOf("speed as fast as possible"));
+    s.Taste(Qt::Key_P, "p");
+    EXPECT_TRUE(f.Spielt());
+    // Wait (bounded) until the replay has played to the end and stopped.
+    for (int i = 0; i < 2000 && f.Spielt(); ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(milliseconds(2));
+    }
+    EXPECT_FALSE(f.Spielt());
+    EXPECT_EQ(600u, f.Position());
+    // At 1x the recording's own time: 600 frames 50 microseconds apart, so
+    // this plays to the end as well, and P pauses before that if pressed.
+    s.Taste(Qt::Key_Home);
+    s.Taste(Qt::Key_Minus, "-");
+    s.Taste(Qt::Key_Minus, "-");
+    EXPECT_EQ(1, f.TempoStufe());
+    s.Taste(Qt::Key_P, "p");
+    EXPECT_TRUE(f.Spielt());
+    s.Taste(Qt::Key_P, "p");
+    EXPECT_FALSE(f.Spielt());
+}
+
+TEST(WiedergabeFenster, DisplayKeysAsInTheLiveWindowControlKeysDoNothing) {
+    Offen s;
+    replay::WiedergabeFenster& f = *s.f;
+    RadarAnsicht& v = f.Ansicht();
+    const struct {
+        int key;
+        bool RadarbildMaler::*flag;
+    } schalter[] = {
+        {Qt::Key_B, &RadarbildMaler::ZeigeObjektbewegung},
+        {Qt::Key_D, &RadarbildMaler::ZeigeObjektIDs},
+        {Qt::Key_H, &RadarbildMaler::ZeigeHilfe},
+        {Qt::Key_L, &RadarbildMaler::ZeigeObjektspeicher},
+        {Qt::Key_S, &RadarbildMaler::ZeigeRadarStatus},
+        {Qt::Key_V, &RadarbildMaler::ZeigeObjektvektoren},
+        {Qt::Key_Y, &RadarbildMaler::ZeigeSchussZukunftListe},
+        {Qt::Key_Z, &RadarbildMaler::ZeigeSchussZukunft},
+    };
+    for (const auto& c : schalter) {
+        RadarbildMaler& m = v;
+        EXPECT_FALSE(m.*c.flag);
+        s.Taste(c.key);
+        EXPECT_TRUE(m.*c.flag);
+        s.Taste(c.key);
+        EXPECT_FALSE(m.*c.flag);
+    }
+    // F and the mouse buttons freeze and resume the picture.
+    EXPECT_TRUE(v.timer1.isActive());
+    s.Taste(Qt::Key_F, "f");
+    EXPECT_FALSE(v.timer1.isActive());
+    Maus(v, Qt::LeftButton);
+    EXPECT_TRUE(v.timer1.isActive());
+    Maus(v, Qt::RightButton);
+    EXPECT_FALSE(v.timer1.isActive());
+    Maus(v, Qt::LeftButton);
+
+    // The control keys of the live window leave the replayed autopilot alone.
+    f.Springen(100);
+    const std::string vorher = f.StatusText().toStdString();
+    for (const auto& [key, text] : std::vector<std::pair<int, const char*>>{{Qt::Key_M, "m"},
+                                                                            {Qt::Key_Q, "q"},
+                                                                            {Qt::Key_W, "w"},
+                                                                            {Qt::Key_I, "i"},
+                                                                            {Qt::Key_O, "o"},
+                                                                            {Qt::Key_Space, " "},
+                                                                            {Qt::Key_G, "g"},
+                                                                            {Qt::Key_K, "k"}})
+        s.Taste(key, text);
+    f.Springen(101);
+    f.Springen(100);
+    EXPECT_EQ(vorher, f.StatusText().toStdString());
+    EXPECT_EQ(100u, f.Position());
+}
+
+// The program under Xvfb, driven by real key presses and a mouse drag.
+TEST(WiedergabeXServer, StepJumpSliderAndThePictureOfFrameNAsPng) {
+    if (::access("/usr/bin/Xvfb", X_OK) != 0 || ::access("/usr/bin/xdotool", X_OK) != 0 ||
+        ::access("/usr/bin/xwd", X_OK) != 0)
+        GTEST_SKIP() << "Xvfb, xdotool or xwd missing";
+    const std::string pfad = TempDatei("xserver.pcap");
+    std::string aus;
+    ASSERT_TRUE(SpielAufnehmen(pfad, 600, 9, CLIENT, SERVER, aus));
+    VirtuellerBildschirm xs;
+    ASSERT_TRUE(xs.Starten());
+    Kindprozess replay;
+    ASSERT_TRUE(replay.Starten(BinaerPfad("vandor-replay"), {pfad}, {"DISPLAY=" + xs.display, "QT_QPA_PLATFORM=xcb"}));
+    std::string fenster = Xdotool(xs.display, {"search", "--sync", "--name", "^vandor-replay "});
+    ASSERT_FALSE(fenster.empty()) << replay.Fehler();
+    fenster = fenster.substr(0, fenster.find('\n'));
+    Xdotool(xs.display, {"windowfocus", "--sync", fenster});
+    auto titel = [&] { return Xdotool(xs.display, {"getwindowname", fenster}); };
+    // Waits (bounded) until the title names the frame.
+    auto warteAuf = [&](const std::string& frame) {
+        for (int i = 0; i < 500; ++i) {
+            if (titel().find("- frame " + frame + "/600") != std::string::npos) return true;
+            std::this_thread::sleep_for(milliseconds(10));
+        }
+        return false;
+    };
+    ASSERT_TRUE(warteAuf("0")) << titel();
+    Xdotool(xs.display, {"key", "--window", fenster, "Right", "Right", "Right"});
+    EXPECT_TRUE(warteAuf("3")) << titel();
+    Xdotool(xs.display, {"key", "--window", fenster, "Left"});
+    EXPECT_TRUE(warteAuf("2")) << titel();
+    Xdotool(xs.display, {"key", "--window", fenster, "4", "1", "7", "Return"});
+    EXPECT_TRUE(warteAuf("417")) << titel();
+    Xdotool(xs.display, {"key", "--window", fenster, "v", "z"});  // two display layers on
+
+    // The picture of frame 417 with those layers, as --png draws it.
+    const std::string png = TempDatei("417.png");
+    Kindprozess bild;
+    ASSERT_TRUE(bild.Starten(BinaerPfad("vandor-replay"), {"--png", "417", png, "--keys", "VZ", pfad},
+                             {"QT_QPA_PLATFORM=offscreen"}));
+    ASSERT_TRUE(bild.Warten(milliseconds(60000)));
+    ASSERT_EQ(0, bild.Exitcode()) << bild.Fehler();
+    QImage erwartet(QString::fromStdString(png));
+    ASSERT_EQ(QSize(1033, 796), erwartet.size());
+    erwartet = erwartet.convertToFormat(QImage::Format_RGB32);
+    // The window shows it within a few repaints: compare until it matches (bounded).
+    int abweichend = -1;
+    for (int versuch = 0; versuch < 100 && abweichend != 0; ++versuch) {
+        Bildschirmfoto foto;
+        if (!FotoMachen(xs.display, fenster, foto) || foto.breite < 1033 || foto.hoehe < 796) continue;
+        abweichend = 0;
+        for (int y = 0; y < 796; ++y)
+            for (int x = 0; x < 1033; ++x)
+                if ((foto.At(x, y) & 0xFFFFFF) != (erwartet.pixel(x, y) & 0xFFFFFF)) ++abweichend;
+        if (abweichend != 0) std::this_thread::sleep_for(milliseconds(20));
+    }
+    EXPECT_EQ(0, abweichend) << "pixels that differ from vandor-replay --png 417";
+
+    // The slider: a drag from its left end to the middle jumps to about frame 300.
+    const std::string geo = Xdotool(xs.display, {"getwindowgeometry", fenster});
+    int breite = 0, hoehe = 0;
+    const auto g = geo.find("Geometry: ");
+    ASSERT_NE(std::string::npos, g) << geo;
+    ASSERT_EQ(2, std::sscanf(geo.c_str() + g + 10, "%dx%d", &breite, &hoehe)) << geo;
+    const std::string y = std::to_string(hoehe - 12);
+    Xdotool(xs.display, {"mousemove", "--window", fenster, std::to_string(breite / 2), y, "click", "1"});
+    bool mitte = false;
+    for (int i = 0; i < 500 && !mitte; ++i) {
+        const std::string t = titel();
+        const auto f = t.find("- frame ");
+        const int n = f == std::string::npos ? -1 : std::atoi(t.c_str() + f + 8);
+        mitte = n >= 270 && n <= 330;
+        if (!mitte) std::this_thread::sleep_for(milliseconds(10));
+    }
+    EXPECT_TRUE(mitte) << titel();
+
+    Xdotool(xs.display, {"key", "--window", fenster, "Escape"});
+    ASSERT_TRUE(replay.Warten(milliseconds(5000)));
+    EXPECT_EQ(0, replay.Exitcode());
+    EXPECT_EQ(aus, replay.Ausgabe()) << "the window writes the session's lines once";
+    std::remove(png.c_str());
+    std::remove(pfad.c_str());
+}
