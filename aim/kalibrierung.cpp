@@ -14,32 +14,41 @@
 #include <cstdio>
 
 #include "autopilot/player2.h"
+#include "tracking/speicher.h"
+
+namespace {
+
+// Shots counted in generation 05 (four frames back) before a calibration
+// shot is measured: by then the shot has flown far enough from the ship.
+constexpr std::int32_t KALIBRIERSCHUESSE = 4;
+
+}  // namespace
 
 bool Player2::SchiffRichtungKalibrierungCheck() {
-    // 1. and 2. Idle, or a saucer on screen: nothing to do.
+    // Idle, or a saucer on screen: nothing to do.
     if (!SchiffRichtungKalibrieren) return false;
     if (UFODiesesFrame) return false;
-    // 3. Before the first calibration shot, wait until the shot memory
+    // Before the first calibration shot, wait until the shot memory
     // counts no shots, so that no stray shot is measured.
     if (SchussSpeicher01Anzahl != 0 && KalibrierschussAnzahl <= 0) return false;
 
-    // 4. Arm calibration fire.
+    // Arm calibration fire; the continuous-fire switch goes off meanwhile.
     SchiffRichtungBraucheKalibrierfeuer = true;
     Dauerfeuer = false;
 
-    // 5. Keep firing until four shots are counted four frames back.
-    if (SchussSpeicher05Anzahl < 4) {
+    // Keep firing until four shots are counted four frames back.
+    if (SchussSpeicher05Anzahl < KALIBRIERSCHUESSE) {
         SchiffRichtungKalibrieren = true;
         SchiffRichtungBraucheKalibrierfeuer = true;
         return false;
     }
 
-    // 6. The occupied slot with the lowest number from 1 to 6 wins; slot 0 is
+    // Pick the shot to measure: the occupied slot with the lowest number from 1 to 6 wins; slot 0 is
     // never taken.
     bool gefunden = false;
     std::int32_t x = 0, y = 0;
     for (std::int32_t i = MAX_SCHUESSE - 1; i >= 1; --i) {
-        if (SchussSpeicher05[i] != 0) {
+        if (SchussSpeicher05[i] != MARKE_LEER) {
             x = SchussSpeicher05_X[i];
             y = SchussSpeicher05_Y[i];
             gefunden = true;
@@ -54,9 +63,8 @@ bool Player2::SchiffRichtungKalibrierungCheck() {
 
     SchiffRichtungKalibrierfeuerX = x;
     SchiffRichtungKalibrierfeuerY = y;
-    // 7.
+    // Measure the heading from that shot; the calibration ends.
     SchiffRichtungKalibrierung(x, y);
-    // 8. Calibration ends.
     SchiffRichtungKalibrieren = false;
     SchiffRichtungBraucheKalibrierfeuer = false;
     Dauerfeuer = true;
@@ -67,29 +75,29 @@ bool Player2::SchiffRichtungKalibrierungCheck() {
 // (clockwise on the display from the positive x direction), then the nearest
 // table index. Differences are not folded at the screen edges.
 void Player2::SchiffRichtungKalibrierung(std::int32_t KalibrierFeuerX, std::int32_t KalibrierFeuerY) {
-    // 1. Informative only: the shot's own coordinates folded.
+    // Informative only: the shot's own coordinates folded.
     std::fprintf(Ausgabe, "Normalisiertes Kalibrierfeuer (X|Y): %d | %d\n", NormalisierenX(KalibrierFeuerX),
                  NormalisierenY(KalibrierFeuerY));
 
-    // 2.
+    // Offset from the ship to the shot.
     double dx = static_cast<double>(KalibrierFeuerX) - static_cast<double>(SchiffPositionX);
     double dy = static_cast<double>(KalibrierFeuerY) - static_cast<double>(SchiffPositionY);
 
-    // 3. x code 1 right, 0 level, 2 left; y code 8 below, 4 level, 16 above.
+    // Which side the shot lies on: x code 1 right, 0 level, 2 left; y code 8 below, 4 level, 16 above.
     const int xCode = dx > 0 ? 1 : (dx == 0 ? 0 : 2);
     const int yCode = dy < 0 ? 8 : (dy == 0 ? 4 : 16);
     const int fall = xCode + yCode;
 
-    // 4.
+    // The offset's two lines.
     std::fprintf(Ausgabe, "PosDiffX( %f ) = KaliFeuX( %d ) - SPosX( %d )\n", dx, KalibrierFeuerX, SchiffPositionX);
     std::fprintf(Ausgabe, "PosDiffY( %f ) = KaliFeuY( %d ) - SPosY( %d )\n", dy, KalibrierFeuerY, SchiffPositionY);
 
-    // 5. Case 4 (shot at the ship) divides 0 by 0 here; it measures nothing below.
+    // Unit direction. Case 4 (shot at the ship) divides 0 by 0 here; it measures nothing below.
     const double laenge = std::sqrt(dx * dx + dy * dy);
     dx /= laenge;
     dy /= laenge;
 
-    // 6. Axis angles as (degrees * Pi) / 180.0, like the radian table, so they
+    // The angle by case. Axis angles as (degrees * Pi) / 180.0, like the radian table, so they
     // meet its entries exactly. In the diagonal cases a lies in -pi/2..0 and
     // its line shows the raw arc tangent.
     double winkel = 0.0;
@@ -131,6 +139,6 @@ void Player2::SchiffRichtungKalibrierung(std::int32_t KalibrierFeuerX, std::int3
         return;
     }
 
-    // 7.
+    // The heading becomes the table index nearest that angle.
     SchiffRichtungIndex = FindeSchiffRichtungIndex(winkel);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "aim/treffer.h"
+#include "aim/vorhersage.h"
 #include "autopilot/player2.h"
 
 void Player2::SchussZukunftBerechnen(std::int32_t SchussStartX, std::int32_t SchussStartY,
@@ -51,7 +52,7 @@ inline double VorhergesagtePosition(std::int32_t pos, float ppf, std::int32_t k)
 // Object step and shot frame are not matched: track and path only have to
 // come close at some pair of times. Nothing is folded at the screen edges.
 std::int32_t TrefferMoeglichReferenz(const Player2& p) {
-    std::int32_t ergebnis = 999;
+    std::int32_t ergebnis = KEIN_TREFFER;
     for (std::int32_t i = 0; i < MAX_OBJEKTE; ++i) {
         if (p.Objektspeicher01[i] == 0) continue;
         if (p.ObjektPPF_X[i] == 0 && p.ObjektPPF_Y[i] == 0) continue;  // no motion estimate, never reported
@@ -240,7 +241,7 @@ std::int32_t TrefferMoeglichSchnell(const Player2& p) {
             }
         }
     }
-    return 999;
+    return KEIN_TREFFER;
 }
 
 std::int32_t Player2::TrefferMoeglich() { return TrefferMoeglichSchnell(*this); }
@@ -262,7 +263,7 @@ void Player2::ObjektSchussSchnittpunkt(std::int32_t ObjektSpeicherPosition) {
 
 std::int32_t MinDistUfoSchuss(const std::int32_t* x, const std::int32_t* y, const bool* vonSchiff, std::int32_t schiffX,
                               std::int32_t schiffY) {
-    std::int32_t bester = 4000000;
+    std::int32_t bester = KEIN_UFOSCHUSS;
     for (std::int32_t i = 0; i < MAX_SCHUESSE; ++i) {
         if (vonSchiff[i]) continue;  // the ship's own shots, and empty slots
         const double ex = static_cast<double>(x[i]) - schiffX;

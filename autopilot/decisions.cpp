@@ -8,7 +8,9 @@
 //           (cleared by a heading measurement, raised by a jump), the heading
 //           index, the calibration flags and count, the fire-release flags.
 // Output:   Zyklus.Keys; ZielObjektID for the radar.
+#include "aim/vorhersage.h"
 #include "autopilot/player2.h"
+#include "screen/radar_liste.h"
 
 namespace {
 
@@ -27,13 +29,25 @@ std::int32_t GewichteterAbstand(std::int32_t dx, std::int32_t dy, std::int32_t G
 
 constexpr std::int32_t KEIN_ZIEL = 2147483647;  // weighted distance when no target was found
 
+// Weighted squared distances, in squared playfield units (see GewichteterAbstand).
+constexpr std::int32_t FERNES_ZIEL = 160000;  // beyond this (400 units) a target is far: thrust toward it
+constexpr std::int32_t KOLLISION = 1024;      // below this (32 units) something is about to touch the ship
+
+// At most this many counted objects in generation 01 are "few left": thrust
+// toward a far target, beat fire.
+constexpr std::int32_t WENIGE_OBJEKTE = 3;
+// Lost frames beyond this since the last heading measurement spoil the heading count.
+constexpr std::int32_t VERLORENE_FRAMES_GRENZE = 3;
+// Beat fire comes on every this many passes (the cycle count's multiples).
+constexpr std::int32_t FEUERTAKT = 15;
+
 }  // namespace
 
 void Player2::AutomatischeEntscheidungen() {
     ZyklusZustand& z = Zyklus;
     KeysPacket& keys = z.Keys;
 
-    // 1. Target: the nearest asteroid or saucer by weighted distance across the
+    // Target: the nearest asteroid or saucer by weighted distance across the
     // screen edges. Ties keep the earlier slot; without a candidate the target
     // slot stays as the last pass that found one left it.
     std::int32_t gewichteterAbstand = KEIN_ZIEL;
@@ -42,33 +56,34 @@ void Player2::AutomatischeEntscheidungen() {
         const std::int32_t dy = NormalisierenY(Objektspeicher01_Y[i] - SchiffPositionY);
         const std::int32_t w = GewichteterAbstand(dx, dy, Objektspeicher01_Groesse[i]);
         const std::int32_t typ = Objektspeicher01_Typ[i];
-        if (w < gewichteterAbstand && typ >= 1 && typ <= 5) {
+        if (w < gewichteterAbstand && IstZielCode(typ)) {
             gewichteterAbstand = w;
             z.ZielSlot = i;
         }
     }
 
-    // 2. Thrust toward a far target when few objects are left. A thrusting
+    // Thrust toward a far target when few objects are left. A thrusting
     // pass does not turn.
-    const bool schub = gewichteterAbstand > 160000 && Objektspeicher01Anzahl >= 1 && Objektspeicher01Anzahl <= 3;
+    const bool schub =
+        gewichteterAbstand > FERNES_ZIEL && Objektspeicher01Anzahl >= 1 && Objektspeicher01Anzahl <= WENIGE_OBJEKTE;
     if (schub) keys.thrust(true);
 
-    // 3. Lost frames or a jump since the last measurement: the heading count
+    // Heading in doubt: lost frames or a jump since the last measurement: the heading count
     // can no longer be trusted.
-    if (z.VerloreneFrames > 3 || z.HyperspaceZaehler >= 1) SchiffRichtungKalibrieren = true;
+    if (z.VerloreneFrames > VERLORENE_FRAMES_GRENZE || z.HyperspaceZaehler >= 1) SchiffRichtungKalibrieren = true;
 
-    // 4. Calibration, every automatic pass.
+    // Calibration, every automatic pass; a measurement clears the doubt.
     if (SchiffRichtungKalibrierungCheck()) {
         z.VerloreneFrames = 0;
         z.HyperspaceZaehler = 0;
     }
 
-    // 5. Turn history.
+    // Turn history: shift the last two turns back by one pass.
     bool abwechselnd = false;
     z.DrehungDavorLinks = z.VorherigeDrehungLinks;
     z.VorherigeDrehungLinks = z.LetzteDrehungLinks;
 
-    // 6. One turn step toward the target, unless thrusting or calibrating with
+    // Turn: one step toward the target, unless thrusting or calibrating with
     // no saucer about. A turning pass never holds the heading.
     if ((!SchiffRichtungKalibrieren || UFODiesesFrame) && !schub) {
         KalibrierschussAnzahl = 0;
@@ -83,41 +98,41 @@ void Player2::AutomatischeEntscheidungen() {
         }
     }
 
-    // 7. Swinging about the target: left, right, left or right, left, right.
+    // Swinging about the target: left, right, left or right, left, right.
     if ((z.LetzteDrehungLinks && !z.VorherigeDrehungLinks && z.DrehungDavorLinks) ||
         (!z.LetzteDrehungLinks && z.VorherigeDrehungLinks && !z.DrehungDavorLinks))
         abwechselnd = true;
 
-    // 8. Hyperspace when something is about to touch the ship.
-    if (gewichteterAbstand < 1024) {
+    // Hyperspace when something is about to touch the ship.
+    if (gewichteterAbstand < KOLLISION) {
         keys.hyperspace(true);
         ++z.HyperspaceZaehler;
     }
 
-    // 9. Fire release: a release in the automatic pass before blocks this one.
+    // Fire release: a release in the automatic pass before blocks this one.
     SchussLetztesFrame = SchussDiesesFrame;
     SchussDiesesFrame = false;
 
-    // 10. Calibration fire; counted whether or not the key could be released.
+    // Calibration fire; counted whether or not the key could be released.
     if (SchiffRichtungKalibrieren && SchiffRichtungBraucheKalibrierfeuer) {
         if (FeuerFreigabe()) keys.fire(true);
         ++KalibrierschussAnzahl;
     }
 
-    // 11. Target fire along the heading after this pass's turn step.
+    // Target fire along the heading after this pass's turn step.
     SchussZukunftBerechnen(SchiffPositionX, SchiffPositionY, SchiffRichtungIndex);
     ZielObjektID = TrefferMoeglich();
-    if (ZielObjektID <= 55 && !SchiffRichtungKalibrieren) {
+    if (ZielObjektID <= HOECHSTE_ZIELNUMMER && !SchiffRichtungKalibrieren) {
         if (FeuerFreigabe()) keys.fire(true);
     }
 
-    // 12. Beat fire on every 15th pass, with few objects left or while swinging.
-    const bool takt = z.Zyklenzaehler % 15 == 0;
-    if (takt && (Objektspeicher01Anzahl <= 3 || abwechselnd)) {
+    // Beat fire on every 15th pass, with few objects left or while swinging.
+    const bool takt = z.Zyklenzaehler % FEUERTAKT == 0;
+    if (takt && (Objektspeicher01Anzahl <= WENIGE_OBJEKTE || abwechselnd)) {
         if (FeuerFreigabe()) keys.fire(true);
     }
 
-    // 13. Beat fire at a saucer while calibrating.
+    // Beat fire at a saucer while calibrating.
     if (takt && SchiffRichtungKalibrieren && UFODiesesFrame) {
         if (FeuerFreigabe()) keys.fire(true);
     }

@@ -1,17 +1,18 @@
 // Player2: construction, the frame cycle and the per-pass copy for the radar.
 #include "autopilot/player2.h"
 
+#include "strategy/stark.h"
+
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cmath>
-#include <cstring>
 
 Player2::Player2(std::uint32_t sd_, std::uint32_t server_ip_) {
-    // 1. Socket and server address.
+    // Socket and server address.
     sd = sd_;
     server_ip = server_ip_;
-    // 2. Flags: automatic control, a heading calibration under way.
+    // Flags: automatic control, a heading calibration under way.
     StopThread = false;
     SendeLinks = false;
     SendeRechts = false;
@@ -26,12 +27,12 @@ Player2::Player2(std::uint32_t sd_, std::uint32_t server_ip_) {
     SchiffRichtungKalibrieren = true;
     SchiffRichtungBraucheKalibrierfeuer = false;
     KalibrierschussAnzahl = 0;
-    // 3. Both memories, generation by generation.
+    // Both memories, generation by generation.
     for (std::int32_t nr = 0; nr <= 10; ++nr) {
         ResetObjektspeicher(nr);
         ResetSchussSpeicher(nr);
     }
-    // 4. and 5. Pi and the radian heading table (multiply first, then divide,
+    // Pi and the radian heading table (multiply first, then divide,
     // so that (degrees * Pi) / 180.0 elsewhere gives the same bits).
     Pi = 4.0 * std::atan(1.0);
     for (int i = 0; i < SCHIFF_RICHTUNGEN; ++i)
@@ -59,24 +60,28 @@ void Player2::Spiel3() {
     Zyklus = ZyklusZustand{};
     for (;;) {
         DurchlaufBeginnen();
-        SendPacket(Zyklus.Keys);                   // 3. keys decided in the pass before
-        if (!ReceivePacket(Zyklus.Frame)) return;  // 4. newest frame, or woken by a stop
+        SendPacket(Zyklus.Keys);                   // the keys decided in the pass before
+        if (!ReceivePacket(Zyklus.Frame)) return;  // the newest frame, or woken by a stop
         DurchlaufAuswerten(Zyklus.Frame);
-        if (StopThread) return;  // 13.
+        if (StopThread) return;  // the window closed: the keys of this pass are never sent
     }
 }
 
 void Player2::DurchlaufBeginnen() {
-    // 1. This is the only place the cycle count moves.
+    // This is the only place the cycle count moves. The copy for the radar
+    // carries it as the number of the pass that published it.
     ++Zyklus.Zyklenzaehler;
-    // 2. Next ping, as an 8-bit counter: 0x7F is followed by 0x80, 0xFF by 0x00.
+    Durchlauf = static_cast<std::uint64_t>(Zyklus.Zyklenzaehler);
+    // Next ping, as an 8-bit counter: 0x7F is followed by 0x80, 0xFF by 0x00.
     Zyklus.Keys.ping = static_cast<std::uint8_t>(Zyklus.Keys.ping + 1);
 }
 
 void Player2::DurchlaufAuswerten(const FramePacket& frame) {
     ZyklusZustand& z = Zyklus;
 
-    // 5. and 6. Link check, every counter read as a signed 8-bit value.
+    // Link check: frame number and ping echo against what this pass
+    // expects, every counter read as a signed 8-bit value. A mismatch is
+    // reported and counted as lost frames for the heading calibration.
     z.ErwarteteFrameNummer = static_cast<std::int8_t>(z.ErwarteteFrameNummer + 1);
     const std::int32_t F = static_cast<std::int8_t>(frame.frameno);
     const std::int32_t E = static_cast<std::int8_t>(frame.ping);
@@ -92,20 +97,26 @@ void Player2::DurchlaufAuswerten(const FramePacket& frame) {
         z.ErwarteteFrameNummer = static_cast<std::int8_t>(F);
     }
 
-    // 7. Decode.
+    // Decode the vector RAM: the frame summary, the radar list, generation 00.
     InterpretScreen(frame, z.Game);
-    // 8. Track.
+    // Track: lay this frame's objects and shots over the previous slots.
     PushObjektspeicher();
     PushSchussSpeicher();
-    // 9. Motion.
+    // Motion estimates from the aged generations.
     Objektgeschwindigkeiten();
     Schussgeschwindigkeiten();
 
-    // 10. to 12. Decide. The control mode is read once, so a switch by the
-    // window takes effect whole in the next pass.
+    // Decide the next keys, automatically or from the manual requests. The
+    // control mode is read once, so a switch by the window takes effect
+    // whole in the next pass.
     z.Keys.clear();
     const bool automatik = SteuerungAutomatik.load();
-    if (z.Game.ship_visible && automatik) AutomatischeEntscheidungen();
+    if (z.Game.ship_visible && automatik) {
+        if (Strategie)
+            Strategie->Entscheiden(*this);
+        else
+            AutomatischeEntscheidungen();
+    }
     if (!automatik) {
         // A request is taken with exchange, so a press between test and clear is never lost.
         if (SendeLinks.exchange(false)) {
@@ -125,66 +136,17 @@ void Player2::DurchlaufAuswerten(const FramePacket& frame) {
 }
 
 void Player2::KopieVeroeffentlichen() {
+    // The whole published struct in one assignment: every field the radar
+    // reads, as this pass left it.
     std::lock_guard<std::mutex> lock(kopieMutex_);
-    RadarKopie& k = kopie_;
-    k.Durchlauf = static_cast<std::uint64_t>(Zyklus.Zyklenzaehler);
-    const std::int32_t n =
-        ObjektRadarElement < 0 ? 0 : (ObjektRadarElement > MAX_RADAROBJEKTE ? MAX_RADAROBJEKTE : ObjektRadarElement);
-    k.ObjektRadarElement = n;
-    const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(std::int32_t);
-    std::memcpy(k.ObjektRadar, ObjektRadar, bytes);
-    std::memcpy(k.ObjektRadarX, ObjektRadarX, bytes);
-    std::memcpy(k.ObjektRadarY, ObjektRadarY, bytes);
-    std::memcpy(k.ObjektRadarTyp, ObjektRadarTyp, bytes);
-    std::memcpy(k.ObjektRadarSkalierung, ObjektRadarSkalierung, bytes);
-
-    k.SchiffPositionX = SchiffPositionX;
-    k.SchiffPositionY = SchiffPositionY;
-    k.SchiffRichtungWeitX = SchiffRichtungWeitX;
-    k.SchiffRichtungWeitY = SchiffRichtungWeitY;
-    k.SchiffRichtungX = SchiffRichtungX;
-    k.SchiffRichtungY = SchiffRichtungY;
-    k.SchiffRichtungIndex = SchiffRichtungIndex;
-    k.SchiffRichtungKalibrierfeuerX = SchiffRichtungKalibrierfeuerX;
-    k.SchiffRichtungKalibrierfeuerY = SchiffRichtungKalibrierfeuerY;
-    k.SchiffRichtungKalibrieren = SchiffRichtungKalibrieren.load();
-    k.SchiffRichtungBraucheKalibrierfeuer = SchiffRichtungBraucheKalibrierfeuer.load();
-    k.SteuerungAutomatik = SteuerungAutomatik.load();
-    k.ZielObjektID = ZielObjektID;
-    k.tmp_dx = tmp_dx;
-    k.tmp_dy = tmp_dy;
-
-    std::memcpy(k.Objektspeicher00Info, Objektspeicher00Info, sizeof k.Objektspeicher00Info);
-    std::memcpy(k.Objektspeicher01, Objektspeicher01, sizeof k.Objektspeicher01);
-    std::memcpy(k.Objektspeicher02, Objektspeicher02, sizeof k.Objektspeicher02);
-    std::memcpy(k.Objektspeicher03, Objektspeicher03, sizeof k.Objektspeicher03);
-    std::memcpy(k.Objektspeicher04, Objektspeicher04, sizeof k.Objektspeicher04);
-    std::memcpy(k.Objektspeicher05, Objektspeicher05, sizeof k.Objektspeicher05);
-    std::memcpy(k.Objektspeicher01_X, Objektspeicher01_X, sizeof k.Objektspeicher01_X);
-    std::memcpy(k.Objektspeicher01_Y, Objektspeicher01_Y, sizeof k.Objektspeicher01_Y);
-    std::memcpy(k.Objektspeicher10_X, Objektspeicher10_X, sizeof k.Objektspeicher10_X);
-    std::memcpy(k.Objektspeicher10_Y, Objektspeicher10_Y, sizeof k.Objektspeicher10_Y);
-    k.Objektspeicher00Anzahl = Objektspeicher00Anzahl;
-    k.Objektspeicher01Anzahl = Objektspeicher01Anzahl;
-    k.Objektspeicher02Anzahl = Objektspeicher02Anzahl;
-    k.Objektspeicher03Anzahl = Objektspeicher03Anzahl;
-    k.Objektspeicher04Anzahl = Objektspeicher04Anzahl;
-    k.Objektspeicher05Anzahl = Objektspeicher05Anzahl;
-
-    std::memcpy(k.SchussSpeicher01, SchussSpeicher01, sizeof k.SchussSpeicher01);
-    std::memcpy(k.SchussSpeicher01_X, SchussSpeicher01_X, sizeof k.SchussSpeicher01_X);
-    std::memcpy(k.SchussSpeicher01_Y, SchussSpeicher01_Y, sizeof k.SchussSpeicher01_Y);
-    std::memcpy(k.SchussSpeicher01_VonSchiff, SchussSpeicher01_VonSchiff, sizeof k.SchussSpeicher01_VonSchiff);
-
-    std::memcpy(k.ObjektPPF_X, ObjektPPF_X, sizeof k.ObjektPPF_X);
-    std::memcpy(k.ObjektPPF_Y, ObjektPPF_Y, sizeof k.ObjektPPF_Y);
-    std::memcpy(k.SchussPPF_X, SchussPPF_X, sizeof k.SchussPPF_X);
-    std::memcpy(k.SchussPPF_Y, SchussPPF_Y, sizeof k.SchussPPF_Y);
-    std::memcpy(k.SchussZukunftX, SchussZukunftX, sizeof k.SchussZukunftX);
-    std::memcpy(k.SchussZukunftY, SchussZukunftY, sizeof k.SchussZukunftY);
+    kopie_ = static_cast<const RadarKopie&>(*this);
 }
 
 void Player2::KopieLesen(RadarKopie& ziel) const {
     std::lock_guard<std::mutex> lock(kopieMutex_);
     ziel = kopie_;
+}
+
+RadarSchalter Player2::SchalterLesen() const {
+    return {SteuerungAutomatik.load(), SchiffRichtungKalibrieren.load(), SchiffRichtungBraucheKalibrierfeuer.load()};
 }

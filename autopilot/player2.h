@@ -2,9 +2,9 @@
 // frame cycle Spiel3 runs on the calculation thread. Members are grouped by the
 // folder whose sources define their operations.
 //
-// Threads: the UI thread writes only the std::atomic<bool> flags marked (UI)
-// and reads only the finished per-pass copy (KopieLesen). Everything else is
-// the calculation thread's alone.
+// Threads: the UI thread writes only the std::atomic<bool> flags marked (UI),
+// and reads only those flags (SchalterLesen) and the finished per-pass copy
+// (KopieLesen). Everything else is the calculation thread's alone.
 #pragma once
 
 #include <atomic>
@@ -17,10 +17,13 @@
 #include "link/aufnahme.h"
 #include "link/packets.h"
 #include "screen/game_status.h"
+#include "strategy/wahl.h"
 
 struct sockaddr_in;
 
-class Player2 {
+// The fields the radar reads are inherited from RadarKopie (radar_kopie.h):
+// written here in place, published in one assignment at the end of a pass.
+class Player2 : public RadarKopie {
 public:
     Player2(std::uint32_t sd, std::uint32_t server_ip);
     ~Player2();
@@ -37,7 +40,6 @@ public:
     std::atomic<bool> SendeFeuer{false};           // (UI) manual request: fire once
     std::atomic<bool> SendeHyperspace{false};      // (UI) manual request: hyperspace once
     std::atomic<bool> Dauerfeuer{false};           // (UI) continuous-fire switch; no decision reads it
-    std::int32_t ZielObjektID = 0;                 // result of the latest hit test
 
     // Cycle state, private to the calculation thread. Reset at the start of Spiel3.
     struct ZyklusZustand {
@@ -59,20 +61,25 @@ public:
     // The frame cycle: runs until StopThread is seen at the end of a pass, or a
     // stop wakes a receive that waits for a frame.
     void Spiel3();
-    // One pass without the socket, for Spiel3, tests, benchmarks and fuzzing:
-    // steps 1 and 2 (count the pass, next ping) ...
+    // One pass without the socket, for Spiel3, tests, benchmarks and fuzzing.
+    // DurchlaufBeginnen counts the pass and sets the next ping; the key
+    // packet then goes out and a frame comes in ...
     void DurchlaufBeginnen();
-    // ... and steps 5 to 12 on the frame received in between, then publish.
+    // ... and DurchlaufAuswerten checks, decodes and tracks that frame,
+    // decides the next keys and publishes the copy for the radar.
     void DurchlaufAuswerten(const FramePacket& frame);
-    // Step 11: the automatic decisions (autopilot/decisions.cpp).
+    // The automatic decisions (autopilot/decisions.cpp).
     void AutomatischeEntscheidungen();
 
     // Wakes a ReceivePacket that waits for a frame; Spiel3 then returns.
     void Aufwecken();
 
-    // The per-pass copy for the radar: published at the end of every pass.
+    // The per-pass copy for the radar: the published struct, assigned whole
+    // at the end of every pass.
     void KopieVeroeffentlichen();
     void KopieLesen(RadarKopie& ziel) const;
+    // The window's switches as they are now, for the radar.
+    RadarSchalter SchalterLesen() const;
 
     // Where the diagnostic lines go (standard output).
     std::FILE* Ausgabe = stdout;
@@ -93,70 +100,39 @@ public:
     std::FILE* Fehlerausgabe = stderr;
 
     // ===== screen/: the vector RAM interpreter ==============================
+    // Published: the radar list, SchiffPosition*, SchiffRichtungWeit*.
 
     void InterpretScreen(const FramePacket& packet, GameStatus& game);
     void SetzeObjektRadar(std::int32_t Objekt, std::int32_t ObjektX, std::int32_t ObjektY, std::int32_t ObjektTyp,
                           std::int32_t ObjektSkalierung, std::int32_t ObjektElement);
 
-    std::int32_t SchiffPositionX = 0, SchiffPositionY = 0;          // last ship seen, playfield
-    std::int32_t SchiffRichtungWeitX = 0, SchiffRichtungWeitY = 0;  // ship outline direction, display only
-    bool UFODiesesFrame = false;                                    // saucer picture called in this frame
-    bool UFOLetztesFrame = false;                                   // UFODiesesFrame of the previous frame
-
-    // Radar list: one entry per recognised picture, in drawing order.
-    std::int32_t ObjektRadarElement = 0;                        // valid cells 0..ObjektRadarElement-1
-    std::int32_t ObjektRadar[MAX_RADAROBJEKTE] = {};            // code
-    std::int32_t ObjektRadarX[MAX_RADAROBJEKTE] = {};           // x
-    std::int32_t ObjektRadarY[MAX_RADAROBJEKTE] = {};           // 767 - y
-    std::int32_t ObjektRadarTyp[MAX_RADAROBJEKTE] = {};         // class
-    std::int32_t ObjektRadarSkalierung[MAX_RADAROBJEKTE] = {};  // scale in force
+    bool UFODiesesFrame = false;   // saucer picture called in this frame
+    bool UFOLetztesFrame = false;  // UFODiesesFrame of the previous frame
 
     // ===== tracking/: object memory, shot memory, motion, wrap ==============
+    // Published: the marks, positions and counts of every generation,
+    // Objektspeicher00Info, the shots' origin, the motion estimates.
 
-    // Object memory: generation 00 is this frame's list in drawing order,
-    // 01..10 are slot tables. Mark: 0 empty, 99 held by a placeholder, else
-    // the frame's list number. Positions in playfield coordinates.
-    std::int32_t ObjektMarke[11][MAX_OBJEKTE] = {};
-    std::int32_t ObjektX[11][MAX_OBJEKTE] = {};
-    std::int32_t ObjektY[11][MAX_OBJEKTE] = {};
-    std::int32_t ObjektTyp[2][MAX_OBJEKTE] = {};      // generations 00, 01: 1..4 asteroid, 5 saucer, 50..53 placeholder
-    std::int32_t ObjektGroesse[2][MAX_OBJEKTE] = {};  // generations 00, 01: the picture's scale
-    std::int32_t ObjektAnzahl[11] = {};
-    std::int32_t Objektspeicher00Zaehler = 0;             // next free cell of generation 00
-    std::int32_t Objektspeicher00Info[MAX_OBJEKTE] = {};  // generation 00's marks, kept for the radar
-    // Generation names, so that Objektspeicher05_X reads as it is spoken.
+    // Type and scale of generations 00 and 01 only: type is the picture's
+    // radar code (1..4 asteroid, 5 saucer, 50..53 placeholder), scale 0..15.
+    std::int32_t ObjektTyp[2][MAX_OBJEKTE] = {};
+    std::int32_t ObjektGroesse[2][MAX_OBJEKTE] = {};
+    std::int32_t Objektspeicher00Zaehler = 0;  // next free cell of generation 00
+    // Generation names, so that Objektspeicher01_X reads as it is spoken.
     std::int32_t (&Objektspeicher00)[MAX_OBJEKTE] = ObjektMarke[0];
     std::int32_t (&Objektspeicher01)[MAX_OBJEKTE] = ObjektMarke[1];
     std::int32_t (&Objektspeicher02)[MAX_OBJEKTE] = ObjektMarke[2];
-    std::int32_t (&Objektspeicher03)[MAX_OBJEKTE] = ObjektMarke[3];
     std::int32_t (&Objektspeicher04)[MAX_OBJEKTE] = ObjektMarke[4];
     std::int32_t (&Objektspeicher05)[MAX_OBJEKTE] = ObjektMarke[5];
-    std::int32_t (&Objektspeicher06)[MAX_OBJEKTE] = ObjektMarke[6];
-    std::int32_t (&Objektspeicher07)[MAX_OBJEKTE] = ObjektMarke[7];
-    std::int32_t (&Objektspeicher08)[MAX_OBJEKTE] = ObjektMarke[8];
-    std::int32_t (&Objektspeicher09)[MAX_OBJEKTE] = ObjektMarke[9];
     std::int32_t (&Objektspeicher10)[MAX_OBJEKTE] = ObjektMarke[10];
     std::int32_t (&Objektspeicher00_X)[MAX_OBJEKTE] = ObjektX[0];
     std::int32_t (&Objektspeicher01_X)[MAX_OBJEKTE] = ObjektX[1];
-    std::int32_t (&Objektspeicher02_X)[MAX_OBJEKTE] = ObjektX[2];
-    std::int32_t (&Objektspeicher03_X)[MAX_OBJEKTE] = ObjektX[3];
-    std::int32_t (&Objektspeicher04_X)[MAX_OBJEKTE] = ObjektX[4];
     std::int32_t (&Objektspeicher05_X)[MAX_OBJEKTE] = ObjektX[5];
-    std::int32_t (&Objektspeicher06_X)[MAX_OBJEKTE] = ObjektX[6];
     std::int32_t (&Objektspeicher07_X)[MAX_OBJEKTE] = ObjektX[7];
-    std::int32_t (&Objektspeicher08_X)[MAX_OBJEKTE] = ObjektX[8];
-    std::int32_t (&Objektspeicher09_X)[MAX_OBJEKTE] = ObjektX[9];
     std::int32_t (&Objektspeicher10_X)[MAX_OBJEKTE] = ObjektX[10];
     std::int32_t (&Objektspeicher00_Y)[MAX_OBJEKTE] = ObjektY[0];
     std::int32_t (&Objektspeicher01_Y)[MAX_OBJEKTE] = ObjektY[1];
-    std::int32_t (&Objektspeicher02_Y)[MAX_OBJEKTE] = ObjektY[2];
-    std::int32_t (&Objektspeicher03_Y)[MAX_OBJEKTE] = ObjektY[3];
-    std::int32_t (&Objektspeicher04_Y)[MAX_OBJEKTE] = ObjektY[4];
     std::int32_t (&Objektspeicher05_Y)[MAX_OBJEKTE] = ObjektY[5];
-    std::int32_t (&Objektspeicher06_Y)[MAX_OBJEKTE] = ObjektY[6];
-    std::int32_t (&Objektspeicher07_Y)[MAX_OBJEKTE] = ObjektY[7];
-    std::int32_t (&Objektspeicher08_Y)[MAX_OBJEKTE] = ObjektY[8];
-    std::int32_t (&Objektspeicher09_Y)[MAX_OBJEKTE] = ObjektY[9];
     std::int32_t (&Objektspeicher10_Y)[MAX_OBJEKTE] = ObjektY[10];
     std::int32_t (&Objektspeicher00_Typ)[MAX_OBJEKTE] = ObjektTyp[0];
     std::int32_t (&Objektspeicher01_Typ)[MAX_OBJEKTE] = ObjektTyp[1];
@@ -165,14 +141,6 @@ public:
     std::int32_t& Objektspeicher00Anzahl = ObjektAnzahl[0];
     std::int32_t& Objektspeicher01Anzahl = ObjektAnzahl[1];
     std::int32_t& Objektspeicher02Anzahl = ObjektAnzahl[2];
-    std::int32_t& Objektspeicher03Anzahl = ObjektAnzahl[3];
-    std::int32_t& Objektspeicher04Anzahl = ObjektAnzahl[4];
-    std::int32_t& Objektspeicher05Anzahl = ObjektAnzahl[5];
-    std::int32_t& Objektspeicher06Anzahl = ObjektAnzahl[6];
-    std::int32_t& Objektspeicher07Anzahl = ObjektAnzahl[7];
-    std::int32_t& Objektspeicher08Anzahl = ObjektAnzahl[8];
-    std::int32_t& Objektspeicher09Anzahl = ObjektAnzahl[9];
-    std::int32_t& Objektspeicher10Anzahl = ObjektAnzahl[10];
 
     void ResetObjektspeicher(std::int32_t ObjektspeicherNr);
     void SetzeObjektspeicher(std::int32_t ObjektspeicherNr, std::int32_t SpeicherPosition,
@@ -183,70 +151,31 @@ public:
     void PushObjektspeicher();
 
     // Shot memory: the same scheme with 7 slots, no type, no scale, no held
-    // slots, and the origin judgement VonSchiff (true: the ship's; true in
-    // every empty cell).
-    std::int32_t SchussMarke[11][MAX_SCHUESSE] = {};
-    std::int32_t SchussX[11][MAX_SCHUESSE] = {};
-    std::int32_t SchussY[11][MAX_SCHUESSE] = {};
-    bool SchussVonSchiff[11][MAX_SCHUESSE] = {};
-    std::int32_t SchussAnzahl[11] = {};
-    std::int32_t SchussSpeicher00Zaehler = 0;
+    // slots, and the origin judgement SchussVonSchiff.
+    std::int32_t SchussSpeicher00Zaehler = 0;  // next free cell of generation 00
     // Generation names, as for the object memory.
     std::int32_t (&SchussSpeicher00)[MAX_SCHUESSE] = SchussMarke[0];
     std::int32_t (&SchussSpeicher01)[MAX_SCHUESSE] = SchussMarke[1];
     std::int32_t (&SchussSpeicher02)[MAX_SCHUESSE] = SchussMarke[2];
-    std::int32_t (&SchussSpeicher03)[MAX_SCHUESSE] = SchussMarke[3];
     std::int32_t (&SchussSpeicher04)[MAX_SCHUESSE] = SchussMarke[4];
     std::int32_t (&SchussSpeicher05)[MAX_SCHUESSE] = SchussMarke[5];
-    std::int32_t (&SchussSpeicher06)[MAX_SCHUESSE] = SchussMarke[6];
-    std::int32_t (&SchussSpeicher07)[MAX_SCHUESSE] = SchussMarke[7];
-    std::int32_t (&SchussSpeicher08)[MAX_SCHUESSE] = SchussMarke[8];
-    std::int32_t (&SchussSpeicher09)[MAX_SCHUESSE] = SchussMarke[9];
-    std::int32_t (&SchussSpeicher10)[MAX_SCHUESSE] = SchussMarke[10];
     std::int32_t (&SchussSpeicher00_X)[MAX_SCHUESSE] = SchussX[0];
     std::int32_t (&SchussSpeicher01_X)[MAX_SCHUESSE] = SchussX[1];
-    std::int32_t (&SchussSpeicher02_X)[MAX_SCHUESSE] = SchussX[2];
-    std::int32_t (&SchussSpeicher03_X)[MAX_SCHUESSE] = SchussX[3];
     std::int32_t (&SchussSpeicher04_X)[MAX_SCHUESSE] = SchussX[4];
     std::int32_t (&SchussSpeicher05_X)[MAX_SCHUESSE] = SchussX[5];
-    std::int32_t (&SchussSpeicher06_X)[MAX_SCHUESSE] = SchussX[6];
-    std::int32_t (&SchussSpeicher07_X)[MAX_SCHUESSE] = SchussX[7];
-    std::int32_t (&SchussSpeicher08_X)[MAX_SCHUESSE] = SchussX[8];
-    std::int32_t (&SchussSpeicher09_X)[MAX_SCHUESSE] = SchussX[9];
     std::int32_t (&SchussSpeicher10_X)[MAX_SCHUESSE] = SchussX[10];
     std::int32_t (&SchussSpeicher00_Y)[MAX_SCHUESSE] = SchussY[0];
     std::int32_t (&SchussSpeicher01_Y)[MAX_SCHUESSE] = SchussY[1];
-    std::int32_t (&SchussSpeicher02_Y)[MAX_SCHUESSE] = SchussY[2];
-    std::int32_t (&SchussSpeicher03_Y)[MAX_SCHUESSE] = SchussY[3];
     std::int32_t (&SchussSpeicher04_Y)[MAX_SCHUESSE] = SchussY[4];
     std::int32_t (&SchussSpeicher05_Y)[MAX_SCHUESSE] = SchussY[5];
-    std::int32_t (&SchussSpeicher06_Y)[MAX_SCHUESSE] = SchussY[6];
-    std::int32_t (&SchussSpeicher07_Y)[MAX_SCHUESSE] = SchussY[7];
-    std::int32_t (&SchussSpeicher08_Y)[MAX_SCHUESSE] = SchussY[8];
-    std::int32_t (&SchussSpeicher09_Y)[MAX_SCHUESSE] = SchussY[9];
     std::int32_t (&SchussSpeicher10_Y)[MAX_SCHUESSE] = SchussY[10];
     bool (&SchussSpeicher00_VonSchiff)[MAX_SCHUESSE] = SchussVonSchiff[0];
     bool (&SchussSpeicher01_VonSchiff)[MAX_SCHUESSE] = SchussVonSchiff[1];
-    bool (&SchussSpeicher02_VonSchiff)[MAX_SCHUESSE] = SchussVonSchiff[2];
-    bool (&SchussSpeicher03_VonSchiff)[MAX_SCHUESSE] = SchussVonSchiff[3];
     bool (&SchussSpeicher04_VonSchiff)[MAX_SCHUESSE] = SchussVonSchiff[4];
-    bool (&SchussSpeicher05_VonSchiff)[MAX_SCHUESSE] = SchussVonSchiff[5];
-    bool (&SchussSpeicher06_VonSchiff)[MAX_SCHUESSE] = SchussVonSchiff[6];
-    bool (&SchussSpeicher07_VonSchiff)[MAX_SCHUESSE] = SchussVonSchiff[7];
-    bool (&SchussSpeicher08_VonSchiff)[MAX_SCHUESSE] = SchussVonSchiff[8];
-    bool (&SchussSpeicher09_VonSchiff)[MAX_SCHUESSE] = SchussVonSchiff[9];
-    bool (&SchussSpeicher10_VonSchiff)[MAX_SCHUESSE] = SchussVonSchiff[10];
     std::int32_t& SchussSpeicher00Anzahl = SchussAnzahl[0];
     std::int32_t& SchussSpeicher01Anzahl = SchussAnzahl[1];
     std::int32_t& SchussSpeicher02Anzahl = SchussAnzahl[2];
-    std::int32_t& SchussSpeicher03Anzahl = SchussAnzahl[3];
-    std::int32_t& SchussSpeicher04Anzahl = SchussAnzahl[4];
     std::int32_t& SchussSpeicher05Anzahl = SchussAnzahl[5];
-    std::int32_t& SchussSpeicher06Anzahl = SchussAnzahl[6];
-    std::int32_t& SchussSpeicher07Anzahl = SchussAnzahl[7];
-    std::int32_t& SchussSpeicher08Anzahl = SchussAnzahl[8];
-    std::int32_t& SchussSpeicher09Anzahl = SchussAnzahl[9];
-    std::int32_t& SchussSpeicher10Anzahl = SchussAnzahl[10];
 
     void ResetSchussSpeicher(std::int32_t SchussSpeicherNr);
     void SetzeSchussSpeicher(std::int32_t SchussSpeicherNr, std::int32_t SpeicherPosition,
@@ -255,20 +184,17 @@ public:
     void PushSchussSpeicherPositionen();
     void PushSchussSpeicher();
 
-    // Motion estimates: displacement between generations 10 and 01 (nine
-    // frames), units per prediction step, y upward.
-    float ObjektPPF_X[MAX_OBJEKTE] = {}, ObjektPPF_Y[MAX_OBJEKTE] = {};
-    float SchussPPF_X[MAX_SCHUESSE] = {}, SchussPPF_Y[MAX_SCHUESSE] = {};
+    // Motion estimates (published) and the screen wrap.
     void Objektgeschwindigkeiten();
     void Schussgeschwindigkeiten();
     static std::int32_t NormalisierenX(std::int32_t WertX);  // into -512..511
     static std::int32_t NormalisierenY(std::int32_t WertY);  // into -384..383
 
     // ===== aim/: heading, calibration, prediction, turn and fire ============
+    // Published: SchiffRichtungIndex, SchiffRichtungX/Y, the calibration shot
+    // SchiffRichtungKalibrierfeuerX/Y, the predicted path SchussZukunftX/Y.
 
-    std::int32_t SchiffRichtungIndex = 0;                         // heading index 0..255
     double Pi = 0.0;                                              // 4 * atan(1), set by the constructor
-    std::int32_t SchiffRichtungX = 0, SchiffRichtungY = 0;        // direction point (y offset in display sense)
     double SchiffRichtungWinkelRadListe[SCHIFF_RICHTUNGEN] = {};  // radians, filled by the constructor
     void SchiffRichtungSetzen(std::int32_t SPositionX, std::int32_t SPositionY, std::int32_t SRichtungSchrittzaehler);
     std::int32_t FindeSchiffRichtungIndex(double Winkel);
@@ -276,12 +202,9 @@ public:
     std::atomic<bool> SchiffRichtungKalibrieren{true};             // (UI) a calibration is under way
     std::atomic<bool> SchiffRichtungBraucheKalibrierfeuer{false};  // (UI) calibration fire is wanted
     std::int32_t KalibrierschussAnzahl = 0;  // passes that asked for calibration fire since the last turn
-    std::int32_t SchiffRichtungKalibrierfeuerX = 0, SchiffRichtungKalibrierfeuerY = 0;
     bool SchiffRichtungKalibrierungCheck();
     void SchiffRichtungKalibrierung(std::int32_t KalibrierFeuerX, std::int32_t KalibrierFeuerY);
 
-    std::int32_t SchussZukunftX[LEBENSDAUER_SCHUSS] = {};  // predicted shot path, offsets, y downward
-    std::int32_t SchussZukunftY[LEBENSDAUER_SCHUSS] = {};
     std::int32_t ObjektSchussSchnittpunktX = 0, ObjektSchussSchnittpunktY = 0;  // lead point
     void SchussZukunftBerechnen(std::int32_t SchussStartX, std::int32_t SchussStartY,
                                 std::int32_t SchusswinkelRadIndex);
@@ -295,9 +218,6 @@ public:
     bool ZuObjektLinksrumDrehen(std::int32_t ObjektSpeicherPosition);
     bool FeuerFreigabe();
 
-    // ===== radar/ ===========================================================
-    std::int32_t tmp_dx = 0, tmp_dy = 0;  // shown by the status panel; nothing writes them
-
 private:
     std::uint32_t sd;                                 // the UDP socket
     std::uint32_t server_ip;                          // the server's address, network byte order
@@ -310,11 +230,17 @@ private:
     void FremdenMelden(const sockaddr_in& von);
 
     mutable std::mutex kopieMutex_;
-    RadarKopie kopie_;
+    RadarKopie kopie_;  // the newest published copy
+
+    // ===== strategy/ ========================================================
+public:
+    // The strong decisions in place of AutomatischeEntscheidungen; none (the
+    // automatic decisions) unless VANDOR_STRATEGY chose them at start.
+    StarkeStrategieZeiger Strategie = StrategieFuerNeuenSpieler();
 };
 
 // Shared by Player2::min_dist_UfoSchuss and the radar, which computes it on
 // its copy: the smallest squared distance from the ship to a shot not marked
-// as the ship's own, or 4000000.
+// as the ship's own, or KEIN_UFOSCHUSS.
 std::int32_t MinDistUfoSchuss(const std::int32_t* x, const std::int32_t* y, const bool* vonSchiff, std::int32_t schiffX,
                               std::int32_t schiffY);

@@ -43,6 +43,7 @@ void Zeichnen(benchmark::State& state, std::vector<FramePacket> folge, std::int3
         if (i + KOPIEN >= folge.size()) p->KopieLesen(kopien[i + KOPIEN - folge.size()]);
     }
 
+    const RadarSchalter schalter = p->SchalterLesen();
     RadarbildMaler maler;
     maler.Fehlerausgabe = nullptr;
     maler.ZeigeHilfe = maler.ZeigeObjektspeicher = maler.ZeigeRadarStatus = maler.ZeigeObjektbewegung = true;
@@ -51,12 +52,12 @@ void Zeichnen(benchmark::State& state, std::vector<FramePacket> folge, std::int3
     {
         // The first picture loads the fonts.
         QPainter g(&bild);
-        maler.RadarbildZeichnen(g, kopien.back(), BREITE, HOEHE);
+        maler.RadarbildZeichnen(g, kopien.back(), schalter, BREITE, HOEHE);
     }
     std::size_t i = 0;
     for (auto _ : state) {
         QPainter g(&bild);
-        maler.RadarbildZeichnen(g, kopien[i], BREITE, HOEHE);
+        maler.RadarbildZeichnen(g, kopien[i], schalter, BREITE, HOEHE);
         g.end();
         benchmark::DoNotOptimize(bild.constBits());
         if (++i == KOPIEN) i = 0;

@@ -59,6 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     m.ZeigeSchussZukunft = f & 0x40;
     m.ZeigeSchussZukunftListe = f & 0x80;
     QPainter g(&bild);
-    m.RadarbildZeichnen(g, k, bild.width(), bild.height());
+    m.RadarbildZeichnen(g, k, p.SchalterLesen(), bild.width(), bild.height());
     return 0;
 }

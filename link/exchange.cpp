@@ -59,7 +59,7 @@ bool Player2::ReceivePacket(FramePacket& packet) {
     bool habeFrame = false;
     for (;;) {
         if (!habeFrame) {
-            // 1. Wait without a time limit for a datagram, or for a stop.
+            // Wait without a time limit for a datagram, or for a stop.
             fd_set lesen, ausnahme;
             FD_ZERO(&lesen);
             FD_ZERO(&ausnahme);
@@ -83,7 +83,7 @@ bool Player2::ReceivePacket(FramePacket& packet) {
             }
         }
 
-        // 2. Receive into a scratch buffer, so that a dropped datagram never
+        // Receive into a scratch buffer, so that a dropped datagram never
         // overwrites the newest frame.
         sockaddr_in von;
         socklen_t vonLaenge = sizeof von;
@@ -108,7 +108,7 @@ bool Player2::ReceivePacket(FramePacket& packet) {
             ++FremdeDatagramme;
             if (!serverFrameGesehen_ && !fremdGemeldet_) FremdenMelden(von);
         } else {
-            // 3. Only exactly 1026 bytes from the server is a frame.
+            // Only exactly 1026 bytes from the server is a frame.
             if (n != static_cast<ssize_t>(sizeof(FramePacket))) {
                 std::fprintf(stderr, "Fehler %d bei recvfrom().\n", errno);
                 ProzessBeenden(1);
@@ -118,7 +118,7 @@ bool Player2::ReceivePacket(FramePacket& packet) {
             serverFrameGesehen_ = true;
         }
 
-        // 4. and 5. Poll: another datagram waiting? Then read it too.
+        // Poll: another datagram waiting? Then read it too.
         fd_set lesen;
         FD_ZERO(&lesen);
         FD_SET(s, &lesen);

@@ -19,6 +19,7 @@
 
 #include "link/aufnahme.h"
 #include "radar/radarbild.h"
+#include "strategy/wahl.h"
 
 namespace {
 
@@ -63,33 +64,35 @@ int main(int argc, char** argv) {
     // Diagnostic lines reach a pipe as they are written.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
-    // 1. At most one argument.
+    // Command line: at most one argument.
     if (argc > 2) {
         std::fputs("Aufruf: vandor <IP-Adresse>\nErfolgt der ohne Parameter, entspricht dies:\nvandor 127.0.0.1\n",
                    stderr);
         std::exit(1);
     }
-    // 2. The server address, in every form inet_addr takes.
+    // The server address, in every form inet_addr takes.
     const char* text = argc == 2 ? argv[1] : "127.0.0.1";
     const in_addr_t server_ip = ::inet_addr(text);
     if (server_ip == INADDR_NONE) {
         std::fprintf(stderr, "Ungueltige IP-Adresse: '%s'\n", text);
         std::exit(1);
     }
-    // 3. The socket layer needs no start-up here.
-    // 4. One IPv4 UDP socket.
+    // The decisions named by VANDOR_STRATEGY, checked with the command line:
+    // a value that names none ends here with status 1.
+    if (!StrategieAusUmgebung(stderr)) std::exit(1);
+    // The socket layer needs no start-up here: one IPv4 UDP socket.
     const int sd = ::socket(AF_INET, SOCK_DGRAM, 0);
     if (sd < 0) {
         std::fprintf(stderr, "Fehler %d bei socket().\n", errno);
         std::exit(2);
     }
-    // 5. Non-blocking.
+    // Non-blocking: the exchange waits in select, never in a read.
     const int flags = ::fcntl(sd, F_GETFL, 0);
     if (flags < 0 || ::fcntl(sd, F_SETFL, flags | O_NONBLOCK) != 0) {
         std::fprintf(stderr, "Kann Socket nicht auf nonblocking setzen (%d)", errno);
         std::exit(1);
     }
-    // 6. Any local address, a port the system chooses.
+    // Bound to any local address, a port the system chooses.
     sockaddr_in lokal;
     std::memset(&lokal, 0, sizeof lokal);
     lokal.sin_family = AF_INET;
@@ -111,7 +114,7 @@ int main(int argc, char** argv) {
     if (!gesetzt("QT_QPA_PLATFORM") && !gesetzt("DISPLAY") && !gesetzt("WAYLAND_DISPLAY"))
         KeineAnzeige("weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt");
 
-    // 7. Hand-over. The toolkit sees only the program's name, never the
+    // Hand-over to the radar window. The toolkit sees only the program's name, never the
     // user's argument.
     // The program's standard error carries only its own lines: the toolkit's
     // chatter (debug, info, warnings) is dropped; its fatal errors pass.
@@ -129,6 +132,8 @@ int main(int argc, char** argv) {
     toolkitStartet = true;
     QApplication app(qtArgc, qtArgv);
     toolkitStartet = false;
+    // Started up: one line on standard error names the decisions in use.
+    StrategieMelden(stderr);
 
     // The recording of the link, when VANDOR_RECORD names a file. A file that
     // cannot be written costs one line; Vandor plays without it.

@@ -46,11 +46,11 @@ double GradBeiIndex(std::int32_t index) {
 // ----- Overlay texts ----------------------------------------------------------------
 
 std::int32_t MinDistUfoSchussAufKopie(const RadarKopie& k) {
-    return MinDistUfoSchuss(k.SchussSpeicher01_X, k.SchussSpeicher01_Y, k.SchussSpeicher01_VonSchiff, k.SchiffPositionX,
-                            k.SchiffPositionY);
+    // Generation 01 of the shot memory.
+    return MinDistUfoSchuss(k.SchussX[1], k.SchussY[1], k.SchussVonSchiff[1], k.SchiffPositionX, k.SchiffPositionY);
 }
 
-std::vector<TextStelle> StatusTexte(const RadarKopie& k, std::int32_t minDist) {
+std::vector<TextStelle> StatusTexte(const RadarKopie& k, const RadarSchalter& schalter, std::int32_t minDist) {
     const QString strich = QStringLiteral(" | ");
     std::vector<TextStelle> t;
     t.reserve(10);
@@ -70,8 +70,9 @@ std::vector<TextStelle> StatusTexte(const RadarKopie& k, std::int32_t minDist) {
     t.push_back({QStringLiteral("Kalibrierfeuer: ") + ZahlText(k.SchiffRichtungKalibrierfeuerX) + strich +
                      ZahlText(k.SchiffRichtungKalibrierfeuerY),
                  20, 118});
-    t.push_back({QStringLiteral("Kalibrieren:    ") + WahrheitText(k.SchiffRichtungKalibrieren), 20, 130});
-    t.push_back({QStringLiteral("BraucheFeuer:   ") + WahrheitText(k.SchiffRichtungBraucheKalibrierfeuer), 20, 142});
+    t.push_back({QStringLiteral("Kalibrieren:    ") + WahrheitText(schalter.SchiffRichtungKalibrieren), 20, 130});
+    t.push_back(
+        {QStringLiteral("BraucheFeuer:   ") + WahrheitText(schalter.SchiffRichtungBraucheKalibrierfeuer), 20, 142});
     t.push_back({QStringLiteral("ZielObjektID:   ") + ZahlText(k.ZielObjektID), 20, 154});
     t.push_back({QStringLiteral("UfoSchussMinDist: ") + ZahlText(minDist), 20, 178});
     return t;
@@ -84,21 +85,21 @@ std::vector<TextStelle> BewegungTexte(const RadarKopie& k) {
     t.push_back({QStringLiteral("Delta(10-01):"), 770, 58});
     for (int i = 0; i < MAX_OBJEKTE; ++i) {
         const int y = 70 + 12 * i;
-        t.push_back({Paar(k.Objektspeicher01_X[i], k.Objektspeicher01_Y[i]), 665, y});
-        t.push_back({Paar(k.Objektspeicher10_X[i], k.Objektspeicher10_Y[i]), 715, y});
+        const std::int32_t x01 = k.ObjektX[1][i], y01 = k.ObjektY[1][i];
+        const std::int32_t x10 = k.ObjektX[10][i], y10 = k.ObjektY[10][i];
+        t.push_back({Paar(x01, y01), 665, y});
+        t.push_back({Paar(x10, y10), 715, y});
         // Older minus newer, without wrap correction; wide, so it cannot overflow.
-        t.push_back({Paar(static_cast<std::int64_t>(k.Objektspeicher10_X[i]) - k.Objektspeicher01_X[i],
-                          static_cast<std::int64_t>(k.Objektspeicher10_Y[i]) - k.Objektspeicher01_Y[i]),
-                     785, y});
+        t.push_back({Paar(static_cast<std::int64_t>(x10) - x01, static_cast<std::int64_t>(y10) - y01), 785, y});
     }
     return t;
 }
 
 std::vector<TextStelle> ObjektspeicherTexte(const RadarKopie& k) {
-    const std::int32_t* spalten[6] = {k.Objektspeicher00Info, k.Objektspeicher01, k.Objektspeicher02,
-                                      k.Objektspeicher03,     k.Objektspeicher04, k.Objektspeicher05};
-    const std::int32_t anzahl[6] = {k.Objektspeicher00Anzahl, k.Objektspeicher01Anzahl, k.Objektspeicher02Anzahl,
-                                    k.Objektspeicher03Anzahl, k.Objektspeicher04Anzahl, k.Objektspeicher05Anzahl};
+    // Generation 00 as the list left it (its kept marks), then generations 01 to 05.
+    const std::int32_t* spalten[6] = {k.Objektspeicher00Info, k.ObjektMarke[1], k.ObjektMarke[2],
+                                      k.ObjektMarke[3],       k.ObjektMarke[4], k.ObjektMarke[5]};
+    const std::int32_t* anzahl = k.ObjektAnzahl;  // generations 00 to 05
     std::vector<TextStelle> t;
     t.reserve(1 + 7 * MAX_OBJEKTE + 2 + 6);
     t.push_back({QStringLiteral("Objektspeicher00 bis 05:"), 850, 58});
@@ -147,19 +148,19 @@ const QString& HilfeText() {
 
 // ----- Drawing -------------------------------------------------------------------------
 
-void RadarbildMaler::OverlaysZeichnen(QPainter& g, const RadarKopie& k) {
+void RadarbildMaler::OverlaysZeichnen(QPainter& g, const RadarKopie& k, const RadarSchalter& schalter) {
     const QFont arial(QStringLiteral("Arial"), 8);
     auto texte = [&](const std::vector<TextStelle>& liste) {
         for (const TextStelle& t : liste) ZeichneText(g, t.text, arial, RadarFarbe::Azur, t.x, t.y);
     };
 
-    // 1. Status panel; the saucer shot distance is computed now, on the copy.
-    if (ZeigeRadarStatus) texte(StatusTexte(k, MinDistUfoSchussAufKopie(k)));
-    // 2. Movement table.
+    // Status panel; the saucer shot distance is computed now, on the copy.
+    if (ZeigeRadarStatus) texte(StatusTexte(k, schalter, MinDistUfoSchussAufKopie(k)));
+    // Movement table.
     if (ZeigeObjektbewegung) texte(BewegungTexte(k));
-    // 3. Object memory table.
+    // Object memory table.
     if (ZeigeObjektspeicher) texte(ObjektspeicherTexte(k));
-    // 4. Trajectory dots and the range circle. The path's offsets count y
+    // Trajectory dots and the range circle. The path's offsets count y
     // downward like the window.
     if (ZeigeSchussZukunft) {
         QPen dunkelgruen(RadarFarbe::Dunkelgruen, 0);
@@ -170,9 +171,9 @@ void RadarbildMaler::OverlaysZeichnen(QPainter& g, const RadarKopie& k) {
                            sy + BegrenztePixel(k.SchussZukunftY[i]), 2, 2);
         ZeichneEllipse(g, dunkelgruen, sx - 558, sy - 558, 1116, 1116);
     }
-    // 5. Trajectory list.
+    // Trajectory list.
     if (ZeigeSchussZukunftListe) texte(FlugbahnTexte(k));
-    // 6. Help box: red outline, the inside cleared, the text in white.
+    // Help box, last so that it hides what lies under it: red outline, the inside cleared, the text in white.
     if (ZeigeHilfe) {
         QPen rot(RadarFarbe::Rot, 0);
         rot.setCosmetic(true);

@@ -31,8 +31,9 @@ void RadarAnsicht::PufferAnlegen() {
 void RadarAnsicht::RadarbildZeichnen() {
     if (!eingerichtet_) return;
     KopieHolen(bild_);
+    schalter_ = SchalterHolen();
     QPainter g(&grafx);
-    RadarbildMaler::RadarbildZeichnen(g, bild_, grafx.width(), grafx.height());
+    RadarbildMaler::RadarbildZeichnen(g, bild_, schalter_, grafx.width(), grafx.height());
 }
 
 void RadarAnsicht::ZeichnenUndZeigen() {

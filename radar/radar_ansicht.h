@@ -25,8 +25,9 @@ public:
     void RadarbildZeichnen();
     // Draws a picture and shows it at once.
     void ZeichnenUndZeigen();
-    // The copy the last picture was drawn from.
+    // The copy and the switches the last picture was drawn from.
     const RadarKopie& Bild() const { return bild_; }
+    const RadarSchalter& Schalter() const { return schalter_; }
 
     // The display keys: B, D, H, L, S, V, Y, Z toggle a layer; F freezes the
     // picture, or, frozen, shows one new still picture. True when the key
@@ -36,6 +37,9 @@ public:
 protected:
     // The copy of the autopilot's state that the next picture shows.
     virtual void KopieHolen(RadarKopie& ziel) = 0;
+    // The window's switches as they are now: a key press shows in the next
+    // picture even while no frame arrives.
+    virtual RadarSchalter SchalterHolen() const = 0;
     // Size 1033 x 796 (and the title, if one is given), the repaint timer,
     // the picture buffer with a first picture (not shown yet). Called by the
     // subclass once its copy can be read.
@@ -50,5 +54,6 @@ private:
     void FesthaltenOderZeigen();
     void PufferAnlegen();
     RadarKopie bild_;
+    RadarSchalter schalter_;
     bool eingerichtet_ = false;  // a copy can be read
 };

@@ -7,14 +7,14 @@
 #include <pthread.h>
 
 Radarbild::Radarbild(std::uint32_t server_ip, std::uint32_t sd, Aufnahme* aufnahme) : RadarAnsicht(nullptr) {
-    // 2. Display flags start false (RadarbildMaler). 3. The autopilot, socket first.
+    // Display flags start false (RadarbildMaler). The autopilot, socket first.
     Spieler = std::make_unique<Player2>(sd, server_ip);
     Spieler->AufnahmeSetzen(aufnahme);
-    // 4. The calculation thread runs from here on, before the window is shown.
+    // The calculation thread runs from here on, before the window is shown.
     BerechnungsThread = std::thread([p = Spieler.get()] { p->Spiel3(); });
     ::pthread_setname_np(BerechnungsThread.native_handle(), "berechnung");  // for top -H and /proc
-    // 5. to 10. Size and title, input (the event overrides), the repaint
-    // timer, the picture buffer and a first picture, not shown yet.
+    // Size and title, input (the event overrides), the repaint timer, the
+    // picture buffer and a first picture, not shown yet.
     AnsichtEinrichten(QString::fromUtf8("Vandor mit Radar - R. Falkner f\xC3\xBCr Nordcup"));
 }
 

@@ -28,6 +28,7 @@ public:
 
 protected:
     void KopieHolen(RadarKopie& ziel) override { Spieler->KopieLesen(ziel); }
+    RadarSchalter SchalterHolen() const override { return Spieler->SchalterLesen(); }
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 

@@ -3,6 +3,9 @@
 // overlays.cpp.
 #include "radar/radarbild_maler.h"
 
+#include "screen/radar_liste.h"
+#include "tracking/speicher.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -75,7 +78,7 @@ QString SchussLabel(bool vonSchiff, std::int32_t schussSlot) {
 
 std::int32_t SlotSuche::ObjektSuchen(const RadarKopie& k, bool mitVektorSlot) {
     for (std::int32_t s = std::max(objektCursor, 0); s < MAX_OBJEKTE; ++s) {
-        if (k.Objektspeicher01[s] != 0) {
+        if (k.ObjektMarke[1][s] != MARKE_LEER) {  // generation 01
             objektCursor = s + 1;
             if (mitVektorSlot) vektorSlot = s;
             break;
@@ -86,7 +89,7 @@ std::int32_t SlotSuche::ObjektSuchen(const RadarKopie& k, bool mitVektorSlot) {
 
 std::int32_t SlotSuche::SchussSuchen(const RadarKopie& k) {
     for (std::int32_t t = std::max(schussCursor, 0); t < MAX_SCHUESSE; ++t) {
-        if (k.SchussSpeicher01[t] != 0) {
+        if (k.SchussMarke[1][t] != MARKE_LEER) {  // generation 01
             schussCursor = t + 1;
             break;
         }
@@ -124,8 +127,9 @@ bool SpieltextSammler::Zeichen(std::int32_t code, std::int32_t x, std::int32_t y
 
 namespace {
 bool IstTextEintrag(std::int32_t code, std::int32_t typ) {
-    const bool gezeichnet = (code >= 0 && code <= 6) || (code >= 50 && code <= 53);
-    return !gezeichnet && typ == 9;
+    // Ship, asteroids, saucer, shots and placeholders are drawn as figures.
+    const bool gezeichnet = (code >= CODE_SCHIFF && code <= CODE_SCHUSS) || IstPlatzhalterCode(code);
+    return !gezeichnet && typ == KLASSE_TEXT;
 }
 std::int32_t RadarAnzahl(const RadarKopie& k) {
     // Never a cell beyond the 200 of the radar list.
@@ -158,9 +162,9 @@ void RadarbildMaler::SetzeSchiffsPosition(std::int32_t PositionX, std::int32_t P
                                                          std::numeric_limits<std::int32_t>::max()));
     };
     SchiffPositionX = PositionX;
-    SchiffPositionY = eng(767 - static_cast<std::int64_t>(PositionY));
+    SchiffPositionY = eng(FENSTER_Y_OBEN - static_cast<std::int64_t>(PositionY));
     SchiffRichtungX = SchiffRichtungX_;
-    SchiffRichtungY = eng(767 - 2 * static_cast<std::int64_t>(PositionY) + SchiffRichtungY_);
+    SchiffRichtungY = eng(FENSTER_Y_OBEN - 2 * static_cast<std::int64_t>(PositionY) + SchiffRichtungY_);
 }
 
 void RadarbildMaler::BerechneSchiffsecken(std::int32_t SchiffPositionX_, std::int32_t SchiffPositionY_,
@@ -379,7 +383,8 @@ void RadarbildMaler::Schiffzeichnen(QPainter& g, std::int32_t x, std::int32_t y)
     ZeichneText(g, QString::fromUtf8("270\xC2\xB0"), arial, RadarFarbe::Dunkelgruen, sx - 8, sy - 67);
 }
 
-void RadarbildMaler::RadarbildZeichnen(QPainter& g, const RadarKopie& k, int breite, int hoehe) {
+void RadarbildMaler::RadarbildZeichnen(QPainter& g, const RadarKopie& k, const RadarSchalter& schalter, int breite,
+                                       int hoehe) {
     // Pens and fonts are made for each picture: cheap value types, and a
     // picture never depends on the one before (the cache of laid-out texts
     // saves work, it changes no pixel).
@@ -394,12 +399,12 @@ void RadarbildMaler::RadarbildZeichnen(QPainter& g, const RadarKopie& k, int bre
     const QPen orangerot = Stift(RadarFarbe::Orangerot, 2);
     const QPen dunkelcyan = Stift(RadarFarbe::Dunkelcyan);
 
-    // 1. to 3. Ship fields, background, game area frame.
+    // Ship fields, background, game area frame.
     SetzeSchiffsPosition(k.SchiffPositionX, k.SchiffPositionY, k.SchiffRichtungX, k.SchiffRichtungY);
     g.fillRect(QRect(0, 0, breite, hoehe), RadarFarbe::Schwarz);
-    ZeichneRechteck(g, rot, 0, 0, 1024, 768);
+    ZeichneRechteck(g, rot, 0, 0, SPIELFELD_BREITE, SPIELFELD_HOEHE);
 
-    // 4. Drawing state.
+    // Drawing state: the slot search and the text groups run along the list.
     SlotSuche suche;
     SpieltextSammler sammler;
     TextStelle fertig;
@@ -409,7 +414,7 @@ void RadarbildMaler::RadarbildZeichnen(QPainter& g, const RadarKopie& k, int bre
         ZeichneLinie(g, dunkelcyan, x, y, x, y - VektorLaenge(vy));
     };
 
-    // 5. The radar list, entry by entry.
+    // The radar list, entry by entry, each by its code.
     const std::int32_t n = RadarAnzahl(k);
     for (std::int32_t i = 0; i < n; ++i) {
         const std::int32_t code = k.ObjektRadar[i];
@@ -417,13 +422,13 @@ void RadarbildMaler::RadarbildZeichnen(QPainter& g, const RadarKopie& k, int bre
         const std::int32_t y = BegrenztePixel(k.ObjektRadarY[i]);
         const std::int32_t d = DurchmesserNachSkalierung(k.ObjektRadarSkalierung[i]);
 
-        if (code == 0) {
+        if (code == CODE_SCHIFF) {
             Schiffzeichnen(g, x, y);
-        } else if (code >= 1 && code <= 5) {
+        } else if (IstZielCode(code)) {
             const std::int32_t nummer = suche.ObjektSuchen(k, true);
             if (ZeigeObjektvektoren) vektoren(x, y, k.ObjektPPF_X[suche.vektorSlot], k.ObjektPPF_Y[suche.vektorSlot]);
             if (ZeigeObjektIDs) ZeichneText(g, ObjektLabel(nummer), arial, RadarFarbe::Karminrot, x - 4, y - 6);
-            if (code == 5) {
+            if (code == CODE_UFO) {
                 Punkt umriss[8];
                 UfoUmriss(x, y, k.ObjektRadarSkalierung[i], umriss);
                 ZeichnePolygon(g, rot, umriss, 8);
@@ -431,21 +436,20 @@ void RadarbildMaler::RadarbildZeichnen(QPainter& g, const RadarKopie& k, int bre
                 ZeichneEllipse(g, gelb, x - (d - 1) / 2, y - (d - 1) / 2, d, d);
             }
             ZeichneEllipse(g, blau, x, y, 1, 1);
-        } else if (code == 6) {
+        } else if (code == CODE_SCHUSS) {
             // A shot before any occupied shot slot has slot -1: its dot is
             // drawn, but it has no label and no vectors.
             const std::int32_t slot = suche.SchussSuchen(k);
             if (ZeigeObjektIDs && slot >= 0)
-                ZeichneText(g, SchussLabel(k.SchussSpeicher01_VonSchiff[slot], slot), arial, RadarFarbe::Karminrot, x,
-                            y);
+                ZeichneText(g, SchussLabel(k.SchussVonSchiff[1][slot], slot), arial, RadarFarbe::Karminrot, x, y);
             if (ZeigeObjektvektoren && slot >= 0) vektoren(x, y, k.SchussPPF_X[slot], k.SchussPPF_Y[slot]);
             ZeichneEllipse(g, weiss, x - 1, y - 1, 2, 2);
-        } else if (code >= 50 && code <= 53) {
+        } else if (IstPlatzhalterCode(code)) {
             const std::int32_t nummer = suche.ObjektSuchen(k, false);
             if (ZeigeObjektIDs) ZeichneText(g, ObjektLabel(nummer), arial, RadarFarbe::Karminrot, x - 4, y - 6);
             ZeichneEllipse(g, orangerot, x - (d - 1) / 2, y - (d - 1) / 2, d, d);
             ZeichneEllipse(g, blau, x, y, 1, 1);
-        } else if (k.ObjektRadarTyp[i] == 9) {
+        } else if (k.ObjektRadarTyp[i] == KLASSE_TEXT) {
             if (sammler.Zeichen(code, x, y, fertig))
                 ZeichneText(g, fertig.text, courier, RadarFarbe::Hellgruen, fertig.x, fertig.y);
         } else {
@@ -453,14 +457,14 @@ void RadarbildMaler::RadarbildZeichnen(QPainter& g, const RadarKopie& k, int bre
         }
     }
 
-    // 6. and 7. The fixed notes.
+    // The fixed notes: the help hint and, under manual control, the warning.
     ZeichneText(g,
                 QString::fromUtf8("Taste H f\xC3\xBCr Hilfe dr\xC3\xBC"
                                   "cken."),
                 arial, RadarFarbe::Weiss, 10, 752);
-    if (!k.SteuerungAutomatik)
+    if (!schalter.SteuerungAutomatik)
         ZeichneText(g, QStringLiteral("Achtung: manuelle Kontrolle aktiv!"), arial, RadarFarbe::Weiss, 10, 5);
 
-    // 8. The overlays.
-    OverlaysZeichnen(g, k);
+    // The overlays, drawn last.
+    OverlaysZeichnen(g, k, schalter);
 }

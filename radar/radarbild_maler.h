@@ -97,10 +97,10 @@ struct SlotSuche {
     std::int32_t vektorSlot = 0;    // slot whose velocity the next object's vectors use
     std::int32_t schussCursor = 0;  // next shot slot the search starts at
 
-    // Codes 1 to 5 and 50 to 53. mitVektorSlot: codes 1 to 5 also move the
-    // vector slot. Returns the label number, objektCursor - 1.
+    // Asteroids, the saucer and the placeholders. mitVektorSlot: asteroids
+    // and the saucer also move the vector slot. Returns the label number, objektCursor - 1.
     std::int32_t ObjektSuchen(const RadarKopie& k, bool mitVektorSlot);
-    // Code 6. Returns the shot slot, schussCursor - 1; -1 until a slot is found.
+    // A shot. Returns the shot slot, schussCursor - 1; -1 until a slot is found.
     std::int32_t SchussSuchen(const RadarKopie& k);
 };
 
@@ -123,8 +123,9 @@ private:
 std::vector<TextStelle> Spieltexte(const RadarKopie& k);
 
 // ----- Overlay texts -----------------------------------------------------------
-// The status panel's ten lines. minDist: the saucer shot distance of the copy.
-std::vector<TextStelle> StatusTexte(const RadarKopie& k, std::int32_t minDist);
+// The status panel's ten lines. The calibration lines show the switches as
+// they are now; minDist: the saucer shot distance of the copy.
+std::vector<TextStelle> StatusTexte(const RadarKopie& k, const RadarSchalter& schalter, std::int32_t minDist);
 // The saucer shot distance for the status panel, computed on the copy.
 std::int32_t MinDistUfoSchussAufKopie(const RadarKopie& k);
 // Movement table: headings, then per slot three cells (gen 01, gen 10, delta).
@@ -170,8 +171,9 @@ public:
     static constexpr std::uint64_t BILDER_BEHALTEN = 16;
 
     // Draws one complete picture of the copy k onto g, whose surface is
-    // breite x hoehe pixels.
-    void RadarbildZeichnen(QPainter& g, const RadarKopie& k, int breite, int hoehe);
+    // breite x hoehe pixels. The manual-control warning and the status
+    // panel's calibration lines show the switches as they are now.
+    void RadarbildZeichnen(QPainter& g, const RadarKopie& k, const RadarSchalter& schalter, int breite, int hoehe);
 
     void SetzeSchiffsPosition(std::int32_t PositionX, std::int32_t PositionY, std::int32_t SchiffRichtungX,
                               std::int32_t SchiffRichtungY);
@@ -182,7 +184,7 @@ public:
 
 private:
     // The overlays, drawn last, in this order.
-    void OverlaysZeichnen(QPainter& g, const RadarKopie& k);
+    void OverlaysZeichnen(QPainter& g, const RadarKopie& k, const RadarSchalter& schalter);
     void Schiffzeichnen(QPainter& g, std::int32_t x, std::int32_t y);
 
     // Drawing primitives with the toolkit-independent geometry of the picture.

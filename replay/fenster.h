@@ -37,6 +37,7 @@ public:
 
 protected:
     void KopieHolen(RadarKopie& ziel) override { w_.Spieler().KopieLesen(ziel); }
+    RadarSchalter SchalterHolen() const override { return w_.Spieler().SchalterLesen(); }
     void keyPressEvent(QKeyEvent* e) override;
 
 private:

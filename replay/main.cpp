@@ -7,8 +7,11 @@
 //
 // Exit status: 0 done (--check: every replayed key packet equals the recorded
 // one); 1 --check found a difference, or --png could not write its file; 2 the
-// command line is wrong, the file cannot be read or holds no session; 3 there
-// is no display for the window.
+// command line (or VANDOR_STRATEGY) is wrong, the file cannot be read or holds
+// no session; 3 there is no display for the window.
+//
+// VANDOR_STRATEGY chooses the decisions replayed, as for vandor: a session
+// played with VANDOR_STRATEGY=strong checks with it set the same way.
 #include <getopt.h>
 
 #include <QApplication>
@@ -23,6 +26,7 @@
 
 #include "replay/fenster.h"
 #include "replay/wiedergabe.h"
+#include "strategy/wahl.h"
 
 namespace {
 
@@ -149,7 +153,7 @@ int BildSchreiben(const replay::Sitzung& a, const replay::Quelle& q, long long n
     QImage bild(1033, 796, QImage::Format_RGB32);
     {
         QPainter g(&bild);
-        maler.RadarbildZeichnen(g, *kopie, bild.width(), bild.height());
+        maler.RadarbildZeichnen(g, *kopie, w.Spieler().SchalterLesen(), bild.width(), bild.height());
     }
     if (!bild.save(QString::fromLocal8Bit(aus), "PNG")) {
         std::fprintf(stderr, "vandor-replay: cannot write %s\n", aus);
@@ -214,6 +218,10 @@ int main(int argc, char** argv) {
     }
     if (optind != argc - 1) Gebrauch(optind >= argc ? "no recording named" : "one recording at a time");
     if (pruefen && mitBild) Gebrauch("--check and --png are separate runs");
+    // The decisions the session was played with: VANDOR_STRATEGY, read as
+    // vandor reads it; a value that names none is refused like a wrong
+    // command line.
+    if (!StrategieAusUmgebung(stderr)) std::exit(2);
     const char* datei = argv[optind];
 
     replay::DateiQuelle q;

@@ -6,25 +6,15 @@
 #include <array>
 
 #include "autopilot/player2.h"
+#include "screen/radar_liste.h"
+#include "tracking/speicher.h"
 #include "screen/vector_words.h"
 
 namespace {
 
-// Radar codes that are not picture addresses.
-constexpr std::int32_t CODE_SCHIFF = 0;
-constexpr std::int32_t CODE_UFO = 5;
-constexpr std::int32_t CODE_SCHUSS = 6;
-constexpr std::int32_t CODE_SYMBOL = 9;
-constexpr std::int32_t CODE_ERSTES_ZEICHEN = 10;
-constexpr std::int32_t CODE_ENDE = 36;  // the blank character's code, at (0, 0)
-constexpr std::int32_t CODE_ERSTER_PLATZHALTER = 50;
-// Radar classes.
-constexpr std::int32_t KLASSE_FIGUR = 1;  // ship, saucer, shot
-constexpr std::int32_t KLASSE_PLATZHALTER = 8;
-constexpr std::int32_t KLASSE_TEXT = 9;  // characters, symbol, end entry
+// The radar list's codes and classes are in screen/radar_liste.h.
 
-// Generation-00 mark of a placeholder and the unused third argument.
-constexpr std::int32_t MARKE_PLATZHALTER = 99;
+// Generation 00's third argument, which no one reads.
 constexpr std::int32_t UNBENUTZT = 999;
 
 // The ship's lines: long vectors with this opcode and intensity.
@@ -38,7 +28,7 @@ constexpr int SCHUSS_HELLIGKEIT = 15;
 constexpr std::array<std::uint8_t, 4096> BildTabelle() {
     std::array<std::uint8_t, 4096> t{};
     for (int i = 0; i < 4; ++i) t[vram::bild::PLATZHALTER[i]] = static_cast<std::uint8_t>(CODE_ERSTER_PLATZHALTER + i);
-    for (int i = 0; i < 4; ++i) t[vram::bild::ASTEROID[i]] = static_cast<std::uint8_t>(1 + i);
+    for (int i = 0; i < 4; ++i) t[vram::bild::ASTEROID[i]] = static_cast<std::uint8_t>(CODE_ERSTER_ASTEROID + i);
     t[vram::bild::UFO] = CODE_UFO;
     t[vram::bild::SYMBOL_SCHIFF] = CODE_SYMBOL;
     for (int i = 0; i < 36; ++i) t[vram::bild::ZEICHEN[i]] = static_cast<std::uint8_t>(CODE_ERSTES_ZEICHEN + i);
@@ -80,7 +70,7 @@ void Player2::SetzeObjektRadar(std::int32_t Objekt, std::int32_t X, std::int32_t
     if (ObjektElement < 0 || ObjektElement >= MAX_RADAROBJEKTE) return;
     ObjektRadar[ObjektElement] = Objekt;
     ObjektRadarX[ObjektElement] = X;
-    ObjektRadarY[ObjektElement] = 767 - Y;
+    ObjektRadarY[ObjektElement] = FENSTER_Y_OBEN - Y;
     ObjektRadarTyp[ObjektElement] = Typ;
     ObjektRadarSkalierung[ObjektElement] = ObjektSkalierung;
 }
@@ -178,7 +168,7 @@ void Player2::InterpretScreen(const FramePacket& packet, GameStatus& game) {
         } else if (opcode == 12) {
             // Picture call; unknown addresses are skipped.
             const std::int32_t code = BILD_CODE[w & 0xFFF];
-            if (code >= 1 && code <= 4) {
+            if (IstAsteroidCode(code)) {
                 if (game.asteroid_count < GameStatus::MAX_ASTEROIDS) {
                     game.asteroid_list[game.asteroid_count].set(x, y, code, s);
                     ++game.asteroid_count;
@@ -203,7 +193,7 @@ void Player2::InterpretScreen(const FramePacket& packet, GameStatus& game) {
             } else if (code >= CODE_ERSTER_PLATZHALTER) {
                 // A placeholder holds a slot but takes no list number.
                 RadarEintrag(*this, code, x, y, KLASSE_PLATZHALTER, s);
-                if (ObjektPlatz(*this)) SetzeObjektspeicher(0, MARKE_PLATZHALTER, UNBENUTZT, x, y, code, s);
+                if (ObjektPlatz(*this)) SetzeObjektspeicher(0, MARKE_GEHALTEN, UNBENUTZT, x, y, code, s);
             } else if (code >= CODE_SYMBOL) {
                 // The symbol and the characters: radar entries only.
                 RadarEintrag(*this, code, x, y, KLASSE_TEXT, s);

@@ -341,13 +341,16 @@ bool Server::Ausliefern(FramePacket& f) {
 // A send that fails (a full buffer, a client gone) loses the datagram, as UDP
 // would anyway.
 void Server::Senden(int fd, const void* daten, std::size_t laenge) {
+    // A frame's clock starts before its send: the client may hold the frame
+    // before sendto has returned here.
+    const std::int64_t vorDemSenden = Jetzt();
     const ssize_t n = ::sendto(fd, daten, laenge, 0, reinterpret_cast<const sockaddr*>(&client_), sizeof client_);
     if (n == static_cast<ssize_t>(laenge) && aufnahme_.Aktiv())
         aufnahme_.Datagramm(Lokal(fd), Endpunkt{client_.sin_addr.s_addr, client_.sin_port}, daten, laenge);
     if (fd == fd_ && n == static_cast<ssize_t>(sizeof(FramePacket))) {
         ++statistik_.framesGesendet;
         // A late answer is timed from the first frame it left waiting.
-        if (!wartetAufAntwort_) gesendetUm_ = Jetzt();
+        if (!wartetAufAntwort_) gesendetUm_ = vorDemSenden;
         wartetAufAntwort_ = true;
     }
 }

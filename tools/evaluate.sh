@@ -32,6 +32,7 @@ set -u
 # variable in vandor's environment.
 SPIELER=(
     "vandor vandor"
+    "strong vandor:VANDOR_STRATEGY=strong"
     "random sim:random"
     "idle sim:idle"
 )

@@ -104,7 +104,7 @@ bool TastenAnwenden(RadarbildMaler& m, const char* tasten) {
 // A prepared scene: the ship in the middle, asteroids of every size with
 // their slots and motion, the saucer and its shot, the ship's shots, a
 // placeholder, the score line, and the memories the overlays show.
-void Beispielszene(RadarKopie& k) {
+void Beispielszene(RadarKopie& k, RadarSchalter& schalter) {
     auto eintrag = [&k](int code, int x, int y, int typ, int skalierung) {
         const int i = k.ObjektRadarElement++;
         k.ObjektRadar[i] = code;
@@ -115,22 +115,22 @@ void Beispielszene(RadarKopie& k) {
     };
     auto objekt = [&](int slot, int code, int x, int y, int skalierung, float vx, float vy) {
         eintrag(code, x, y, code >= 50 ? 6 : (code == 5 ? 3 : 2), skalierung);
-        k.Objektspeicher01[slot] = code >= 50 ? 99 : k.ObjektRadarElement;
-        k.Objektspeicher01_X[slot] = x;
-        k.Objektspeicher01_Y[slot] = 767 - y;
-        k.Objektspeicher10_X[slot] = x - static_cast<int>(9 * vx);
-        k.Objektspeicher10_Y[slot] = 767 - y - static_cast<int>(9 * vy);
+        k.ObjektMarke[1][slot] = code >= 50 ? 99 : k.ObjektRadarElement;
+        k.ObjektX[1][slot] = x;
+        k.ObjektY[1][slot] = 767 - y;
+        k.ObjektX[10][slot] = x - static_cast<int>(9 * vx);
+        k.ObjektY[10][slot] = 767 - y - static_cast<int>(9 * vy);
         k.ObjektPPF_X[slot] = vx;
         k.ObjektPPF_Y[slot] = vy;
-        for (auto* gen : {k.Objektspeicher02, k.Objektspeicher03, k.Objektspeicher04, k.Objektspeicher05})
-            gen[slot] = k.Objektspeicher01[slot];
+        for (auto* gen : {k.ObjektMarke[2], k.ObjektMarke[3], k.ObjektMarke[4], k.ObjektMarke[5]})
+            gen[slot] = k.ObjektMarke[1][slot];
     };
     auto schuss = [&](int slot, int x, int y, bool vonSchiff, float vx, float vy) {
         eintrag(6, x, y, 4, 0);
-        k.SchussSpeicher01[slot] = k.ObjektRadarElement;
-        k.SchussSpeicher01_X[slot] = x;
-        k.SchussSpeicher01_Y[slot] = 767 - y;
-        k.SchussSpeicher01_VonSchiff[slot] = vonSchiff;
+        k.SchussMarke[1][slot] = k.ObjektRadarElement;
+        k.SchussX[1][slot] = x;
+        k.SchussY[1][slot] = 767 - y;
+        k.SchussVonSchiff[1][slot] = vonSchiff;
         k.SchussPPF_X[slot] = vx;
         k.SchussPPF_Y[slot] = vy;
     };
@@ -155,7 +155,7 @@ void Beispielszene(RadarKopie& k) {
     objekt(9, 3, 120, 450, 11, -0.5f, -3.6f);
     objekt(10, 5, 640, 110, 15, 2.0f, 0.0f);
     objekt(12, 50, 400, 300, 14, 0.0f, 0.0f);
-    for (int s = 0; s < MAX_OBJEKTE; ++s) k.Objektspeicher00Info[s] = k.Objektspeicher01[s];
+    for (int s = 0; s < MAX_OBJEKTE; ++s) k.Objektspeicher00Info[s] = k.ObjektMarke[1][s];
 
     schuss(0, 560, 355, true, 7.0f, 4.0f);
     schuss(1, 610, 330, true, 7.0f, 4.0f);
@@ -168,22 +168,22 @@ void Beispielszene(RadarKopie& k) {
     eintrag(36, 0, 767, 9, 0);
 
     int anzahl = 0;
-    for (int s = 0; s < MAX_OBJEKTE; ++s) anzahl += k.Objektspeicher01[s] != 0;
-    k.Objektspeicher00Anzahl = k.Objektspeicher01Anzahl = k.Objektspeicher02Anzahl = anzahl;
-    k.Objektspeicher03Anzahl = k.Objektspeicher04Anzahl = k.Objektspeicher05Anzahl = anzahl;
+    for (int s = 0; s < MAX_OBJEKTE; ++s) anzahl += k.ObjektMarke[1][s] != 0;
+    k.ObjektAnzahl[0] = k.ObjektAnzahl[1] = k.ObjektAnzahl[2] = anzahl;
+    k.ObjektAnzahl[3] = k.ObjektAnzahl[4] = k.ObjektAnzahl[5] = anzahl;
 
     // A shot fired now: about 7.7 units per frame along the heading, y downward.
     for (int i = 0; i < LEBENSDAUER_SCHUSS; ++i) {
         k.SchussZukunftX[i] = static_cast<int>((i + 2) * 7.7 * std::cos(rad));
         k.SchussZukunftY[i] = static_cast<int>((i + 2) * 7.7 * std::sin(rad));
     }
-    k.SchiffRichtungKalibrieren = false;
     k.ZielObjektID = 2;
+    schalter.SchiffRichtungKalibrieren = false;
 }
 
 // Runs the frames of a file through one autopilot pass each. Returns the
 // number of frames used, or -1 when the file cannot be read.
-long FramesSpielen(const char* datei, long bis, RadarKopie& k, FramePacket& letzter) {
+long FramesSpielen(const char* datei, long bis, RadarKopie& k, RadarSchalter& schalter, FramePacket& letzter) {
     std::FILE* f = std::fopen(datei, "rb");
     if (f == nullptr) return -1;
     auto spieler = std::make_unique<Player2>(0u, 0u);
@@ -202,6 +202,7 @@ long FramesSpielen(const char* datei, long bis, RadarKopie& k, FramePacket& letz
     }
     std::fclose(f);
     spieler->KopieLesen(k);
+    schalter = spieler->SchalterLesen();
     return n;
 }
 
@@ -209,7 +210,7 @@ long FramesSpielen(const char* datei, long bis, RadarKopie& k, FramePacket& letz
 // Plays the game model in lockstep, as vandor-sim does with one frame per key
 // packet: each pass's keys step the model, the frame it then draws is the
 // next pass's. Returns the score reached.
-std::int32_t SimSpielen(long frames, std::uint64_t seed, RadarKopie& k, FramePacket& letzter) {
+std::int32_t SimSpielen(long frames, std::uint64_t seed, RadarKopie& k, RadarSchalter& schalter, FramePacket& letzter) {
     auto spiel = std::make_unique<sim::Spiel>(seed);
     auto spieler = std::make_unique<Player2>(0u, 0u);
     spieler->Ausgabe = stderr;
@@ -226,6 +227,7 @@ std::int32_t SimSpielen(long frames, std::uint64_t seed, RadarKopie& k, FramePac
     }
     letzter = *frame;
     spieler->KopieLesen(k);
+    schalter = spieler->SchalterLesen();
     return spiel->Punkte();
 }
 
@@ -313,17 +315,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     auto kopie = std::make_unique<RadarKopie>();
+    RadarSchalter schalter;
     auto letzter = std::make_unique<FramePacket>();
     bool mitFrame = false;  // letzter holds the frame of the last pass
     if (simFrames >= 0) {
 #ifdef VANDOR_MIT_SIM
-        const std::int32_t punkte = SimSpielen(simFrames, seed, *kopie, *letzter);
+        const std::int32_t punkte = SimSpielen(simFrames, seed, *kopie, schalter, *letzter);
         mitFrame = simFrames > 0;
         std::printf("%ld Frames im Lockstep gespielt, Seed %llu, %d Punkte\n", simFrames,
                     static_cast<unsigned long long>(seed), punkte);
 #endif
     } else if (frames != nullptr) {
-        const long n = FramesSpielen(frames, bis, *kopie, *letzter);
+        const long n = FramesSpielen(frames, bis, *kopie, schalter, *letzter);
         if (n < 0) {
             std::fprintf(stderr, "Kann \"%s\" nicht lesen\n", frames);
             return 1;
@@ -331,14 +334,14 @@ int main(int argc, char** argv) {
         mitFrame = n > 0;
         std::printf("%ld Frames gespielt\n", n);
     } else {
-        Beispielszene(*kopie);
+        Beispielszene(*kopie, schalter);
     }
-    if (manuell) kopie->SteuerungAutomatik = false;
+    if (manuell) schalter.SteuerungAutomatik = false;
 
     QImage bild(BREITE, HOEHE, QImage::Format_RGB32);
     {
         QPainter g(&bild);
-        maler.RadarbildZeichnen(g, *kopie, BREITE, HOEHE);
+        maler.RadarbildZeichnen(g, *kopie, schalter, BREITE, HOEHE);
     }
     if (!Speichern(bild, ausgabe)) return 1;
 #ifdef VANDOR_MIT_SIM

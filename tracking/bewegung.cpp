@@ -4,6 +4,7 @@
 // (nine frames apart), taken only while it changes by less than a bound from
 // one frame to the next; a jump resets it to 0. The estimate does not wrap.
 #include "autopilot/player2.h"
+#include "screen/radar_liste.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ void Player2::Schussgeschwindigkeiten() {
 }
 
 // Into -512..511: the playfield is 1024 wide and wraps left to right.
-std::int32_t Player2::NormalisierenX(std::int32_t WertX) { return Falten(WertX, 1024); }
+std::int32_t Player2::NormalisierenX(std::int32_t WertX) { return Falten(WertX, SPIELFELD_BREITE); }
 
 // Into -384..383: the playfield is 768 high and wraps bottom to top.
-std::int32_t Player2::NormalisierenY(std::int32_t WertY) { return Falten(WertY, 768); }
+std::int32_t Player2::NormalisierenY(std::int32_t WertY) { return Falten(WertY, SPIELFELD_HOEHE); }

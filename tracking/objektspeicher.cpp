@@ -6,12 +6,10 @@
 #include <cstring>
 
 #include "autopilot/player2.h"
+#include "tracking/speicher.h"
 
 namespace {
 
-// Marks of generation 01..10.
-constexpr std::int32_t LEER = 0;       // empty slot
-constexpr std::int32_t GEHALTEN = 99;  // slot held by a placeholder picture
 // The last slot PushObjektspeicher writes: slot 54 of generation 01 stays
 // empty, so that generation 02's slot 54 is always empty too.
 constexpr std::int32_t LETZTER_SCHREIBSLOT = MAX_OBJEKTE - 2;
@@ -59,7 +57,7 @@ void Player2::SetzeObjektspeicher(std::int32_t ObjektspeicherNr, std::int32_t Sp
 
 bool Player2::Objektspeicher02AbHierLeer(std::int32_t Zeiger02) const {
     for (std::int32_t i = Zeiger02 < 0 ? 0 : Zeiger02; i < MAX_OBJEKTE; ++i)
-        if (Objektspeicher02[i] != LEER) return false;
+        if (Objektspeicher02[i] != MARKE_LEER) return false;
     return true;
 }
 
@@ -75,14 +73,14 @@ void Player2::PushObjektspeicherPositionen() {
 // Output: generations 02..10 aged by one, a new generation 01 with its count,
 // Objektspeicher00Info; generation 00 emptied for the next frame.
 void Player2::PushObjektspeicher() {
-    // 1. to 3. Age positions, marks and counts.
+    // Age positions, marks and counts: generations 01..09 become 02..10.
     PushObjektspeicherPositionen();
     std::memmove(ObjektMarke[2], ObjektMarke[1], 9 * sizeof ObjektMarke[1]);
     std::memmove(&ObjektAnzahl[2], &ObjektAnzahl[1], 9 * sizeof ObjektAnzahl[1]);
     Objektspeicher01Anzahl = 0;
 
-    // 4. Write slot w (generation 01), read slot r (generation 02), read
-    // cell c (generation 00). A negative surplus d is the number of list
+    // The cursors: write slot w (generation 01), read slot r (generation 02),
+    // read cell c (generation 00). A negative surplus d is the number of list
     // numbers this frame gave out beyond the previous frame's count: new
     // objects that may take over free slots.
     std::int32_t w = 0;
@@ -90,11 +88,11 @@ void Player2::PushObjektspeicher() {
     std::int32_t c = 0;
     std::int32_t d = Objektspeicher02Anzahl - Objektspeicher00Anzahl;
 
-    // 5.
+    // The new generation 01 starts empty.
     ResetObjektspeicher(1);
 
-    // 6. Lay the list over the previous frame's slots.
-    while (c < MAX_OBJEKTE && Objektspeicher00[c] != LEER) {
+    // Lay the list over the previous frame's slots, entry by entry.
+    while (c < MAX_OBJEKTE && Objektspeicher00[c] != MARKE_LEER) {
         const std::int32_t marke = Objektspeicher00[c];
         const auto kopieren = [&] {
             SetzeObjektspeicher(1, w, marke, Objektspeicher00_X[c], Objektspeicher00_Y[c], Objektspeicher00_Typ[c],
@@ -102,7 +100,7 @@ void Player2::PushObjektspeicher() {
             ++c;
         };
         // The entry is offered again to the next slot.
-        const auto leerLassen = [&] { SetzeObjektspeicher(1, w, LEER, 0, 0, 0, 0); };
+        const auto leerLassen = [&] { SetzeObjektspeicher(1, w, MARKE_LEER, 0, 0, 0, 0); };
         const auto freierSlot = [&] {
             if (Objektspeicher02Anzahl >= Objektspeicher00Anzahl || d >= 0) {
                 leerLassen();
@@ -118,12 +116,12 @@ void Player2::PushObjektspeicher() {
             kopieren();
         } else {
             const std::int32_t p = Objektspeicher02[r];  // r < 55 here, since slot r or a later one is set
-            if (p == LEER) {
+            if (p == MARKE_LEER) {
                 freierSlot();
-            } else if (p == GEHALTEN) {
-                if (marke == GEHALTEN) {
+            } else if (p == MARKE_GEHALTEN) {
+                if (marke == MARKE_GEHALTEN) {
                     // Still held: the placeholder keeps the slot, without a position.
-                    SetzeObjektspeicher(1, w, GEHALTEN, 0, 0, 0, 0);
+                    SetzeObjektspeicher(1, w, MARKE_GEHALTEN, 0, 0, 0, 0);
                     ++c;
                 } else {
                     freierSlot();
@@ -139,7 +137,8 @@ void Player2::PushObjektspeicher() {
         if (w < LETZTER_SCHREIBSLOT) ++w;
     }
 
-    // 7. and 8.
+    // Keep the list's marks for the radar, then empty generation 00 for the
+    // next frame.
     std::memcpy(Objektspeicher00Info, Objektspeicher00, sizeof Objektspeicher00Info);
     ResetObjektspeicher(0);
     Objektspeicher00Anzahl = 0;

@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "autopilot/player2.h"
+#include "screen/radar_liste.h"
+#include "tracking/speicher.h"
 
 namespace {
 
-constexpr std::int32_t LEER = 0;  // empty slot
 // The last slot PushSchussSpeicher writes: slot 6 of generation 01 stays empty.
 constexpr std::int32_t LETZTER_SCHREIBSLOT = MAX_SCHUESSE - 2;
-constexpr std::int32_t TYP_UFO = 5;
 
 }  // namespace
 
@@ -41,7 +41,7 @@ void Player2::SetzeSchussSpeicher(std::int32_t SchussSpeicherNr, std::int32_t Sp
         SchussSpeicher00_VonSchiff[k] = true;
         if (UFOLetztesFrame) {
             for (std::int32_t i = 0; i < MAX_OBJEKTE; ++i) {
-                if (Objektspeicher01_Typ[i] != TYP_UFO) continue;
+                if (Objektspeicher01_Typ[i] != CODE_UFO) continue;
                 const double ux = static_cast<double>(Objektspeicher01_X[i]) - X;
                 const double uy = static_cast<double>(Objektspeicher01_Y[i]) - Y;
                 const double sx = static_cast<double>(SchiffPositionX) - X;
@@ -64,7 +64,7 @@ void Player2::SetzeSchussSpeicher(std::int32_t SchussSpeicherNr, std::int32_t Sp
 
 bool Player2::SchussSpeicher02AbHierLeer(std::int32_t Zeiger02) const {
     for (std::int32_t i = Zeiger02 < 0 ? 0 : Zeiger02; i < MAX_SCHUESSE; ++i)
-        if (SchussSpeicher02[i] != LEER) return false;
+        if (SchussSpeicher02[i] != MARKE_LEER) return false;
     return true;
 }
 
@@ -92,7 +92,7 @@ void Player2::PushSchussSpeicher() {
 
     ResetSchussSpeicher(1);
 
-    while (c < MAX_SCHUESSE && SchussSpeicher00[c] != LEER) {
+    while (c < MAX_SCHUESSE && SchussSpeicher00[c] != MARKE_LEER) {
         const auto kopieren = [&](bool vonSchiff) {
             SetzeSchussSpeicher(1, w, SchussSpeicher00[c], SchussSpeicher00_X[c], SchussSpeicher00_Y[c], vonSchiff);
             ++c;
@@ -101,11 +101,11 @@ void Player2::PushSchussSpeicher() {
         if (SchussSpeicher02AbHierLeer(r)) {
             // Appended beyond the previous frame's last shot: taken as the ship's.
             kopieren(true);
-        } else if (SchussSpeicher02[r] == LEER) {
+        } else if (SchussSpeicher02[r] == MARKE_LEER) {
             // Free slot: given to a surplus shot, else left empty and the shot
             // is offered to the next slot.
             if (SchussSpeicher02Anzahl >= SchussSpeicher00Anzahl || d >= 0) {
-                SetzeSchussSpeicher(1, w, LEER, 0, 0, true);
+                SetzeSchussSpeicher(1, w, MARKE_LEER, 0, 0, true);
             } else {
                 kopieren(SchussSpeicher00_VonSchiff[c]);
                 ++d;

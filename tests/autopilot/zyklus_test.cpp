@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "autopilot/player2.h"
@@ -194,6 +195,21 @@ TEST_F(Zyklus, PublishedCopyFollowsThePass) {
     p.KopieLesen(k);
     EXPECT_EQ(1u, k.Durchlauf);
     EXPECT_EQ(1, k.SchiffRichtungIndex);
-    EXPECT_FALSE(k.SteuerungAutomatik);
-    EXPECT_TRUE(k.SchiffRichtungKalibrieren);
+    // The window's switches are read live, not from the copy.
+    const RadarSchalter schalter = p.SchalterLesen();
+    EXPECT_FALSE(schalter.SteuerungAutomatik);
+    EXPECT_TRUE(schalter.SchiffRichtungKalibrieren);
+    EXPECT_FALSE(schalter.SchiffRichtungBraucheKalibrierfeuer);
+    p.SteuerungAutomatik = true;
+    p.SchiffRichtungBraucheKalibrierfeuer = true;
+    EXPECT_TRUE(p.SchalterLesen().SteuerungAutomatik);
+    EXPECT_TRUE(p.SchalterLesen().SchiffRichtungBraucheKalibrierfeuer);
+}
+
+TEST_F(Zyklus, TheCopyBeforeAnyPassIsTheConstructedState) {
+    RadarKopie k;
+    p.KopieLesen(k);
+    EXPECT_EQ(0u, k.Durchlauf);
+    EXPECT_EQ(0, std::memcmp(&k, static_cast<const RadarKopie*>(&p), sizeof(RadarKopie)));
+    for (const bool v : k.SchussVonSchiff[1]) EXPECT_TRUE(v);  // empty shot slots count as the ship's
 }

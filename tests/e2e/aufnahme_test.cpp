@@ -123,7 +123,7 @@ TEST_P(SignalEnde, BothSidesRecordEveryDatagramAndTheSignalWritesTheFileOut) {
     ASSERT_TRUE(a.vandor.Warten(milliseconds(10000)));
     EXPECT_TRUE(WIFSIGNALED(a.vandor.status) && WTERMSIG(a.vandor.status) == signal)
         << "wait status " << a.vandor.status;
-    EXPECT_EQ(a.vandor.Fehler(), "");
+    EXPECT_EQ(a.vandor.Fehler(), "Strategie: standard\n") << "the line naming the decisions, nothing else";
 
     const std::string json = DateiLesen(a.summary);
     const long long keyPackets = Wert(json, "key_packets");
@@ -243,7 +243,11 @@ TEST(E2eAufnahme, AnUnwritableRecordingCostsOneLineAndVandorPlaysOn) {
         const std::string json = DateiLesen(summary);
         std::remove(summary.c_str());
         EXPECT_EQ(Wert(json, "key_packets"), 2000) << "vandor played every frame";
-        const std::string fehler = vandor.Fehler();
+        // The line naming the decisions, then the recording's one line.
+        const std::string strategie = "Strategie: standard\n";
+        const std::string alles = vandor.Fehler();
+        ASSERT_EQ(alles.rfind(strategie, 0), 0u) << alles;
+        const std::string fehler = alles.substr(strategie.size());
         EXPECT_EQ(Zeilen(fehler), 1) << fehler;
         EXPECT_EQ(fehler.rfind("Aufnahme nach '" + f.datei + "' beendet: ", 0), 0u) << fehler;
         EXPECT_NE(fehler.find("Vandor spielt ohne Aufnahme weiter.\n"), std::string::npos) << fehler;
@@ -329,7 +333,7 @@ TEST(E2eFremd, AForeignSenderBeforeAnyFrameIsNamedOnce) {
     ASSERT_EQ(server.Empfangen(p, sizeof p, milliseconds(10000)), 8);
     std::vector<unsigned char> frame(1026, 0);
     for (int i = 0; i < 5; ++i) fremd.SendenAn(server.letzterAbsender, frame.data(), 1026);
-    const std::string erwartet = "Datagramme von " + LoopbackAdresse(231) +
+    const std::string erwartet = "Strategie: standard\nDatagramme von " + LoopbackAdresse(231) +
                                  ":1979 werden verworfen: Vandor nimmt Frames nur vom Server " + adresse +
                                  ":1979 an.\n";
     EXPECT_TRUE(WartenBis([&] { return vandor.Fehler() == erwartet; }, milliseconds(10000))) << vandor.Fehler();

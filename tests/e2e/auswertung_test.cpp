@@ -168,22 +168,24 @@ TEST(Auswertung, AShortWholeRun) {
                               "EVAL_NET=" + netz, "EVAL_HOST=244", "QT_QPA_PLATFORM=offscreen"}));
     ASSERT_TRUE(lauf.Warten(milliseconds(180000))) << lauf.Fehler();
     ASSERT_EQ(lauf.Exitcode(), 0) << lauf.Fehler();
-    EXPECT_NE(lauf.Fehler().find("6/6 games"), std::string::npos) << lauf.Fehler();
+    EXPECT_NE(lauf.Fehler().find("8/8 games"), std::string::npos) << lauf.Fehler();
 
     for (const char* seed : {"3", "4"}) {
         const QJsonObject s = JsonDatei(o + "/seeds/seed-" + seed + ".json");
         EXPECT_EQ(s["frames"].toInteger(), 600);
         const QJsonArray p = s["players"].toArray();
-        ASSERT_EQ(p.size(), 3) << seed;
+        ASSERT_EQ(p.size(), 4) << seed;
         EXPECT_EQ(p[0].toObject()["player"].toString(), "vandor");
         EXPECT_TRUE(p[0].toObject()["calibrations"].isDouble());
         EXPECT_GT(p[0].toObject()["shots"].toInteger(), 0);
-        EXPECT_EQ(p[2].toObject()["player"].toString(), "idle");
-        EXPECT_EQ(p[2].toObject()["shots"].toInteger(), 0);
+        EXPECT_EQ(p[1].toObject()["player"].toString(), "strong");
+        EXPECT_GT(p[1].toObject()["shots"].toInteger(), 0);
+        EXPECT_EQ(p[3].toObject()["player"].toString(), "idle");
+        EXPECT_EQ(p[3].toObject()["shots"].toInteger(), 0);
     }
     const QJsonObject r = JsonDatei(o + "/results.json");
-    EXPECT_EQ(r["summary"].toArray().size(), 3);
-    EXPECT_EQ(r["ratios"].toArray().size(), 2);
+    EXPECT_EQ(r["summary"].toArray().size(), 4);
+    EXPECT_EQ(r["ratios"].toArray().size(), 4);  // vandor and strong, each against random and idle
     const QJsonObject e = r["realtime"].toObject();
     EXPECT_EQ(e["frames"].toInteger(), 120);
     EXPECT_GT(e["reaction_us"].toObject()["count"].toInteger(), 60);

@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include "radar/radarbild.h"
@@ -179,6 +180,54 @@ TEST(Fenster, EscapeEndsTheCycleAtOnceWhileTheServerIsSilent) {
     EXPECT_FALSE(f.w->isVisible());
 }
 
+// The manual-control warning and the calibration lines of the status panel
+// read the window's switches live: a key press shows in the next picture
+// while the server is silent and no pass publishes a copy.
+TEST(Fenster, KeyPressShowsInThePictureWithoutAPass) {
+    Fenster f(46);
+    KeysPacket k;
+    ASSERT_TRUE(f.server.EmpfangeKeys(k, milliseconds(5000)));  // the cycle now waits for a frame
+    Player2& s = *f.w->Spieler;
+    std::vector<GezeichneterText> texte;
+    f.w->Textprotokoll = &texte;
+    auto zeichnen = [&] {
+        texte.clear();
+        f.w->ZeichnenUndZeigen();
+        EXPECT_EQ(0u, f.w->Bild().Durchlauf);  // no pass has run
+    };
+    auto gezeigt = [&](const QString& text) {
+        for (const GezeichneterText& t : texte)
+            if (t.text == text) return true;
+        return false;
+    };
+    const QString warnung = QStringLiteral("Achtung: manuelle Kontrolle aktiv!");
+
+    Taste(*f.w, Qt::Key_S, "s");  // the status panel
+    zeichnen();
+    EXPECT_FALSE(gezeigt(warnung));
+    EXPECT_TRUE(gezeigt(QStringLiteral("Kalibrieren:    True")));
+    EXPECT_TRUE(gezeigt(QStringLiteral("BraucheFeuer:   False")));
+
+    Taste(*f.w, Qt::Key_M, "m");
+    zeichnen();
+    EXPECT_TRUE(gezeigt(warnung));
+    EXPECT_FALSE(f.w->Schalter().SteuerungAutomatik);
+
+    // A calibration that has ended (as the cycle would leave it), then K.
+    s.SchiffRichtungKalibrieren = false;
+    zeichnen();
+    EXPECT_TRUE(gezeigt(QStringLiteral("Kalibrieren:    False")));
+    Taste(*f.w, Qt::Key_K, "k");
+    zeichnen();
+    EXPECT_TRUE(gezeigt(QStringLiteral("Kalibrieren:    True")));
+    EXPECT_TRUE(gezeigt(QStringLiteral("BraucheFeuer:   True")));
+
+    Taste(*f.w, Qt::Key_M, "m");
+    zeichnen();
+    EXPECT_FALSE(gezeigt(warnung));
+    f.w->Textprotokoll = nullptr;
+}
+
 // Without the wake-up descriptor (the process is out of file descriptors when
 // the window is made, so eventfd fails with EMFILE) the stop still ends the
 // receive that waits for a frame, and the window's end does not block. In a
@@ -195,7 +244,7 @@ TEST(Fenster, StopEndsTheWaitingReceiveWithoutWakeUpDescriptor) {
                 g.drawText(0, 12, "Vandor");
             }
             Gegenstelle server;
-            if (!server.Binden(LoopbackAdresse(46), 1979)) std::_Exit(2);
+            if (!server.Binden(LoopbackAdresse(47), 1979)) std::_Exit(2);
             const int sd = VandorSocket();
             // Every descriptor up to a lowered limit in use.
             const int erster = ::open("/dev/null", O_RDONLY);
@@ -212,7 +261,7 @@ TEST(Fenster, StopEndsTheWaitingReceiveWithoutWakeUpDescriptor) {
                 std::_Exit(3);
             }
             auto w =
-                std::make_unique<Radarbild>(::inet_addr(LoopbackAdresse(46).c_str()), static_cast<std::uint32_t>(sd));
+                std::make_unique<Radarbild>(::inet_addr(LoopbackAdresse(47).c_str()), static_cast<std::uint32_t>(sd));
             for (const int fd : belegt) ::close(fd);
 
             KeysPacket k;

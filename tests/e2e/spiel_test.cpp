@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,9 @@ struct Partie {
     bool fertig = false, vandorLaeuft = false;
     double sekunden = 0;
 
-    Partie(int n, int frames, std::vector<std::string> optionen) {
+    // `umgebung`: variables for vandor besides the offscreen platform, such
+    // as VANDOR_STRATEGY=strong.
+    Partie(int n, int frames, std::vector<std::string> optionen, std::vector<std::string> umgebung = {}) {
         const std::string adresse = LoopbackAdresse(n);
         summary = "/tmp/vandor-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".json";
         std::remove(summary.c_str());
@@ -52,8 +55,8 @@ struct Partie {
                         {"--bind", adresse, "--lockstep", "--frames", std::to_string(frames), "--summary", summary});
         if (!sim.Starten(std::string(VANDOR_BINARY_DIR) + "/vandor-sim", optionen)) return;
         if (!WartenBisGebunden(sim, adresse, milliseconds(20000))) return;
-        if (!vandor.Starten(std::string(VANDOR_BINARY_DIR) + "/vandor", {adresse}, {"QT_QPA_PLATFORM=offscreen"}))
-            return;
+        umgebung.push_back("QT_QPA_PLATFORM=offscreen");
+        if (!vandor.Starten(std::string(VANDOR_BINARY_DIR) + "/vandor", {adresse}, umgebung)) return;
         const auto start = std::chrono::steady_clock::now();
         fertig = sim.Warten(milliseconds(480000));
         sekunden = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -86,6 +89,15 @@ int FehlerZeilen(const std::string& text) {
         anfang = ende + 1;
     }
     return n;
+}
+
+// Standard error without the line that names the decisions in use, which
+// vandor writes first once it has started up; marked "(no strategy line)"
+// when that line is missing, so that a test which expects it sees it gone.
+std::string OhneStrategieZeile(const std::string& fehler, const std::string& name = "standard") {
+    const std::string zeile = "Strategie: " + name + "\n";
+    if (fehler.rfind(zeile, 0) != 0) return "(no strategy line) " + fehler;
+    return fehler.substr(zeile.size());
 }
 
 // Heading calibrations that follow more than three lost frames since the
@@ -137,7 +149,7 @@ TEST(E2eSpiel, LockstepGegenVandor18000Frames) {
     EXPECT_GE(Zaehlen(p.aus, "Kalibrierung Winkel:"), 1);
     // No error line; the turn choice's diagnostic stays rare.
     EXPECT_EQ(FehlerZeilen(p.aus), 0);
-    EXPECT_EQ(FehlerZeilen(p.fehler), 0);
+    EXPECT_EQ(p.fehler, "Strategie: standard\n") << "standard error holds the one line naming the decisions";
     EXPECT_LT(Zaehlen(p.aus, "ZuObjektLinksrumDrehen(): Fehler:"), 900);
     EXPECT_EQ(Zaehlen(p.aus, "Latenz"), 0) << "lockstep loses no frame";
 
@@ -146,6 +158,49 @@ TEST(E2eSpiel, LockstepGegenVandor18000Frames) {
     EXPECT_GE(Wert(p.json, "total"), 90);  // the first "total" is the asteroids'
     EXPECT_GE(Wert(p.json, "shot_hits"), 100);
     EXPECT_GE(Wert(p.json, "shots_fired"), 500);
+}
+
+// The strong decisions (VANDOR_STRATEGY=strong) over the same game: they
+// calibrate the heading once, fire only on predicted meetings and play on.
+//
+// Measured with seed 5 (this build, lockstep): 85260 points in one game, no
+// life lost, 958 asteroids and 15 saucers destroyed, 1096 shots fired and
+// 973 hits (89 %), 6 jumps, 1 heading calibration; the automatic decisions
+// score 12910 at most on that seed, with 1043 shots and 195 hits. The
+// thresholds keep about half of each figure.
+TEST(E2eSpiel, LockstepStarkeEntscheidungen18000Frames) {
+    constexpr int FRAMES = 18000;
+    Partie p(74, FRAMES, {"--seed", "5"}, {"VANDOR_STRATEGY=strong"});
+    ASSERT_TRUE(p.fertig) << "vandor-sim did not finish " << FRAMES << " frames in time; " << p.sim.Fehler();
+    EXPECT_TRUE(p.vandorLaeuft) << "vandor ended: " << p.fehler;
+    EXPECT_EQ(Wert(p.json, "key_packets"), FRAMES) << "one key packet per frame";
+    EXPECT_EQ(p.fehler, "Strategie: strong\n");
+    EXPECT_GE(Zaehlen(p.aus, "Kalibrierung Winkel:"), 1);
+    EXPECT_EQ(FehlerZeilen(p.aus), 0);
+    EXPECT_EQ(Zaehlen(p.aus, "ZuObjektLinksrumDrehen(): Fehler:"), 0)
+        << "the strong decisions do not use the turn choice";
+
+    EXPECT_GE(Wert(p.json, "high_score"), 40000);
+    EXPECT_GE(Wert(p.json, "total"), 450);
+    EXPECT_GE(Wert(p.json, "shot_hits"), 450);
+    EXPECT_LE(Wert(p.json, "lives_lost"), 2);
+    // Most shots hit: at least half (the automatic decisions: about a fifth).
+    EXPECT_GE(2 * Wert(p.json, "shot_hits"), Wert(p.json, "shots_fired"));
+}
+
+// Unset and "standard" are the same decisions: the same game, point for
+// point and line for line.
+TEST(E2eSpiel, UngesetztUndStandardSpielenDasselbeSpiel) {
+    ::unsetenv("VANDOR_STRATEGY");
+    Partie ohne(75, 6000, {"--seed", "6"});
+    Partie standard(76, 6000, {"--seed", "6"}, {"VANDOR_STRATEGY=standard"});
+    ASSERT_TRUE(ohne.fertig && standard.fertig) << standard.sim.Fehler();
+    EXPECT_EQ(ohne.fehler, "Strategie: standard\n");
+    EXPECT_EQ(standard.fehler, "Strategie: standard\n");
+    EXPECT_GT(Wert(ohne.json, "high_score"), 0);
+    for (const char* schluessel : {"high_score", "shots_fired", "shot_hits", "lives_lost", "key_packets", "total"})
+        EXPECT_EQ(Wert(standard.json, schluessel), Wert(ohne.json, schluessel)) << schluessel;
+    EXPECT_EQ(standard.aus, ohne.aus) << "the same diagnostic lines";
 }
 
 // The faults of a poor link: lost, repeated and bad frames, bursts and a
@@ -179,7 +234,7 @@ TEST(E2eAbbruch, FalscheLaengeBeendetVandor) {
     ASSERT_TRUE(vandor.Starten(std::string(VANDOR_BINARY_DIR) + "/vandor", {adresse}, {"QT_QPA_PLATFORM=offscreen"}));
     ASSERT_TRUE(vandor.Warten(milliseconds(20000)));
     EXPECT_EQ(vandor.Exitcode(), 1);
-    const std::string fehler = vandor.Fehler();
+    const std::string fehler = OhneStrategieZeile(vandor.Fehler());
     EXPECT_EQ(fehler.rfind("Fehler ", 0), 0u) << fehler;
     EXPECT_NE(fehler.find(" bei recvfrom().\n"), std::string::npos) << fehler;
     sim.Beenden();

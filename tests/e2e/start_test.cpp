@@ -2,6 +2,7 @@
 // statuses, and its traffic with a stand-in server on a loopback address.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -135,12 +136,60 @@ TEST_P(FalscheLaenge, FromTheServerEndsVandorWithStatus1) {
     Antworte(server, 2, 2, laenge);
     ASSERT_TRUE(l.k.Warten(GRENZE));
     EXPECT_EQ(1, l.k.Exitcode());
-    // Standard error: the one line about the foreign sender (it came before
-    // any frame), then the error line of the wrong length, and nothing else.
-    const std::string fehler = l.k.Fehler();
+    // Standard error: the line naming the decisions, the one line about the
+    // foreign sender (it came before any frame), then the error line of the
+    // wrong length, and nothing else.
+    const std::string strategie = "Strategie: standard\n";
+    const std::string alles = l.k.Fehler();
+    ASSERT_EQ(0u, alles.find(strategie)) << alles;
+    const std::string fehler = alles.substr(strategie.size());
     const std::size_t zeile2 = fehler.find('\n') + 1;
     EXPECT_EQ(0u, fehler.find("Datagramme von " + LoopbackAdresse(laenge == 1025 ? 32 : 33) + ":")) << fehler;
     EXPECT_EQ(zeile2, fehler.find("Fehler ")) << fehler;
     EXPECT_EQ(fehler.size() - std::string(" bei recvfrom().\n").size(), fehler.find(" bei recvfrom().\n")) << fehler;
 }
 INSTANTIATE_TEST_SUITE_P(Start, FalscheLaenge, ::testing::Values(1025, 1027));
+
+// VANDOR_STRATEGY chooses the decisions: once vandor has started up, one line
+// on standard error names them and the game begins (the first key packet
+// arrives); a value that names none ends vandor with its message and status
+// 1, checked with the command line, before any packet is sent.
+TEST(Start, StrategyFromTheEnvironment) {
+    struct Fall {
+        const char* wert;  // nullptr: unset
+        int adresse;
+        bool startet;
+        const char* fehler;
+    };
+    const Fall faelle[] = {
+        {nullptr, 34, true, "Strategie: standard\n"},
+        {"standard", 35, true, "Strategie: standard\n"},
+        {"strong", 36, true, "Strategie: strong\n"},
+        {"", 37, true, "Strategie: standard\n"},
+        {"weak", 38, false, "Unbekannte Strategie in VANDOR_STRATEGY: 'weak' (erlaubt: standard, strong)\n"},
+        {"Strong", 39, false, "Unbekannte Strategie in VANDOR_STRATEGY: 'Strong' (erlaubt: standard, strong)\n"},
+    };
+    ::unsetenv("VANDOR_STRATEGY");  // unset means unset for the child too
+    for (const Fall& f : faelle) {
+        const std::string name = f.wert ? std::string("'") + f.wert + "'" : "unset";
+        Gegenstelle server;
+        ASSERT_TRUE(server.Binden(LoopbackAdresse(f.adresse), 1979)) << name;
+        std::vector<std::string> umgebung = kOffscreen;
+        if (f.wert) umgebung.push_back(std::string("VANDOR_STRATEGY=") + f.wert);
+        Kindprozess k;
+        ASSERT_TRUE(k.Starten(BinaerPfad("vandor"), {LoopbackAdresse(f.adresse)}, umgebung)) << name;
+        if (f.startet) {
+            KeysPacket p;
+            EXPECT_TRUE(server.EmpfangeKeys(p, milliseconds(10000))) << name;
+            EXPECT_TRUE(k.LaeuftNoch()) << name;
+            k.Beenden();
+        } else {
+            ASSERT_TRUE(k.Warten(milliseconds(5000))) << name;
+            EXPECT_EQ(1, k.Exitcode()) << name;
+            EXPECT_EQ("", k.Ausgabe()) << name;
+            unsigned char rest[16];
+            EXPECT_EQ(-1, server.Empfangen(rest, sizeof rest, milliseconds(0))) << name << ": no packet sent";
+        }
+        EXPECT_EQ(f.fehler, k.Fehler()) << name;
+    }
+}

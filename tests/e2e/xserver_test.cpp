@@ -98,7 +98,7 @@ TEST(XServer, KeyPressesReachTheKeyPacketsAndEscapeEndsAtOnce) {
     Xdotool(xs.display, {"key", "--window", fenster, "Escape"});
     ASSERT_TRUE(vandor.Warten(GRENZE)) << "Escape did not end vandor";
     EXPECT_EQ(0, vandor.Exitcode());
-    EXPECT_EQ("", vandor.Fehler());
+    EXPECT_EQ("Strategie: standard\n", vandor.Fehler()) << "nothing but the line naming the decisions";
 }
 
 // A real game first: vandor under the X server against vandor-sim in lockstep

@@ -52,7 +52,7 @@ protected:
         QImage bild(BREITE, HOEHE, QImage::Format_RGB32);
         bild.fill(QColor(1, 2, 3));  // anything the picture fails to cover shows
         QPainter g(&bild);
-        maler.RadarbildZeichnen(g, kk, BREITE, HOEHE);
+        maler.RadarbildZeichnen(g, kk, schalter, BREITE, HOEHE);
         g.end();
         return bild;
     }
@@ -69,6 +69,7 @@ protected:
     }
 
     std::unique_ptr<RadarKopie> kopie;
+    RadarSchalter schalter;  // the window's switches the picture shows
     RadarbildMaler maler;
 };
 

@@ -41,7 +41,7 @@ TEST_F(BildTest, ManualControlAddsTheWarningAtTheTop) {
     std::vector<GezeichneterText> texte;
     maler.Textprotokoll = &texte;
     const QImage automatik = Zeichnen();
-    k().SteuerungAutomatik = false;
+    schalter.SteuerungAutomatik = false;
     texte.clear();
     const QImage manuell = Zeichnen();
 
@@ -173,8 +173,8 @@ TEST_F(BildTest, ShotLabelSaysWhoseShotItIs) {
     for (const Fall f : {Fall{true, "S3"}, Fall{false, "U3"}}) {
         SCOPED_TRACE(f.label);
         SetUp();
-        k().SchussSpeicher01[3] = 4;
-        k().SchussSpeicher01_VonSchiff[3] = f.vonSchiff;
+        k().SchussMarke[1][3] = 4;
+        k().SchussVonSchiff[1][3] = f.vonSchiff;
         Eintrag(6, 300, 200);
         maler.ZeigeObjektIDs = true;
         std::vector<GezeichneterText> texte;
@@ -197,9 +197,9 @@ TEST_F(BildTest, ShotLabelSaysWhoseShotItIs) {
 }
 
 TEST_F(BildTest, ObjectLabelsFollowTheOccupiedSlotsInOrder) {
-    k().Objektspeicher01[2] = 1;
-    k().Objektspeicher01[5] = 99;  // held slot: occupied as well
-    k().Objektspeicher01[9] = 3;
+    k().ObjektMarke[1][2] = 1;
+    k().ObjektMarke[1][5] = 99;  // held slot: occupied as well
+    k().ObjektMarke[1][9] = 3;
     Eintrag(1, 100, 100, 1, 15);
     Eintrag(50, 200, 100, 1, 15);  // placeholder: takes slot 5
     Eintrag(5, 300, 100, 1, 15);
@@ -238,7 +238,7 @@ class VektorTest : public RadarTest, public ::testing::WithParamInterface<Vektor
 TEST_P(VektorTest, LengthIsThreeTimesTheTruncatedVelocity) {
     const VektorFall f = GetParam();
     const int x = 300, y = 300;
-    k().Objektspeicher01[0] = 1;
+    k().ObjektMarke[1][0] = 1;
     k().ObjektPPF_X[0] = f.vx;
     k().ObjektPPF_Y[0] = f.vy;
     Eintrag(1, x, y, 1, 7);  // a dot, so the vectors stand free
@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(Faelle, VektorTest,
 
 TEST_F(BildTest, ShotVectorsUseTheShotSlot) {
     const int x = 300, y = 300;
-    k().SchussSpeicher01[1] = 2;
+    k().SchussMarke[1][1] = 2;
     k().SchussPPF_X[1] = 3.0f;
     Eintrag(6, x, y);
     maler.ZeigeObjektvektoren = true;
@@ -411,7 +411,7 @@ TEST_F(BildTest, FarAwayEntriesAreDrawnWithoutHarm) {
     Eintrag(0, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
     k().SchiffPositionY = std::numeric_limits<std::int32_t>::min();
     k().SchiffRichtungY = std::numeric_limits<std::int32_t>::max();
-    k().Objektspeicher01[0] = 1;
+    k().ObjektMarke[1][0] = 1;
     k().ObjektPPF_X[0] = std::numeric_limits<float>::infinity();
     k().ObjektPPF_Y[0] = std::nanf("");
     maler.ZeigeObjektvektoren = true;
@@ -439,10 +439,10 @@ TEST_F(BildTest, RandomCopiesDrawWithoutHarm) {
         unsigned char roh[sizeof(RadarKopie)];
         for (unsigned char& c : roh) c = static_cast<unsigned char>(zufall() >> 24);
         std::memcpy(static_cast<void*>(&kk), roh, sizeof roh);
-        kk.SchiffRichtungKalibrieren = zufall() & 1;
-        kk.SchiffRichtungBraucheKalibrierfeuer = zufall() & 1;
-        kk.SteuerungAutomatik = zufall() & 1;
-        for (bool& b : kk.SchussSpeicher01_VonSchiff) b = zufall() & 1;
+        schalter.SchiffRichtungKalibrieren = zufall() & 1;
+        schalter.SchiffRichtungBraucheKalibrierfeuer = zufall() & 1;
+        schalter.SteuerungAutomatik = zufall() & 1;
+        for (bool& b : kk.SchussVonSchiff[1]) b = zufall() & 1;
         // Every other round a list of real codes at wild positions.
         if (runde % 2 == 1) {
             const std::int32_t codes[] = {0, 1, 2, 3, 4, 5, 6, 50, 51, 52, 53, 24, 36, 99};

@@ -17,11 +17,11 @@ protected:
         kk.ZielObjektID = 4;
         for (int i = 0; i < MAX_OBJEKTE; ++i) {
             kk.Objektspeicher00Info[i] = i % 3;
-            kk.Objektspeicher02[i] = 99;
-            kk.Objektspeicher10_X[i] = 5 * i;
-            kk.Objektspeicher10_Y[i] = 700 - 3 * i;
+            kk.ObjektMarke[2][i] = 99;
+            kk.ObjektX[10][i] = 5 * i;
+            kk.ObjektY[10][i] = 700 - 3 * i;
         }
-        kk.Objektspeicher03Anzahl = 12;
+        kk.ObjektAnzahl[3] = 12;
         for (int i = 0; i < LEBENSDAUER_SCHUSS; ++i) {
             kk.SchussZukunftX[i] = 6 * i;
             kk.SchussZukunftY[i] = 2 * i;
@@ -40,10 +40,10 @@ TEST_F(OverlayTest, AllFlagsOffLeaveThePictureUnchanged) {
     o.SchiffRichtungKalibrierfeuerX = 0;
     o.ZielObjektID = 0;
     for (int i = 0; i < MAX_OBJEKTE; ++i) {
-        o.Objektspeicher00Info[i] = o.Objektspeicher02[i] = 0;
-        o.Objektspeicher10_X[i] = o.Objektspeicher10_Y[i] = 0;
+        o.Objektspeicher00Info[i] = o.ObjektMarke[2][i] = 0;
+        o.ObjektX[10][i] = o.ObjektY[10][i] = 0;
     }
-    o.Objektspeicher03Anzahl = 0;
+    o.ObjektAnzahl[3] = 0;
     for (int i = 0; i < LEBENSDAUER_SCHUSS; ++i) o.SchussZukunftX[i] = o.SchussZukunftY[i] = 0;
     EXPECT_EQ(Zeichnen(o), Zeichnen(k()));
 }

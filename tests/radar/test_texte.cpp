@@ -115,9 +115,9 @@ TEST(Werte, DiameterAndVectorLength) {
 }
 
 TEST_F(TextTest, SlotSearchPairsEntriesWithOccupiedSlots) {
-    k().Objektspeicher01[3] = 7;
-    k().Objektspeicher01[4] = 99;
-    k().SchussSpeicher01[2] = 1;
+    k().ObjektMarke[1][3] = 7;
+    k().ObjektMarke[1][4] = 99;
+    k().SchussMarke[1][2] = 1;
     SlotSuche s;
     EXPECT_EQ(s.SchussSuchen(k()), 2);
     EXPECT_EQ(s.SchussSuchen(k()), 2);  // none left: the slot before
@@ -151,10 +151,10 @@ TEST_F(TextTest, StatusPanelLines) {
     k().SchiffRichtungWeitY = 12;
     k().SchiffRichtungKalibrierfeuerX = 3;
     k().SchiffRichtungKalibrierfeuerY = -4;
-    k().SchiffRichtungKalibrieren = false;
-    k().SchiffRichtungBraucheKalibrierfeuer = true;
+    schalter.SchiffRichtungKalibrieren = false;
+    schalter.SchiffRichtungBraucheKalibrierfeuer = true;
     k().ZielObjektID = 999;
-    const std::vector<TextStelle> t = StatusTexte(k(), MinDistUfoSchussAufKopie(k()));
+    const std::vector<TextStelle> t = StatusTexte(k(), schalter, MinDistUfoSchussAufKopie(k()));
     const QString dezimal = QLocale::system().decimalPoint();
     const struct {
         QString text;
@@ -186,7 +186,7 @@ TEST_F(TextTest, StatusPanelDegreeValueFollowsTheIndex) {
     } faelle[] = {{0, "0"}, {32, "135"}, {255, nullptr}, {256, "0"}, {-1, nullptr}};
     for (const auto& f : faelle) {
         k().SchiffRichtungIndex = f.index;
-        const std::vector<TextStelle> t = StatusTexte(k(), 0);
+        const std::vector<TextStelle> t = StatusTexte(k(), schalter, 0);
         // An index outside 0..255 is read modulo 256; the table is never left.
         const int i = ((f.index % 256) + 256) % 256;
         const QString grad = f.grad ? QString::fromLatin1(f.grad) : GleitText(SchiffRichtungWinkelListe[i]);
@@ -196,10 +196,10 @@ TEST_F(TextTest, StatusPanelDegreeValueFollowsTheIndex) {
 }
 
 TEST_F(TextTest, MovementTableRows) {
-    k().Objektspeicher01_X[2] = 100;
-    k().Objektspeicher01_Y[2] = 200;
-    k().Objektspeicher10_X[2] = 91;
-    k().Objektspeicher10_Y[2] = 209;
+    k().ObjektX[1][2] = 100;
+    k().ObjektY[1][2] = 200;
+    k().ObjektX[10][2] = 91;
+    k().ObjektY[10][2] = 209;
     const std::vector<TextStelle> t = BewegungTexte(k());
     ASSERT_EQ(t.size(), 2u + 3u * MAX_OBJEKTE);
     EXPECT_EQ(t[0].text, QStringLiteral("Koordinaten 01 & 10:"));
@@ -222,11 +222,11 @@ TEST_F(TextTest, MovementTableRows) {
 
 TEST_F(TextTest, ObjectMemoryTableShowsMarksAndCounts) {
     k().Objektspeicher00Info[0] = 4;
-    k().Objektspeicher01[0] = 99;  // held slot
-    k().Objektspeicher05[54] = 17;
-    k().Objektspeicher00Anzahl = 9;
-    k().Objektspeicher01Anzahl = 8;
-    k().Objektspeicher05Anzahl = 3;
+    k().ObjektMarke[1][0] = 99;  // held slot
+    k().ObjektMarke[5][54] = 17;
+    k().ObjektAnzahl[0] = 9;
+    k().ObjektAnzahl[1] = 8;
+    k().ObjektAnzahl[5] = 3;
     const std::vector<TextStelle> t = ObjektspeicherTexte(k());
     ASSERT_EQ(t.size(), 1u + 7u * MAX_OBJEKTE + 2u + 6u);
     EXPECT_EQ(t[0].text, QStringLiteral("Objektspeicher00 bis 05:"));
@@ -338,11 +338,11 @@ TEST_F(TextTest, OverlaysAreDrawnInOrderInAzureAndTheHelpInWhite) {
 TEST_F(TextTest, SaucerShotDistanceComesFromTheCopy) {
     k().SchiffPositionX = 512;
     k().SchiffPositionY = 300;
-    k().SchussSpeicher01_X[1] = 500;  // the ship's own: not counted
-    k().SchussSpeicher01_Y[1] = 300;
-    k().SchussSpeicher01_X[4] = 515;
-    k().SchussSpeicher01_Y[4] = 304;
-    k().SchussSpeicher01_VonSchiff[4] = false;
+    k().SchussX[1][1] = 500;  // the ship's own: not counted
+    k().SchussY[1][1] = 300;
+    k().SchussX[1][4] = 515;
+    k().SchussY[1][4] = 304;
+    k().SchussVonSchiff[1][4] = false;
     EXPECT_EQ(MinDistUfoSchussAufKopie(k()), 25);
     maler.ZeigeRadarStatus = true;
     std::vector<GezeichneterText> texte;

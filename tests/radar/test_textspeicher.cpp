@@ -31,23 +31,22 @@ std::unique_ptr<RadarKopie> VolleKopie(std::uint32_t seed) {
     k->SchiffRichtungX = g(0, 1023);
     k->SchiffRichtungY = g(0, 767);
     k->SchiffRichtungIndex = g(0, 255);
-    k->SteuerungAutomatik = g(0, 1) == 1;
     k->ZielObjektID = g(0, 999);
     for (int i = 0; i < MAX_OBJEKTE; ++i) {
         k->Objektspeicher00Info[i] = g(0, 99);
-        k->Objektspeicher01[i] = g(0, 2) ? g(1, 54) : 0;
-        k->Objektspeicher02[i] = g(0, 54);
-        k->Objektspeicher05[i] = g(0, 99);
-        k->Objektspeicher01_X[i] = g(0, 1023);
-        k->Objektspeicher01_Y[i] = g(0, 767);
-        k->Objektspeicher10_X[i] = g(0, 1023);
-        k->Objektspeicher10_Y[i] = g(0, 767);
+        k->ObjektMarke[1][i] = g(0, 2) ? g(1, 54) : 0;
+        k->ObjektMarke[2][i] = g(0, 54);
+        k->ObjektMarke[5][i] = g(0, 99);
+        k->ObjektX[1][i] = g(0, 1023);
+        k->ObjektY[1][i] = g(0, 767);
+        k->ObjektX[10][i] = g(0, 1023);
+        k->ObjektY[10][i] = g(0, 767);
         k->ObjektPPF_X[i] = static_cast<float>(g(-40, 40)) / 4.0f;
         k->ObjektPPF_Y[i] = static_cast<float>(g(-10, 10));
     }
     for (int i = 0; i < MAX_SCHUESSE; ++i) {
-        k->SchussSpeicher01[i] = g(0, 1) ? g(1, 6) : 0;
-        k->SchussSpeicher01_VonSchiff[i] = g(0, 1) == 1;
+        k->SchussMarke[1][i] = g(0, 1) ? g(1, 6) : 0;
+        k->SchussVonSchiff[1][i] = g(0, 1) == 1;
         k->SchussPPF_X[i] = static_cast<float>(g(-9, 9));
     }
     for (int i = 0; i < LEBENSDAUER_SCHUSS; ++i) {
@@ -62,11 +61,11 @@ void AlleOverlays(RadarbildMaler& m) {
     m.ZeigeObjektIDs = m.ZeigeObjektvektoren = m.ZeigeSchussZukunft = m.ZeigeSchussZukunftListe = true;
 }
 
-QImage ZeichnenMit(RadarbildMaler& m, const RadarKopie& k) {
+QImage ZeichnenMit(RadarbildMaler& m, const RadarKopie& k, const RadarSchalter& schalter = {}) {
     QImage bild(1033, 796, QImage::Format_RGB32);  // the window's client area
     bild.fill(QColor(1, 2, 3));
     QPainter g(&bild);
-    m.RadarbildZeichnen(g, k, bild.width(), bild.height());
+    m.RadarbildZeichnen(g, k, schalter, bild.width(), bild.height());
     g.end();
     return bild;
 }
@@ -88,8 +87,10 @@ TEST_F(TextSpeicherTest, KeptTextsGiveTheSamePixelsAsTextsLaidOutAnew) {
     // a run of new copies; the copies share many texts (marks, labels).
     int gleich = 0;
     for (const int i : {0, 0, 1, 0, 2, 3, 3, 4, 1, 1, 0}) {
-        const QImage erwartet = ZeichnenMit(neu, *kopien[i]);
-        const QImage bild = ZeichnenMit(maler, *kopien[i]);
+        // The switches vary with the copy: the warning and the calibration lines.
+        const RadarSchalter wechselnd{i % 2 == 0, i % 3 == 0, i % 2 == 1};
+        const QImage erwartet = ZeichnenMit(neu, *kopien[i], wechselnd);
+        const QImage bild = ZeichnenMit(maler, *kopien[i], wechselnd);
         EXPECT_TRUE(bild == erwartet) << "copy " << i;
         gleich += bild == erwartet;
     }

@@ -66,7 +66,7 @@ QImage BildVon(Offen& s, std::size_t n) {
     w.Spieler().KopieLesen(*k);
     QImage bild(1033, 796, QImage::Format_RGB32);
     QPainter g(&bild);
-    RadarbildMaler().RadarbildZeichnen(g, *k, 1033, 796);
+    RadarbildMaler().RadarbildZeichnen(g, *k, w.Spieler().SchalterLesen(), 1033, 796);
     return bild;
 }
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "aufnahme_bau.h"
 #include "replay/wiedergabe.h"
+#include "strategy/wahl.h"
 #include "support/gegenstelle.h"
 #include "support/prozess.h"
 
@@ -23,10 +24,11 @@ struct Lauf {
     int status = -1;
     std::string aus, fehler;
 };
-Lauf Replay(const std::vector<std::string>& args) {
+Lauf Replay(const std::vector<std::string>& args, std::vector<std::string> umgebung = {}) {
     Lauf l;
     Kindprozess k;
-    if (!k.Starten(BinaerPfad("vandor-replay"), args, {"QT_QPA_PLATFORM=offscreen"})) return l;
+    umgebung.push_back("QT_QPA_PLATFORM=offscreen");
+    if (!k.Starten(BinaerPfad("vandor-replay"), args, umgebung)) return l;
     if (!k.Warten(milliseconds(120000))) return l;
     l.status = k.Exitcode();
     l.aus = k.Ausgabe();
@@ -68,6 +70,28 @@ TEST_F(Pruefen, ARecordedGameReplaysWithoutDifferenceAndTheSameStandardOutput) {
     EXPECT_EQ(0, l.status) << l.fehler;
     EXPECT_EQ(stdout_, l.aus);
     EXPECT_EQ("vandor-replay: 3000 frames replayed, 3001 key packets compared, 0 differences\n", l.fehler);
+}
+
+// A game played with the strong decisions (VANDOR_STRATEGY=strong) checks
+// without a difference only when vandor-replay is given the same variable; a
+// value that names no decisions is refused like a wrong command line.
+TEST(PruefenStrategie, AStrongGameChecksWithTheStrongDecisionsOnly) {
+    const std::string pfad = TempDatei("stark.pcap");
+    std::string aus;
+    StrategieFestlegen(Strategie::Stark);  // the Player2 of the recording plays strong
+    const bool aufgenommen = SpielAufnehmen(pfad, 1500, 7, CLIENT, SERVER, aus);
+    StrategieFestlegen(Strategie::Standard);
+    ASSERT_TRUE(aufgenommen);
+    const Lauf stark = Replay({"--check", pfad}, {"VANDOR_STRATEGY=strong"});
+    EXPECT_EQ(0, stark.status) << stark.fehler;
+    EXPECT_EQ(aus, stark.aus);
+    EXPECT_EQ("vandor-replay: 1500 frames replayed, 1501 key packets compared, 0 differences\n", stark.fehler);
+    const Lauf standard = Replay({"--check", pfad}, {"VANDOR_STRATEGY=standard"});
+    EXPECT_EQ(1, standard.status) << standard.fehler;
+    const Lauf falsch = Replay({"--check", pfad}, {"VANDOR_STRATEGY=bogus"});
+    EXPECT_EQ(2, falsch.status);
+    EXPECT_EQ("Unbekannte Strategie in VANDOR_STRATEGY: 'bogus' (erlaubt: standard, strong)\n", falsch.fehler);
+    std::remove(pfad.c_str());
 }
 
 TEST_F(Pruefen, APlantedDifferenceNamesExactlyThatFrame) {

@@ -10,6 +10,7 @@
 
 #include "aim/heading_table.h"
 #include "autopilot/player2.h"
+#include "screen/radar_liste.h"
 #include "sim/spiel.h"
 
 namespace {
@@ -35,7 +36,9 @@ TEST(SimFrameGelesen, InterpreterFindetWasGezeichnetWurde) {
         spiel.Schritt(static_cast<std::uint8_t>((lcg >> 16) & 0x1E));
         spiel.Zeichnen(f);
         p->InterpretScreen(f, game);
-        if (k == 0 && p->ObjektRadarElement == 0) GTEST_SKIP() << "the interpreter is not in this tree yet";
+        // Every frame the game draws has at least its end entry: a decoder
+        // that finds nothing fails here.
+        ASSERT_GT(p->ObjektRadarElement, 0) << "frame " << k << ": the interpreter found nothing";
 
         // Asteroids, in table order, and the saucer.
         std::vector<sim::Eintrag> asteroiden;
@@ -96,9 +99,9 @@ TEST(SimFrameGelesen, InterpreterFindetWasGezeichnetWurde) {
         const int n = p->ObjektRadarElement;
         for (int i = 0; i < n; ++i) {
             const int code = p->ObjektRadar[i];
-            if (code >= 50 && code <= 53) ++platzhalter;
-            if (code == 9) ++leben;
-            if (p->ObjektRadarTyp[i] == 9 && p->ObjektRadarX[i] == 100 && p->ObjektRadarY[i] == 767 - 730)
+            if (IstPlatzhalterCode(code)) ++platzhalter;
+            if (code == CODE_SYMBOL) ++leben;
+            if (p->ObjektRadarTyp[i] == KLASSE_TEXT && p->ObjektRadarX[i] == 100 && p->ObjektRadarY[i] == 767 - 730)
                 punkte.push_back(code);
         }
         EXPECT_EQ(platzhalter, explosionen);
@@ -110,7 +113,7 @@ TEST(SimFrameGelesen, InterpreterFindetWasGezeichnetWurde) {
         for (const char* c = text; *c; ++c) soll.push_back(ZiffernCode(*c));
         EXPECT_EQ(punkte, soll) << "frame " << k;
         ASSERT_GT(n, 0);
-        EXPECT_EQ(p->ObjektRadar[n - 1], 36);
+        EXPECT_EQ(p->ObjektRadar[n - 1], CODE_ENDE);
         EXPECT_EQ(p->ObjektRadarX[n - 1], 0);
         EXPECT_EQ(p->ObjektRadarY[n - 1], 767);
 

@@ -1,6 +1,7 @@
-// Decoding and tracking allocate nothing: this program's operator new counts
-// every allocation, and many frames through InterpretScreen, both tracking
-// steps and the motion estimates must leave the count where it was.
+// A whole pass allocates nothing: this program's operator new counts every
+// allocation, and many passes (DurchlaufBeginnen and DurchlaufAuswerten:
+// link check, decoding, tracking, motion, the decisions with the hit test,
+// the publishing of the radar's copy) must leave the count where it was.
 #include <arpa/inet.h>
 #include <unistd.h>
 
@@ -52,9 +53,14 @@ TEST(Allokation, CounterSeesAnAllocation) {
     EXPECT_EQ(allokationen.load(), vorher + 1);
 }
 
-TEST(Allokation, DecodingTrackingAndMotionAllocateNothing) {
+TEST(Allokation, WholePassesAllocateNothing) {
     auto p = std::make_unique<Player2>(static_cast<std::uint32_t>(-1), 0);
-    GameStatus g;
+    // The diagnostic lines (calibration, turn choice) go nowhere; the
+    // stream's buffer is set up before counting.
+    std::FILE* nichts = std::fopen("/dev/null", "w");
+    ASSERT_NE(nichts, nullptr);
+    std::fputs("", nichts);
+    p->Ausgabe = nichts;
 
     // A varied set of frames, built before counting.
     std::vector<std::unique_ptr<FrameBauer>> frames;
@@ -74,21 +80,41 @@ TEST(Allokation, DecodingTrackingAndMotionAllocateNothing) {
     while (voll->dl.Left() > 1) voll->Vektor(0, 0, 15, 3);  // far too many shots, no end
     frames.push_back(std::move(voll));
 
-    p->SchiffRichtungBraucheKalibrierfeuer = true;
-    long gezaehlt = 0;  // objects counted over all passes, to see the frames were read
+    constexpr int DURCHLAEUFE = 3000;
+    long gezaehlt = 0;    // objects counted over all passes, to see the frames were read
+    int entschieden = 0;  // passes whose hit test ran
+    int geschossen = 0;   // passes that fired
+    int gedreht = 0;      // passes that turned
     const long vorher = allokationen.load();
-    for (int n = 0; n < 3000; ++n) {
+    for (int n = 0; n < DURCHLAEUFE; ++n) {
         const FrameBauer& f = *frames[static_cast<std::size_t>(n) % frames.size()];
-        p->InterpretScreen(f.p, g);
-        p->PushObjektspeicher();
-        p->PushSchussSpeicher();
-        p->Objektgeschwindigkeiten();
-        p->Schussgeschwindigkeiten();
+        p->DurchlaufBeginnen();
+        FramePacket frame = f.p;
+        if (n % 500 != 7) {
+            // A clean link, except for a lost frame now and then (a latency line).
+            frame.frameno = static_cast<std::uint8_t>(p->Zyklus.ErwarteteFrameNummer + 1);
+            frame.ping = p->Zyklus.Keys.ping;
+        }
+        p->ZielObjektID = -1;
+        p->DurchlaufAuswerten(frame);
         gezaehlt += p->Objektspeicher01Anzahl;
+        entschieden += p->ZielObjektID != -1;
+        geschossen += (p->Zyklus.Keys.keys & 0x02) != 0;  // the fire bit
+        gedreht += p->Zyklus.Keys.get_left() || p->Zyklus.Keys.get_right();
     }
     EXPECT_EQ(allokationen.load(), vorher);
-    EXPECT_GT(gezaehlt, 3000);
+    std::fclose(nichts);
+
+    EXPECT_GT(gezaehlt, DURCHLAEUFE);
     EXPECT_EQ(p->SchussSpeicher01[5], 6);  // the last frame: six of its shots kept
+    // The decisions ran in most passes, with turns and fire among them.
+    EXPECT_GT(entschieden, DURCHLAEUFE / 2);
+    EXPECT_GT(geschossen, 0);
+    EXPECT_GT(gedreht, 0);
+    // And every pass published its copy.
+    RadarKopie k;
+    p->KopieLesen(k);
+    EXPECT_EQ(k.Durchlauf, static_cast<std::uint64_t>(DURCHLAEUFE));
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST_F(Objektspeicher, WorkedExampleFrameByFrame) {
     }
     // Generation 02 now holds frame 6; the counts aged with it.
     EXPECT_EQ(p->Objektspeicher02Anzahl, 3);
-    EXPECT_EQ(p->Objektspeicher03Anzahl, 2);
+    EXPECT_EQ(p->ObjektAnzahl[3], 2);
     EXPECT_EQ(p->Objektspeicher04[1], 99);
     EXPECT_EQ(p->Objektspeicher07_X[2], 300);
 }
@@ -239,7 +239,7 @@ TEST_F(Objektspeicher, ResetAndNumbersOutsideTheRange) {
     EXPECT_EQ(p->Objektspeicher05[3], 0);
     EXPECT_EQ(p->Objektspeicher05_X[3], 0);
     EXPECT_EQ(p->Objektspeicher05_Y[3], 0);
-    EXPECT_EQ(p->Objektspeicher05Anzahl, 0);
+    EXPECT_EQ(p->ObjektAnzahl[5], 0);
     EXPECT_EQ(p->Objektspeicher04[3], 7);
 
     p->ResetObjektspeicher(1);

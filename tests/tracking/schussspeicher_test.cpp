@@ -283,7 +283,7 @@ TEST_F(SchussSpeicher, AgingResetAndEmptyFromHere) {
         EXPECT_EQ(p->SchussSpeicher04_Y[s], 0);
         EXPECT_TRUE(p->SchussSpeicher04_VonSchiff[s]);
     }
-    EXPECT_EQ(p->SchussSpeicher04Anzahl, 0);
+    EXPECT_EQ(p->SchussAnzahl[4], 0);
     EXPECT_EQ(p->SchussSpeicher05Anzahl, 4);
 
     p->SchussSpeicher00[2] = 3;

@@ -1,0 +1,84 @@
+// Whole passes (DurchlaufAuswerten) with the strong decisions in place of the
+// automatic ones: on a game that the strong decisions played against the
+// simulator's game model, and on the hardest frames of the hit test (54
+// moving objects beside the path of a shot, every table full).
+#include <benchmark/benchmark.h>
+
+#include "bench/umgebung.h"
+#include "strategy/stark.h"
+#include "support/szenen.h"
+#ifdef VANDOR_MIT_SIM
+#include "sim/spiel.h"
+#endif
+
+namespace {
+
+std::unique_ptr<Player2> StarkerSpieler(std::int32_t richtung = 0) {
+    auto p = StummerSpieler(richtung);
+    p->Strategie = StarkeStrategieNeu();
+    return p;
+}
+
+// The frames of a lockstep game in which the strong decisions chose the keys.
+std::vector<FramePacket> StarkeSpielFolge(int anzahl) {
+    std::vector<FramePacket> folge;
+#ifdef VANDOR_MIT_SIM
+    folge.resize(static_cast<std::size_t>(anzahl));
+    auto spiel = std::make_unique<sim::Spiel>(1979u);
+    auto p = StarkerSpieler();
+    std::uint8_t tasten = 0;
+    for (FramePacket& f : folge) {
+        spiel->Schritt(tasten);
+        spiel->Zeichnen(f);
+        Durchlauf(*p, f);
+        tasten = p->Zyklus.Keys.keys;
+    }
+#else
+    static_cast<void>(anzahl);
+#endif
+    return folge;
+}
+
+// Every frame of the sequence in turn, after a warm-up round; the figure is
+// the mean pass. Counters, per pass: asteroids and saucers in generation 01,
+// own shots in flight, and the share of passes that found a target.
+// `kalibriert`: the heading counts as calibrated from the start, so that the
+// target search runs in every pass (the hardest frames keep a calibration
+// waiting, which would leave it out).
+void StarkeDurchlaeufe(benchmark::State& state, std::vector<FramePacket> folge, std::int32_t richtung = 0,
+                       bool kalibriert = false) {
+    if (folge.empty()) {
+        state.SkipWithError("built without the game model");
+        return;
+    }
+    auto p = StarkerSpieler(richtung);
+    if (kalibriert) p->SchiffRichtungKalibrieren = false;
+    for (FramePacket& f : folge) Durchlauf(*p, f);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        Durchlauf(*p, folge[i]);
+        if (++i == folge.size()) i = 0;
+    }
+    std::int64_t objekte = 0, imFlug = 0, ziel = 0;
+    for (FramePacket& f : folge) {
+        Durchlauf(*p, f);
+        for (int s = 0; s < MAX_OBJEKTE; ++s)
+            if (p->Objektspeicher01_Typ[s] >= 1 && p->Objektspeicher01_Typ[s] <= 5) ++objekte;
+        imFlug += p->Strategie->EigeneImFlug();
+        if (p->Strategie->Ziel() >= 0) ++ziel;
+    }
+    const double n = static_cast<double>(folge.size());
+    state.counters["objekte"] = static_cast<double>(objekte) / n;
+    state.counters["im_flug"] = static_cast<double>(imFlug) / n;
+    state.counters["mit_ziel"] = static_cast<double>(ziel) / n;
+}
+
+void BM_Durchlauf_Stark_SimSpiel(benchmark::State& state) { StarkeDurchlaeufe(state, StarkeSpielFolge(20000)); }
+BENCHMARK(BM_Durchlauf_Stark_SimSpiel);
+
+void BM_Durchlauf_Stark_Schwer(benchmark::State& state) {
+    StarkeDurchlaeufe(state, SchwereFolge(600), SCHWER_RICHTUNG, true);
+}
+BENCHMARK(BM_Durchlauf_Stark_Schwer);
+
+}  // namespace

@@ -1,0 +1,44 @@
+// The choice of the decision module: the environment variable VANDOR_STRATEGY
+// names it. Unset (or empty) and "standard" keep the automatic decisions of
+// the frame cycle; "strong" puts the module of strategy/stark.h in their
+// place. Any other value is refused at start.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+
+enum class Strategie { Standard, Stark };
+
+// Reads a value of VANDOR_STRATEGY (nullptr: unset). False for a value that
+// names no strategy; `ergebnis` is then left as it was.
+bool StrategieLesen(const char* wert, Strategie& ergebnis);
+
+// The name as the variable spells it: "standard" or "strong".
+const char* StrategieName(Strategie s);
+
+// Start-up of a program that plays (vandor, and whatever replays its games):
+// reads VANDOR_STRATEGY from the environment and makes it the choice that
+// every Player2 constructed afterwards takes. For a value that names no
+// strategy it writes "Unbekannte Strategie in VANDOR_STRATEGY: '<value>'
+// (erlaubt: standard, strong)" to `fehler` and returns false; the caller ends
+// with status 1.
+bool StrategieAusUmgebung(std::FILE* fehler);
+
+// The line "Strategie: <name>" for the choice made, written once the program
+// has started up and plays with it.
+void StrategieMelden(std::FILE* ziel);
+
+// The process-wide choice that new Player2 objects take (Standard until set).
+void StrategieFestlegen(Strategie s);
+Strategie FestgelegteStrategie();
+
+class StarkeStrategie;
+// Owns a module where its type is not known (Player2's header).
+struct StarkeStrategieLoeschen {
+    void operator()(StarkeStrategie* s) const;
+};
+using StarkeStrategieZeiger = std::unique_ptr<StarkeStrategie, StarkeStrategieLoeschen>;
+StarkeStrategieZeiger StarkeStrategieNeu();
+
+// The module for a new Player2: none (nullptr) for Standard.
+StarkeStrategieZeiger StrategieFuerNeuenSpieler();

@@ -1,0 +1,178 @@
+// The strong decisions in a closed loop with the simulator's game model, in
+// this process: each pass decodes the model's frame and its keys drive the
+// model's next frame, as in a lockstep game. The model's state is read here
+// only to judge the decisions, never by them.
+//
+// This program counts every allocation (operator new below), so that a whole
+// pass with the strong decisions can be shown to allocate nothing.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "autopilot/player2.h"
+#include "sim/spiel.h"
+#include "strategy/stark.h"
+
+namespace {
+std::atomic<long> allokationen{0};
+
+void* Holen(std::size_t n) {
+    allokationen.fetch_add(1, std::memory_order_relaxed);
+    if (void* z = std::malloc(n == 0 ? 1 : n)) return z;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return Holen(n); }
+void* operator new[](std::size_t n) { return Holen(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    allokationen.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n == 0 ? 1 : n);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    allokationen.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n == 0 ? 1 : n);
+}
+void operator delete(void* z) noexcept { std::free(z); }
+void operator delete[](void* z) noexcept { std::free(z); }
+void operator delete(void* z, std::size_t) noexcept { std::free(z); }
+void operator delete[](void* z, std::size_t) noexcept { std::free(z); }
+
+namespace {
+
+constexpr std::uint32_t KEIN_SOCKET = static_cast<std::uint32_t>(-1);
+
+// Vandor with the strong decisions and the game model, frame by frame.
+struct Schleife {
+    std::unique_ptr<Player2> p;
+    std::unique_ptr<sim::Spiel> spiel;
+    FramePacket frame{};
+    std::FILE* stumm = nullptr;
+
+    explicit Schleife(std::uint64_t seed, bool stark = true)
+        : p(std::make_unique<Player2>(KEIN_SOCKET, 0)), spiel(std::make_unique<sim::Spiel>(seed)) {
+        stumm = std::fopen("/dev/null", "w");
+        p->Ausgabe = stumm;
+        if (stark) p->Strategie = StarkeStrategieNeu();
+    }
+    ~Schleife() {
+        if (stumm) std::fclose(stumm);
+    }
+    // One pass on the model's current frame; its keys make the next frame.
+    void Frame() {
+        p->DurchlaufBeginnen();
+        spiel->Zeichnen(frame);
+        frame.frameno = static_cast<std::uint8_t>(p->Zyklus.ErwarteteFrameNummer + 1);
+        frame.ping = p->Zyklus.Keys.ping;
+        p->DurchlaufAuswerten(frame);
+        spiel->Schritt(p->Zyklus.Keys.keys);
+    }
+};
+
+TEST(StarkSpiel, CounterSeesAnAllocation) {
+    const long vorher = allokationen.load();
+    ::operator delete(::operator new(16));
+    EXPECT_EQ(allokationen.load(), vorher + 1);
+}
+
+// Whole passes with the strong decisions, over several waves, deaths and
+// saucers: not one allocation once the objects exist.
+TEST(StarkSpiel, WholePassesAllocateNothing) {
+    Schleife s(3);
+    for (int n = 0; n < 600; ++n) s.Frame();
+    const long vorher = allokationen.load();
+    for (int n = 0; n < 9000; ++n) s.Frame();
+    EXPECT_EQ(allokationen.load(), vorher);
+    // The passes did decide: the ship fired and hit.
+    EXPECT_GT(s.spiel->Bilanz().schuesse, 100);
+    EXPECT_GT(s.spiel->Bilanz().treffer, 50);
+}
+
+// The heading stays right: the calibration at the start anchors it, and in
+// every later pass with the ship on screen the counted index is the model's
+// rotation state.
+TEST(StarkSpiel, HeadingIsCalibratedAndFollowsTheShip) {
+    Schleife s(11);
+    int kalibriert = 0, gleich = 0, verschieden = 0;
+    for (int n = 0; n < 6000; ++n) {
+        s.Frame();
+        if (!s.p->SchiffRichtungKalibrieren) ++kalibriert;
+        if (s.p->SchiffRichtungKalibrieren || !s.spiel->SchiffDa()) continue;
+        if (s.p->SchiffRichtungIndex == s.spiel->Richtung())
+            ++gleich;
+        else
+            ++verschieden;
+    }
+    EXPECT_GT(kalibriert, 5000);
+    EXPECT_GT(gleich, 4000);
+    EXPECT_EQ(verschieden, 0);
+}
+
+// Lost frames: the count of turn steps may have lost the ship's rotation
+// (here it has: the index is three steps off). More than three lost frames
+// ask for a new calibration, as with the automatic decisions, and after it
+// the index is the ship's rotation state again.
+TEST(StarkSpiel, LostFramesAskForANewCalibration) {
+    Schleife s(12);
+    for (int n = 0; n < 600; ++n) s.Frame();
+    ASSERT_FALSE(s.p->SchiffRichtungKalibrieren);
+    ASSERT_EQ(s.p->SchiffRichtungIndex, s.spiel->Richtung());
+    // Five frames never arrive; the index is off as if turn keys were lost.
+    for (int n = 0; n < 5; ++n) s.spiel->Schritt(0);
+    s.p->SchiffRichtungIndex = (s.p->SchiffRichtungIndex + 3) % SCHIFF_RICHTUNGEN;
+    s.p->DurchlaufBeginnen();
+    s.spiel->Zeichnen(s.frame);
+    s.frame.frameno = static_cast<std::uint8_t>(s.p->Zyklus.ErwarteteFrameNummer + 1 + 5);
+    s.frame.ping = s.p->Zyklus.Keys.ping;
+    s.p->DurchlaufAuswerten(s.frame);
+    s.spiel->Schritt(s.p->Zyklus.Keys.keys);
+    EXPECT_EQ(s.p->Zyklus.VerloreneFrames, 5);
+    for (int n = 0; n < 100 && s.spiel->SchiffDa() && !s.p->SchiffRichtungKalibrieren; ++n) s.Frame();
+    ASSERT_TRUE(s.p->SchiffRichtungKalibrieren) << "no calibration after lost frames";
+    for (int n = 0; n < 3000 && s.p->SchiffRichtungKalibrieren; ++n) s.Frame();
+    ASSERT_FALSE(s.p->SchiffRichtungKalibrieren);
+    EXPECT_EQ(s.p->Zyklus.VerloreneFrames, 0);
+    for (int n = 0; n < 300 && !s.spiel->SchiffDa(); ++n) s.Frame();
+    EXPECT_EQ(s.p->SchiffRichtungIndex, s.spiel->Richtung());
+}
+
+// A large asteroid comes at the ship from behind while the heading is still
+// being calibrated (no aimed shot is possible): the ship jumps before it
+// touches.
+TEST(StarkSpiel, JumpsWhenACollisionCannotBePrevented) {
+    Schleife s(13);
+    s.spiel->WellenZulassen(false);
+    s.spiel->FeldLeeren();
+    s.spiel->SchiffSetzen(512, 384);
+    // From the left, toward the ship pointing right: contact at 46 units.
+    s.spiel->AsteroidSetzen(512 - 120, 384, 640, 0, 0, 1);
+    for (int n = 0; n < 40 && s.spiel->Bilanz().hyperspace == 0; ++n) s.Frame();
+    EXPECT_EQ(s.spiel->Bilanz().hyperspace, 1);
+    EXPECT_EQ(s.spiel->Bilanz().lebenVerloren, 0);
+    EXPECT_FALSE(s.spiel->SchiffDa());
+}
+
+// The same scene without the jump's need: a target ahead of the ship that a
+// shot meets, fired at after the calibration and hit by the first aimed shot.
+TEST(StarkSpiel, FirstAimedShotHitsAStandingTarget) {
+    Schleife s(14);
+    s.spiel->WellenZulassen(false);
+    s.spiel->FeldLeeren();
+    s.spiel->SchiffSetzen(512, 384);
+    // Calibrate on an empty field first.
+    for (int n = 0; n < 300 && s.p->SchiffRichtungKalibrieren; ++n) s.Frame();
+    ASSERT_FALSE(s.p->SchiffRichtungKalibrieren);
+    for (int n = 0; n < 80; ++n) s.Frame();  // the calibration shots run out
+    const int schuesse = s.spiel->Bilanz().schuesse, treffer = s.spiel->Bilanz().treffer;
+    // A small asteroid, slowly drifting, 250 units off to the upper left.
+    s.spiel->AsteroidSetzen(512 - 200, 384 + 150, 60, -40, 2, 0);
+    for (int n = 0; n < 200 && s.spiel->Bilanz().treffer == treffer; ++n) s.Frame();
+    EXPECT_EQ(s.spiel->Bilanz().treffer, treffer + 1);
+    EXPECT_EQ(s.spiel->Bilanz().schuesse, schuesse + 1) << "one shot, and it hit";
+}
+
+}  // namespace
