@@ -465,13 +465,21 @@ int MergeBefehl(const QStringList& a) {
         ergebnis["realtime"] = echt;
     }
 
-    // Ratios: every autopilot against every baseline, of the medians.
+    // Ratios of the medians: every autopilot against every autopilot listed
+    // before it (the second strategy against the first), then against every
+    // baseline.
     QJsonArray verhaeltnisse;
     QString verhaeltnisTabelle;
-    for (const Spieler& p : spieler) {
+    for (std::size_t nr = 0; nr < spieler.size(); ++nr) {
+        const Spieler& p = spieler[nr];
         if (p.rolle != "autopilot") continue;
-        for (const Spieler& b : spieler) {
-            if (b.rolle != "baseline") continue;
+        std::vector<const Spieler*> vergleiche;
+        for (std::size_t vorher = 0; vorher < nr; ++vorher)
+            if (spieler[vorher].rolle == "autopilot") vergleiche.push_back(&spieler[vorher]);
+        for (const Spieler& b : spieler)
+            if (b.rolle == "baseline") vergleiche.push_back(&b);
+        for (const Spieler* bz : vergleiche) {
+            const Spieler& b = *bz;
             QJsonObject v;
             v["player"] = p.name;
             v["baseline"] = b.name;

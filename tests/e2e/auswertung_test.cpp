@@ -185,7 +185,11 @@ TEST(Auswertung, AShortWholeRun) {
     }
     const QJsonObject r = JsonDatei(o + "/results.json");
     EXPECT_EQ(r["summary"].toArray().size(), 4);
-    EXPECT_EQ(r["ratios"].toArray().size(), 4);  // vandor and strong, each against random and idle
+    // vandor against random and idle; strong against vandor, random and idle.
+    const QJsonArray verh = r["ratios"].toArray();
+    ASSERT_EQ(verh.size(), 5);
+    EXPECT_EQ(verh[2].toObject()["player"].toString(), "strong");
+    EXPECT_EQ(verh[2].toObject()["baseline"].toString(), "vandor");
     const QJsonObject e = r["realtime"].toObject();
     EXPECT_EQ(e["frames"].toInteger(), 120);
     EXPECT_GT(e["reaction_us"].toObject()["count"].toInteger(), 60);
