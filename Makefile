@@ -172,5 +172,6 @@ picture: build
 package: build deps-package
 	cd $(BUILD) && cpack -G DEB
 
+# Every build folder: the ones named above and any other build-* beside them.
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) build-*/

@@ -111,7 +111,12 @@ void BM_Durchlauf_Loopback_Aufnahme(benchmark::State& state) {
     ::fcntl(sd, F_SETFL, ::fcntl(sd, F_GETFL, 0) | O_NONBLOCK);
     sockaddr_in l{};
     l.sin_family = AF_INET;
-    ::bind(sd, reinterpret_cast<sockaddr*>(&l), sizeof l);
+    if (::bind(sd, reinterpret_cast<sockaddr*>(&l), sizeof l) != 0) {
+        state.SkipWithError("cannot bind vandor's socket");
+        ::close(sd);
+        ::close(server);
+        return;
+    }
     std::FILE* nichts = std::fopen("/dev/null", "w");
     auto p = std::make_unique<Player2>(static_cast<std::uint32_t>(sd), s.sin_addr.s_addr);
     p->Ausgabe = nichts;

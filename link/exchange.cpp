@@ -70,9 +70,17 @@ bool Player2::ReceivePacket(FramePacket& packet) {
                 FD_SET(weckFd_, &lesen);
                 if (weckFd_ > hoechster) hoechster = weckFd_;
             }
-            const int r = ::select(hoechster + 1, &lesen, nullptr, &ausnahme, nullptr);
+            // Without a wake-up descriptor (it could not be created) nothing
+            // would end this wait while the server is silent: it then wakes
+            // every 100 ms to look at StopThread, so that a stop never blocks.
+            timeval nachsehen{0, 100000};
+            const int r = ::select(hoechster + 1, &lesen, nullptr, &ausnahme, weckFd_ >= 0 ? nullptr : &nachsehen);
             if (r < 0 && errno == EINTR) continue;  // a signal, not a socket failure
             if (weckFd_ >= 0 && r > 0 && FD_ISSET(weckFd_, &lesen)) return false;
+            if (r == 0) {
+                if (StopThread) return false;
+                continue;
+            }
         }
 
         // Receive into a scratch buffer, so that a dropped datagram never

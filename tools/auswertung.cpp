@@ -66,11 +66,11 @@ void Schreiben(const QString& pfad, const QByteArray& inhalt) {
 // ([microseconds, count] pairs, ascending).
 std::optional<double> HistogrammQuantil(const QJsonArray& h, double q) {
     long long n = 0;
-    for (const QJsonValue& v : h) n += v.toArray()[1].toInteger();
+    for (const auto& v : h) n += v.toArray()[1].toInteger();
     if (n == 0) return std::nullopt;
     const double ziel = q * static_cast<double>(n);
     long long summe = 0;
-    for (const QJsonValue& v : h) {
+    for (const auto& v : h) {
         summe += v.toArray()[1].toInteger();
         if (static_cast<double>(summe) >= ziel) return v.toArray()[0].toDouble();
     }
@@ -104,7 +104,7 @@ QJsonObject Kennzahlen(const QJsonObject& s, const QString& name, const QString&
     k["player"] = name;
     k["role"] = rolle;
     long long punkte = 0;
-    for (const QJsonValue& v : s["scores"].toArray()) punkte += v.toInteger();
+    for (const auto& v : s["scores"].toArray()) punkte += v.toInteger();
     const long long leben = s["lives_lost"].toInteger();
     const long long schuesse = s["shots_fired"].toInteger(), treffer = s["shot_hits"].toInteger();
     k["scores"] = s["scores"];
@@ -339,7 +339,7 @@ void ReaktionsHistogramm(const QJsonObject& s, const QString& pfad) {
     constexpr int JE_DEKADE = 10;
     const int faecher = 5 * JE_DEKADE;
     std::vector<double> anzahl(faecher, 0.0);
-    for (const QJsonValue& v : h) {
+    for (const auto& v : h) {
         const double us = std::max(UNTEN, v.toArray()[0].toDouble());
         const int i = std::clamp(static_cast<int>(std::floor(std::log10(us / UNTEN) * JE_DEKADE)), 0, faecher - 1);
         anzahl[i] += v.toArray()[1].toDouble();
@@ -403,7 +403,7 @@ void ReaktionsHistogramm(const QJsonObject& s, const QString& pfad) {
 
 int MergeBefehl(const QStringList& a) {
     if (a.isEmpty()) Fehler("usage: vandor-auswertung merge DIR [--realtime SUMMARY] SEEDFILE...");
-    const QString ziel = a[0];
+    const QString& ziel = a[0];
     QString echtzeit;
     QStringList dateien;
     for (int i = 1; i < a.size(); ++i) {
@@ -430,7 +430,7 @@ int MergeBefehl(const QStringList& a) {
             Fehler(QStringLiteral("seed %1 is there twice").arg(static_cast<qulonglong>(seed)));
         seeds.push_back(seed);
         seedListe.append(sd);
-        for (const QJsonValue& pv : sd["players"].toArray()) {
+        for (const auto& pv : sd["players"].toArray()) {
             const QJsonObject p = pv.toObject();
             auto it = std::find_if(spieler.begin(), spieler.end(),
                                    [&](const Spieler& s) { return s.name == p["player"].toString(); });

@@ -118,11 +118,28 @@ int Aufnehmen(const std::string& verzeichnis, std::uint64_t seed, std::int64_t f
     return geschrieben;
 }
 
+constexpr const char* GEBRAUCH = "Usage: vandor-korpus DIRECTORY [--seed S]... [--frames N]\n";
+
+// A whole number from the command line, nothing but decimal digits, within
+// the bounds; otherwise the usage text and status 2.
+std::uint64_t Zahl(const char* option, const char* text, std::uint64_t mindestens, std::uint64_t hoechstens) {
+    errno = 0;
+    char* ende = nullptr;
+    const unsigned long long v = text[0] >= '0' && text[0] <= '9' ? std::strtoull(text, &ende, 10) : 0;
+    if (ende == nullptr || errno != 0 || *ende != '\0' || v < mindestens || v > hoechstens) {
+        std::fprintf(stderr, "vandor-korpus: %s needs a whole number from %llu to %llu, not '%s'\n", option,
+                     static_cast<unsigned long long>(mindestens), static_cast<unsigned long long>(hoechstens), text);
+        std::fputs(GEBRAUCH, stderr);
+        std::exit(2);
+    }
+    return v;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2 || argv[1][0] == '-') {
-        std::fprintf(stderr, "Usage: vandor-korpus DIRECTORY [--seed S]... [--frames N]\n");
+        std::fputs(GEBRAUCH, stderr);
         return 2;
     }
     const std::string verzeichnis = argv[1];
@@ -130,11 +147,12 @@ int main(int argc, char** argv) {
     std::int64_t frames = 40000;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
-            seeds.push_back(std::strtoull(argv[++i], nullptr, 10));
+            seeds.push_back(Zahl("--seed", argv[++i], 0, UINT64_MAX));
         } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
-            frames = std::strtoll(argv[++i], nullptr, 10);
+            frames = static_cast<std::int64_t>(Zahl("--frames", argv[++i], 1, INT64_MAX));
         } else {
             std::fprintf(stderr, "vandor-korpus: unknown option %s\n", argv[i]);
+            std::fputs(GEBRAUCH, stderr);
             return 2;
         }
     }

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# make lint: formatting, clang-tidy and cppcheck over the program's own code.
-# Usage: tools/lint.sh BUILD   (BUILD holds compile_commands.json)
+# make lint: formatting over every C++ file, clang-tidy over the programs, the
+# tools, the tests, the benchmarks and the fuzz targets, cppcheck over the
+# programs.
+# Usage: tools/lint.sh BUILD   (BUILD holds compile_commands.json; files of
+# other builds, the benchmarks and the fuzz targets, take the flags of their
+# nearest neighbours in it)
 set -u
 build=${1:-build}
 cd "$(dirname "$0")/.."
-quellen=$(git ls-files 'link/*.cpp' 'autopilot/*.cpp' 'screen/*.cpp' 'tracking/*.cpp' 'aim/*.cpp' 'radar/*.cpp' 'sim/*.cpp' 'replay/*.cpp' 'bench/*.cpp' 'fuzz/*.cpp' 'tests/*.cpp')
 alle=$(git ls-files '*.cpp' '*.h')
 status=0
 
@@ -12,13 +15,15 @@ echo "clang-format"
 if ! clang-format --dry-run -Werror $alle; then status=1; fi
 
 echo "clang-tidy"
-produkt=$(git ls-files 'link/*.cpp' 'autopilot/*.cpp' 'screen/*.cpp' 'tracking/*.cpp' 'aim/*.cpp' 'radar/*.cpp' 'sim/*.cpp' 'replay/*.cpp')
-if ! printf '%s\n' $produkt | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null; then status=1; fi
+produkt=$(git ls-files 'link/*.cpp' 'autopilot/*.cpp' 'screen/*.cpp' 'tracking/*.cpp' 'aim/*.cpp' 'radar/*.cpp' 'sim/*.cpp' 'replay/*.cpp' 'strategy/*.cpp')
+pruefen=$(git ls-files 'link/*.cpp' 'autopilot/*.cpp' 'screen/*.cpp' 'tracking/*.cpp' 'aim/*.cpp' 'radar/*.cpp' 'sim/*.cpp' \
+    'replay/*.cpp' 'strategy/*.cpp' 'tools/*.cpp' 'tests/*.cpp' 'bench/*.cpp' 'fuzz/*.cpp')
+if ! printf '%s\n' $pruefen | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null; then status=1; fi
 
 echo "cppcheck"
 # useInitializationList: the constructors of Player2 and Radarbild set their
-# fields as numbered steps in a fixed order (flags, memories, tables, thread);
-# the fields are atomics, booleans and a pointer, so there is nothing to gain.
+# fields in a fixed order (flags, memories, tables, thread); the fields are
+# atomics, booleans and a pointer, so there is nothing to gain.
 if ! cppcheck --quiet --error-exitcode=1 --enable=warning,performance,portability --inline-suppr \
      --std=c++20 --language=c++ -I . --suppress=missingIncludeSystem --suppress=unknownMacro \
      --suppress=useInitializationList \

@@ -20,6 +20,8 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +48,31 @@ void Gebrauch() {
                  " [--sim N [--seed S]] [--spielbild DATEI] [--nebeneinander DATEI]"
 #endif
                  "\n");
+}
+
+// A whole number from the command line, nothing but decimal digits (a sign
+// is no digit: a negative count means nothing here); false when the text is
+// not one or does not fit.
+bool Zahl(const char* text, unsigned long long hoechstens, unsigned long long& wert) {
+    if (text[0] < '0' || text[0] > '9') return false;
+    errno = 0;
+    char* ende = nullptr;
+    const unsigned long long v = std::strtoull(text, &ende, 10);
+    if (errno != 0 || *ende != '\0' || v > hoechstens) return false;
+    wert = v;
+    return true;
+}
+
+// The number after an option, or the usage text and status 2.
+unsigned long long ZahlOderEnde(const char* option, const char* text, unsigned long long hoechstens) {
+    unsigned long long wert = 0;
+    if (!Zahl(text, hoechstens, wert)) {
+        std::fprintf(stderr, "vandor-radar-png: %s braucht eine ganze Zahl von 0 bis %llu, nicht '%s'\n", option,
+                     hoechstens, text);
+        Gebrauch();
+        std::exit(2);
+    }
+    return wert;
 }
 
 // The display keys of the radar window: each letter toggles its layer.
@@ -258,12 +285,12 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             frames = argv[++i];
         } else if (std::strcmp(argv[i], "--bis") == 0 && i + 1 < argc) {
-            bis = std::strtol(argv[++i], nullptr, 10);
+            bis = static_cast<long>(ZahlOderEnde("--bis", argv[++i], LONG_MAX));
 #ifdef VANDOR_MIT_SIM
         } else if (std::strcmp(argv[i], "--sim") == 0 && i + 1 < argc) {
-            simFrames = std::strtol(argv[++i], nullptr, 10);
+            simFrames = static_cast<long>(ZahlOderEnde("--sim", argv[++i], LONG_MAX));
         } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
-            seed = std::strtoull(argv[++i], nullptr, 10);
+            seed = ZahlOderEnde("--seed", argv[++i], ULLONG_MAX);
         } else if (std::strcmp(argv[i], "--spielbild") == 0 && i + 1 < argc) {
             spielbild = argv[++i];
         } else if (std::strcmp(argv[i], "--nebeneinander") == 0 && i + 1 < argc) {

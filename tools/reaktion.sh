@@ -8,6 +8,9 @@ set -u
 build=${1:-build}
 frames=${2:-18000}
 adresse=${3:-127.0.0.198}
+case "$frames" in
+    '' | *[!0-9]*) echo "reaktion: FRAMES must be a whole number, not '$frames'" >&2; exit 2 ;;
+esac
 summary=$(mktemp /tmp/vandor-reaktion.XXXXXX)
 simlog=$(mktemp /tmp/vandor-reaktion-log.XXXXXX)
 "$build/vandor-sim" --bind "$adresse" --seed 5 --frames "$frames" --summary "$summary" 2> >(tee "$simlog" >&2) &
@@ -17,6 +20,12 @@ for ((i = 0; i < 200; i++)); do
     grep -q "^vandor-sim: $adresse:1979, " "$simlog" && break
     sleep 0.05
 done
+if ! grep -q "^vandor-sim: $adresse:1979, " "$simlog"; then
+    echo "reaktion: vandor-sim did not start on $adresse" >&2
+    kill "$sim" 2>/dev/null
+    rm -f "$summary" "$simlog"
+    exit 2
+fi
 QT_QPA_PLATFORM=offscreen "$build/vandor" "$adresse" >/dev/null 2>&1 &
 vandor=$!
 tick=$(getconf CLK_TCK)

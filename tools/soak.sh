@@ -37,9 +37,15 @@ for p in "$sim" "$vandor"; do
         exit 2
     fi
 done
-case "$frames" in
-    '' | *[!0-9]*) echo "soak: FRAMES must be a whole number, not '$frames'" >&2; exit 2 ;;
-esac
+# Every number of the command line (and the seed) is a whole number.
+ganzzahl() {
+    case "$2" in
+        '' | *[!0-9]*) echo "soak: $1 must be a whole number, not '$2'" >&2; exit 2 ;;
+    esac
+}
+ganzzahl FRAMES "$frames"
+ganzzahl MAX_PAGES "$max_pages"
+ganzzahl SOAK_SEED "$seed"
 if [ "$frames" -le "$minute" ]; then
     echo "soak: FRAMES must be more than $minute" >&2
     exit 2
@@ -70,7 +76,7 @@ speicher() { awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status" 2>/dev/null
 "$sim" --bind "$adresse" --lockstep --seed "$seed" --frames "$frames" --progress "$minute" \
     --pause-at "$minute" --pause-ms 1500 --summary "$tmp/summary.json" 2>"$tmp/sim.err" &
 sim_pid=$!
-for _ in $(seq 500); do
+for _ in $(seq 2000); do
     grep -q "^vandor-sim: $adresse" "$tmp/sim.err" 2>/dev/null && break
     kill -0 "$sim_pid" 2>/dev/null || break
     sleep 0.01

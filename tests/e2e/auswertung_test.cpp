@@ -25,7 +25,7 @@ namespace {
 using std::chrono::milliseconds;
 
 std::string Ordner(const std::string& name) {
-    const std::string o = "/tmp/vandor-auswertung-test-" + std::to_string(::getpid()) + "-" + name;
+    std::string o = "/tmp/vandor-auswertung-test-" + std::to_string(::getpid()) + "-" + name;
     std::string befehl = "rm -rf '" + o + "'";
     if (std::system(befehl.c_str()) != 0) return o;
     ::mkdir(o.c_str(), 0700);

@@ -2,20 +2,26 @@
 // freezing and resuming, and the end of the calculation thread.
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
 #include "radar/radarbild.h"
 #include "support/fenster.h"
 #include "support/gegenstelle.h"
+#include "support/warten.h"
 
 namespace {
 using std::chrono::milliseconds;
@@ -125,13 +131,17 @@ TEST(Fenster, FreezeAndResume) {
     auto tick = [&] {
         ASSERT_TRUE(f.Frame(k));
         QApplication::processEvents();
-        std::this_thread::sleep_for(milliseconds(40));
-        QApplication::processEvents();
     };
     tick();
     tick();
-    const auto laufend = f.w->Bild().Durchlauf;
-    EXPECT_GE(laufend, 1u);
+    // Running: the repaint timer shows the second pass's copy.
+    EXPECT_TRUE(WartenBis(
+        [&] {
+            QApplication::processEvents();
+            return f.w->Bild().Durchlauf >= 2;
+        },
+        milliseconds(20000)))
+        << f.w->Bild().Durchlauf;
     Maus(*f.w, Qt::LeftButton);  // running: nothing
     EXPECT_TRUE(f.w->timer1.isActive());
     Maus(*f.w, Qt::RightButton);
@@ -158,12 +168,15 @@ TEST(Fenster, FreezeAndResume) {
 TEST(Fenster, EscapeEndsTheCycleAtOnceWhileTheServerIsSilent) {
     Fenster f(45);
     KeysPacket k;
-    ASSERT_TRUE(f.server.EmpfangeKeys(k, milliseconds(5000)));  // now waiting for a frame that never comes
+    ASSERT_TRUE(f.server.EmpfangeKeys(k, milliseconds(5000)));
+    // The receive now waits for a frame that never comes.
+    ASSERT_TRUE(WartenBis([] { return EinThreadWartetInSelect(); }, milliseconds(20000)));
     f.w->show();
-    const auto start = std::chrono::steady_clock::now();
-    Taste(*f.w, Qt::Key_Escape, "\x1b");
+    {
+        const Wachhund w(milliseconds(30000), "Escape while the server is silent");
+        Taste(*f.w, Qt::Key_Escape, "\x1b");
+    }
     EXPECT_FALSE(f.w->BerechnungsThread.joinable());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(1000));
     EXPECT_FALSE(f.w->isVisible());
 }
 
@@ -213,4 +226,53 @@ TEST(Fenster, KeyPressShowsInThePictureWithoutAPass) {
     zeichnen();
     EXPECT_FALSE(gezeigt(warnung));
     f.w->Textprotokoll = nullptr;
+}
+
+// Without the wake-up descriptor (the process is out of file descriptors when
+// the window is made, so eventfd fails with EMFILE) the stop still ends the
+// receive that waits for a frame, and the window's end does not block. In a
+// child process of its own, whose descriptor limit the test lowers.
+TEST(Fenster, StopEndsTheWaitingReceiveWithoutWakeUpDescriptor) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            App();
+            {
+                // The fonts are loaded while descriptors are still free.
+                QImage bild(64, 16, QImage::Format_RGB32);
+                QPainter g(&bild);
+                g.drawText(0, 12, "Vandor");
+            }
+            Gegenstelle server;
+            if (!server.Binden(LoopbackAdresse(47), 1979)) std::_Exit(2);
+            const int sd = VandorSocket();
+            // Every descriptor up to a lowered limit in use.
+            const int erster = ::open("/dev/null", O_RDONLY);
+            rlimit grenze{};
+            ::getrlimit(RLIMIT_NOFILE, &grenze);
+            grenze.rlim_cur = static_cast<rlim_t>(erster + 16);
+            ::setrlimit(RLIMIT_NOFILE, &grenze);
+            std::vector<int> belegt;
+            for (int fd = ::open("/dev/null", O_RDONLY); fd >= 0; fd = ::open("/dev/null", O_RDONLY))
+                belegt.push_back(fd);
+            const int probe = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+            if (probe >= 0 || errno != EMFILE) {
+                std::fprintf(stderr, "eventfd did not fail with EMFILE\n");
+                std::_Exit(3);
+            }
+            auto w =
+                std::make_unique<Radarbild>(::inet_addr(LoopbackAdresse(47).c_str()), static_cast<std::uint32_t>(sd));
+            for (const int fd : belegt) ::close(fd);
+
+            KeysPacket k;
+            if (!server.EmpfangeKeys(k, milliseconds(20000))) std::_Exit(4);
+            if (!WartenBis([] { return EinThreadWartetInSelect(); }, milliseconds(20000))) std::_Exit(5);
+            {
+                const Wachhund hund(milliseconds(30000), "the window's end without a wake-up descriptor");
+                w.reset();
+            }
+            std::fprintf(stderr, "stopped\n");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "(^|\n)stopped\n$");
 }

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -35,13 +34,7 @@ int Zaehlen(const std::string& text, const std::string& muster) {
 
 // Waits for the simulator's start line, which it writes once it is bound.
 bool WartenBisGebunden(Kindprozess& sim, const std::string& adresse, milliseconds grenze) {
-    const auto ende = std::chrono::steady_clock::now() + grenze;
-    while (std::chrono::steady_clock::now() < ende) {
-        if (sim.Fehler().find("vandor-sim: " + adresse) != std::string::npos) return true;
-        if (!sim.LaeuftNoch()) return false;
-        std::this_thread::sleep_for(milliseconds(5));
-    }
-    return false;
+    return sim.WartenAufFehlertext("vandor-sim: " + adresse, grenze);
 }
 
 // Runs vandor-sim in lockstep with the given options against vandor on
@@ -61,7 +54,7 @@ struct Partie {
         optionen.insert(optionen.end(),
                         {"--bind", adresse, "--lockstep", "--frames", std::to_string(frames), "--summary", summary});
         if (!sim.Starten(std::string(VANDOR_BINARY_DIR) + "/vandor-sim", optionen)) return;
-        if (!WartenBisGebunden(sim, adresse, milliseconds(5000))) return;
+        if (!WartenBisGebunden(sim, adresse, milliseconds(20000))) return;
         umgebung.push_back("QT_QPA_PLATFORM=offscreen");
         if (!vandor.Starten(std::string(VANDOR_BINARY_DIR) + "/vandor", {adresse}, umgebung)) return;
         const auto start = std::chrono::steady_clock::now();
@@ -232,12 +225,12 @@ TEST(E2eSpiel, LockstepMitStoerungen) {
 
 // A datagram of the wrong length from the server ends vandor with its
 // message and status 1.
-TEST(E2eSpiel, FalscheLaengeBeendetVandor) {
+TEST(E2eAbbruch, FalscheLaengeBeendetVandor) {
     const std::string adresse = LoopbackAdresse(73);
     Kindprozess sim, vandor;
     ASSERT_TRUE(sim.Starten(std::string(VANDOR_BINARY_DIR) + "/vandor-sim",
                             {"--bind", adresse, "--lockstep", "--seed", "7", "--wrong-length", "50"}));
-    ASSERT_TRUE(WartenBisGebunden(sim, adresse, milliseconds(5000))) << sim.Fehler();
+    ASSERT_TRUE(WartenBisGebunden(sim, adresse, milliseconds(20000))) << sim.Fehler();
     ASSERT_TRUE(vandor.Starten(std::string(VANDOR_BINARY_DIR) + "/vandor", {adresse}, {"QT_QPA_PLATFORM=offscreen"}));
     ASSERT_TRUE(vandor.Warten(milliseconds(20000)));
     EXPECT_EQ(vandor.Exitcode(), 1);
@@ -308,7 +301,7 @@ TEST_P(Stoerungen, VandorSpieltWeiterZaehltVerluste_KalibriertNeuUndPunktet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    E2e, Stoerungen,
+    E2eSpiel, Stoerungen,
     ::testing::Values(
         Stoerung{"Drop5Prozent", 151, {"--drop", "0.05"}, "dropped", 200, 420, 100, 100000, 4, 1800},
         Stoerung{"Buendel", 152, {"--burst", "0.03"}, "bursts", 100, 300, 60, 100000, 6, 2000},

@@ -4,13 +4,16 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <thread>
+#include <string>
 
 #include "support/gegenstelle.h"
 #include "support/prozess.h"
+#include "support/warten.h"
 
 namespace {
 using std::chrono::milliseconds;
+// Limit of every wait: generous, since a busy machine only makes a test slower.
+constexpr milliseconds GRENZE(20000);
 const std::vector<std::string> kOffscreen = {"QT_QPA_PLATFORM=offscreen"};
 
 struct Lauf {
@@ -46,19 +49,41 @@ TEST(Start, CommandLineFailures) {
     };
     for (const Fall& f : faelle) {
         Lauf l(f.args);
-        ASSERT_TRUE(l.k.Warten(milliseconds(5000)));
+        ASSERT_TRUE(l.k.Warten(GRENZE));
         EXPECT_EQ(1, l.k.Exitcode()) << f.args[0];
         EXPECT_EQ(f.fehler, l.k.Fehler());
         EXPECT_EQ("", l.k.Ausgabe());
     }
 }
 
+// The short forms of an address, as inet_addr reads them: "127.N" is
+// 127.0.0.N (the last part fills the remaining 24 bits). Written for this
+// test's own address 127.0.X.34 as "127.(X * 256 + 34)".
 TEST(Start, ShortAddressFormIsTakenAsInetAddrConvertsIt) {
+    const std::string adresse = LoopbackAdresse(34);
+    const int netz = std::stoi(adresse.substr(6, adresse.rfind('.') - 6));
+    const std::string kurz = "127." + std::to_string(netz * 256 + 34);
     Gegenstelle server;
-    ASSERT_TRUE(server.Binden("127.0.0.1", 1979));
-    Lauf l({"127.1"});
+    ASSERT_TRUE(server.Binden(adresse, 1979));
+    Lauf l({kurz});
     unsigned char p[16];
-    ASSERT_EQ(8, server.Empfangen(p, sizeof p, milliseconds(10000)));
+    ASSERT_EQ(8, server.Empfangen(p, sizeof p, GRENZE)) << kurz;
+    const unsigned char erwartet[8] = {'z', 'e', 'v', 'r', 'a', 'k', 0x40, 0x01};
+    EXPECT_EQ(0, std::memcmp(p, erwartet, 8));
+    EXPECT_TRUE(l.k.LaeuftNoch());
+}
+
+// Without an argument vandor plays against 127.0.0.1. That address and port
+// are the user's (a game server or `make play` may hold them), so the test
+// skips while they are taken.
+TEST(Start, WithoutArgumentItTalksTo127001) {
+    Gegenstelle server;
+    if (!server.Binden("127.0.0.1", 1979))
+        GTEST_SKIP() << "127.0.0.1:1979 is in use (a game server or make play?); vandor without an argument "
+                        "talks to it, so this test needs it free";
+    Lauf l({});
+    unsigned char p[16];
+    ASSERT_EQ(8, server.Empfangen(p, sizeof p, GRENZE));
     const unsigned char erwartet[8] = {'z', 'e', 'v', 'r', 'a', 'k', 0x40, 0x01};
     EXPECT_EQ(0, std::memcmp(p, erwartet, 8));
     EXPECT_TRUE(l.k.LaeuftNoch());
@@ -72,18 +97,20 @@ TEST(Start, OnePacketPerFrameWithTheNextPingAndTheLatencyLine) {
     const std::uint8_t nummern[] = {1, 2, 5, 6, 7};
     for (int i = 0; i < 5; ++i) {
         KeysPacket k;
-        ASSERT_TRUE(server.EmpfangeKeys(k, milliseconds(10000))) << i;
+        ASSERT_TRUE(server.EmpfangeKeys(k, GRENZE)) << i;
         EXPECT_EQ(0, std::memcmp(k.signature, "zevrak", 6));
         EXPECT_EQ(i + 1, k.ping);
         EXPECT_EQ(0x40, k.keys);
         Antworte(server, nummern[i], k.ping);
     }
     KeysPacket k;
-    ASSERT_TRUE(server.EmpfangeKeys(k, milliseconds(10000)));
+    ASSERT_TRUE(server.EmpfangeKeys(k, GRENZE));
     EXPECT_EQ(6, k.ping);
-    // Nothing more is sent until the next frame arrives.
+    // Nothing more is sent until the next frame arrives: vandor waits for
+    // it, and nothing came before the wait.
+    ASSERT_TRUE(WartenBis([&] { return EinThreadWartetInSelect(l.k.pid); }, GRENZE));
     unsigned char rest[16];
-    EXPECT_EQ(-1, server.Empfangen(rest, sizeof rest, milliseconds(200)));
+    EXPECT_EQ(-1, server.Empfangen(rest, sizeof rest, milliseconds(0)));
     l.k.Beenden();
     EXPECT_EQ("Latenz 0. 2 Frames verloren. KEY:3 FRAME:3\n", l.k.Ausgabe());
 }
@@ -96,15 +123,18 @@ TEST_P(FalscheLaenge, FromTheServerEndsVandorWithStatus1) {
     ASSERT_TRUE(server.Binden(LoopbackAdresse(laenge == 1025 ? 32 : 33), 1979));
     Lauf l({LoopbackAdresse(laenge == 1025 ? 32 : 33)});
     KeysPacket k;
-    ASSERT_TRUE(server.EmpfangeKeys(k, milliseconds(10000)));
-    // The same datagram from another port of the same host changes nothing.
+    ASSERT_TRUE(server.EmpfangeKeys(k, GRENZE));
+    // The same datagram from another port of the same host changes nothing:
+    // vandor answers the server's next frame, which came after it.
     Gegenstelle fremd;
     ASSERT_TRUE(fremd.Binden(LoopbackAdresse(laenge == 1025 ? 32 : 33), 0));
     std::vector<unsigned char> d(static_cast<size_t>(laenge), 0);
     fremd.SendenAn(server.letzterAbsender, d.data(), laenge);
-    EXPECT_FALSE(l.k.Warten(milliseconds(300)));
-    Antworte(server, 1, 1, laenge);
-    ASSERT_TRUE(l.k.Warten(milliseconds(5000)));
+    Antworte(server, 1, 1);
+    ASSERT_TRUE(server.EmpfangeKeys(k, GRENZE)) << l.k.Fehler();
+    EXPECT_EQ(2, k.ping);
+    Antworte(server, 2, 2, laenge);
+    ASSERT_TRUE(l.k.Warten(GRENZE));
     EXPECT_EQ(1, l.k.Exitcode());
     // Standard error: the line naming the decisions, the one line about the
     // foreign sender (it came before any frame), then the error line of the

@@ -7,11 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/sock_diag.h>
+
+#include <atomic>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "autopilot/player2.h"
 #include "support/gegenstelle.h"
+#include "support/warten.h"
 
 namespace {
 
@@ -28,7 +33,7 @@ struct Verbindung {
         KeysPacket k;
         p->SendPacket(k);
         KeysPacket erhalten;
-        server.EmpfangeKeys(erhalten, std::chrono::milliseconds(2000));
+        server.EmpfangeKeys(erhalten, std::chrono::milliseconds(20000));
     }
     ~Verbindung() {
         p.reset();
@@ -39,6 +44,20 @@ struct Verbindung {
         if (laenge > 1024) d[1024] = nummer;
         if (laenge > 1) d[1] = 0xE0;
         server.Antworten(d.data(), laenge);
+    }
+    // Sends and waits until the datagram lies in vandor's receive queue, so
+    // that a receive after this finds it there, on a busy machine too.
+    void Ankommen(const std::function<void()>& senden) const {
+        const std::uint32_t vorher = Belegt();
+        senden();
+        ASSERT_TRUE(WartenBis([&] { return Belegt() > vorher; }, std::chrono::milliseconds(20000)));
+    }
+    // Bytes the kernel holds for the socket's receive queue.
+    std::uint32_t Belegt() const {
+        std::uint32_t info[SK_MEMINFO_VARS] = {};
+        socklen_t laenge = sizeof info;
+        if (::getsockopt(sd, SOL_SOCKET, SO_MEMINFO, info, &laenge) != 0) return 0;
+        return info[SK_MEMINFO_RMEM_ALLOC];
     }
 };
 
@@ -52,16 +71,15 @@ TEST(Exchange, SendPacketSendsEightBytesToPort1979) {
     k.fire(true);
     v.p->SendPacket(k);
     unsigned char puffer[64];
-    ASSERT_EQ(8, v.server.Empfangen(puffer, sizeof puffer, std::chrono::milliseconds(2000)));
+    ASSERT_EQ(8, v.server.Empfangen(puffer, sizeof puffer, std::chrono::milliseconds(20000)));
     EXPECT_EQ(0, std::memcmp(puffer, &k, 8));
 }
 
 TEST(Exchange, TwoWaitingFramesYieldTheNewer) {
     Verbindung v(12);
     ASSERT_TRUE(v.server.hatAbsender);
-    v.Frame(7);
-    v.Frame(8);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    v.Ankommen([&] { v.Frame(7); });
+    v.Ankommen([&] { v.Frame(8); });
     FramePacket f{};
     ASSERT_TRUE(v.p->ReceivePacket(f));
     EXPECT_EQ(8, f.frameno);
@@ -78,13 +96,12 @@ TEST(Exchange, ForeignSendersAreDroppedWhateverTheirLength) {
     std::vector<unsigned char> d(1027, 0);
     for (int laenge : {0, 1, 1025, 1026, 1027}) {
         d[1024] = 99;
-        fremd1.SendenAn(v.server.letzterAbsender, d.data(), laenge);
-        fremd2.SendenAn(v.server.letzterAbsender, d.data(), laenge);
+        v.Ankommen([&] { fremd1.SendenAn(v.server.letzterAbsender, d.data(), laenge); });
+        v.Ankommen([&] { fremd2.SendenAn(v.server.letzterAbsender, d.data(), laenge); });
     }
-    v.Frame(3);
+    v.Ankommen([&] { v.Frame(3); });
     // Foreign datagrams after the server's frame must not replace it either.
-    fremd1.SendenAn(v.server.letzterAbsender, d.data(), 1026);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    v.Ankommen([&] { fremd1.SendenAn(v.server.letzterAbsender, d.data(), 1026); });
     FramePacket f{};
     ASSERT_TRUE(v.p->ReceivePacket(f));
     EXPECT_EQ(3, f.frameno);
@@ -95,14 +112,20 @@ TEST(Exchange, StopWakesAWaitingReceive) {
     Verbindung v(14);
     ASSERT_TRUE(v.p);
     bool ergebnis = true;
+    std::atomic<pid_t> tid{0};
     std::thread t([&] {
+        tid = ::gettid();
         FramePacket f{};
         ergebnis = v.p->ReceivePacket(f);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The stop comes while the receive waits for a frame.
+    EXPECT_TRUE(WartenBis([&] { return tid != 0 && ThreadWartetInSelect(tid); }, std::chrono::milliseconds(20000)));
     v.p->StopThread = true;
     v.p->Aufwecken();
-    t.join();
+    {
+        const Wachhund w(std::chrono::milliseconds(30000), "a stop while the receive waits");
+        t.join();
+    }
     EXPECT_FALSE(ergebnis);
 }
 

@@ -164,7 +164,7 @@ bool SpielAufnehmen(const std::string& pfad, long n, std::uint64_t seed, const r
     spieler->DurchlaufBeginnen();
     Bytes k(8);
     std::memcpy(k.data(), &spieler->Zyklus.Keys, 8);
-    pakete.push_back({zeit += 20, MitLink(DLT_RAW, Ipv4Udp(client, server, k)), 0});
+    pakete.push_back({zeit + 20, MitLink(DLT_RAW, Ipv4Udp(client, server, k)), 0});
     stdoutText = mit.Text();
     return PcapSchreiben(pfad, DLT_RAW, pakete);
 }

@@ -326,7 +326,7 @@ TEST(Leser, APassTakesTheNewestFrameBeforeTheNextKeyPacket) {
 TEST(Leser, SeveralClientsTheFirstOrTheChosenOne) {
     std::vector<Paket> p;
     for (int i = 0; i < 3; ++i) {
-        const auto t = static_cast<std::int64_t>(100 * i);
+        const std::int64_t t = 100 * static_cast<std::int64_t>(i);
         p.push_back(Key(CLIENT2, t + 1, 0x40, static_cast<std::uint8_t>(i + 1)));
         p.push_back(Key(CLIENT, t + 2, 0x40, static_cast<std::uint8_t>(i + 1)));
         p.push_back(Frame(CLIENT2, t + 3, static_cast<std::uint8_t>(10 + i), 1));

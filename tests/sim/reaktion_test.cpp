@@ -79,7 +79,7 @@ TEST(SimReaktion, AnAnswerAfterTheNextFrameIsLateAndTimedFromItsFrame) {
     const QJsonArray h = s["reaction_histogram_us"].toArray();
     ASSERT_FALSE(h.isEmpty());
     long long summe = 0;
-    for (const QJsonValue& fach : h) summe += fach.toArray()[1].toInteger();
+    for (const auto& fach : h) summe += fach.toArray()[1].toInteger();
     EXPECT_EQ(summe, 5);
     EXPECT_GE(h.last().toArray()[0].toInteger(), std::min<std::int64_t>(mindestensUs, 20000));
 }

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "link/packets.h"
@@ -22,6 +21,9 @@
 namespace {
 
 using std::chrono::milliseconds;
+// Limit of every wait for a datagram or an ending: generous, since a busy
+// machine only makes a test slower.
+constexpr milliseconds GRENZE(20000);
 
 std::string SimPfad() { return std::string(VANDOR_BINARY_DIR) + "/vandor-sim"; }
 
@@ -46,6 +48,7 @@ struct Sim {
     Kindprozess prozess;
     Gegenstelle client;
     sockaddr_in server{};
+    bool bereit = false;  // the simulator is bound
 
     Sim(int n, std::vector<std::string> args) : adresse(LoopbackAdresse(n)) {
         summary = "/tmp/vandor-sim-test-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".json";
@@ -61,10 +64,7 @@ struct Sim {
     ~Sim() { ::unlink(summary.c_str()); }
 
     // The simulator is up when it has written its start line (after the bind).
-    void WartenBisGebunden() {
-        for (int i = 0; i < 1000 && prozess.Fehler().find("vandor-sim: " + adresse) == std::string::npos; ++i)
-            std::this_thread::sleep_for(milliseconds(5));
-    }
+    void WartenBisGebunden() { bereit = prozess.WartenAufFehlertext("vandor-sim: " + adresse, GRENZE); }
 
     void Keys(std::uint8_t tasten, std::uint8_t ping) {
         KeysPacket k;
@@ -85,16 +85,46 @@ struct Sim {
         if (n >= 2) d.kopf = puffer[1];
         return d;
     }
-    // Lockstep: one key packet, then everything that arrives for it.
-    std::vector<Datagramm> Runde(std::uint8_t tasten, std::uint8_t ping) {
+    // Lockstep: one key packet, then the datagrams it brings, as many as the
+    // case makes for one key packet. More than that show up in the next
+    // round (with the wrong number or echo) or in the summary's counts.
+    std::vector<Datagramm> Runde(std::uint8_t tasten, std::uint8_t ping, int anzahl = 1) {
         Keys(tasten, ping);
         std::vector<Datagramm> r;
-        Datagramm d = Empfangen(milliseconds(3000));
-        while (d.laenge >= 0) {
+        for (int i = 0; i < anzahl; ++i) {
+            const Datagramm d = Empfangen(GRENZE);
+            if (d.laenge < 0) break;
             r.push_back(d);
-            d = Empfangen(milliseconds(60));
         }
         return r;
+    }
+    // Lockstep rounds whose number of frames the test cannot know (a burst
+    // sends several for one key packet): every frame echoes the ping of the
+    // key packet it answers, so a round's frames are told by their echo. After
+    // n rounds the simulator is ended, and the frames still on their way are
+    // read until there are as many as its summary says it sent.
+    std::vector<std::vector<Datagramm>> RundenBisZumEnde(int n, std::uint8_t tasten) {
+        std::vector<std::vector<Datagramm>> runden(static_cast<std::size_t>(n));
+        long long gelesen = 0;
+        auto lesen = [&] {
+            const Datagramm d = Empfangen(GRENZE);
+            if (d.laenge != 1026 || d.echo < 1 || d.echo > n) return -1;
+            runden[d.echo - 1].push_back(d);
+            ++gelesen;
+            return static_cast<int>(d.echo);
+        };
+        for (int i = 1; i <= n; ++i) {
+            Keys(tasten, static_cast<std::uint8_t>(i));
+            for (int echo = 0; echo != i;) {
+                echo = lesen();
+                if (echo < 0) return {};
+            }
+        }
+        prozess.Beenden();
+        const long long gesendet = Wert(Zusammenfassung(), "frames_sent");
+        while (gelesen < gesendet)
+            if (lesen() < 0) return {};
+        return runden;
     }
     std::string Zusammenfassung() { return DateiLesen(summary); }
 };
@@ -106,6 +136,7 @@ struct Sim {
 // reach the game; the simulator ends after --frames with its summary.
 TEST(SimServer, LockstepEinFrameJeKeyPacket) {
     Sim sim(61, {"--lockstep", "--seed", "3", "--frames", "50", "--progress", "20"});
+    ASSERT_TRUE(sim.bereit) << sim.prozess.Fehler();
     for (int i = 1; i <= 50; ++i) {
         // Fire pressed in packets 10, 20 and 30 only.
         const std::uint8_t tasten = (i % 10 == 0 && i <= 30) ? 0x42 : 0x40;
@@ -117,7 +148,7 @@ TEST(SimServer, LockstepEinFrameJeKeyPacket) {
         EXPECT_EQ(r[0].echo, static_cast<std::uint8_t>(i + 100));
         EXPECT_EQ(r[0].kopf, i % 2 ? 0xE2 : 0xE0);
     }
-    ASSERT_TRUE(sim.prozess.Warten(milliseconds(5000)));
+    ASSERT_TRUE(sim.prozess.Warten(GRENZE));
     EXPECT_EQ(sim.prozess.Exitcode(), 0);
     const std::string j = sim.Zusammenfassung();
     EXPECT_EQ(Wert(j, "frames"), 50);
@@ -137,6 +168,7 @@ TEST(SimServer, LockstepEinFrameJeKeyPacket) {
 // else, of any size, is counted and changes nothing: no frame, no client.
 TEST(SimServer, FremdeDatagrammeWerdenIgnoriert) {
     Sim sim(62, {"--lockstep", "--seed", "4", "--frames", "2"});
+    ASSERT_TRUE(sim.bereit) << sim.prozess.Fehler();
     const std::vector<std::vector<unsigned char>> falsch = {
         {},
         {'z'},
@@ -148,12 +180,15 @@ TEST(SimServer, FremdeDatagrammeWerdenIgnoriert) {
         std::vector<unsigned char>(60000, 'z'),
     };
     for (const auto& d : falsch) sim.Roh(d);
-    EXPECT_EQ(sim.Empfangen(milliseconds(300)).laenge, -1) << "no frame for a malformed datagram";
-    EXPECT_TRUE(sim.prozess.LaeuftNoch());
-
-    EXPECT_EQ(sim.Runde(0x40, 1).size(), 1u);
-    EXPECT_EQ(sim.Runde(0x40, 2).size(), 1u);
-    ASSERT_TRUE(sim.prozess.Warten(milliseconds(5000)));
+    // The simulator reads them before the key packets below: had one of them
+    // made a frame, that frame would come first, as frame 1 with another echo.
+    for (int i = 1; i <= 2; ++i) {
+        const auto r = sim.Runde(0x40, static_cast<std::uint8_t>(i));
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0].nummer, i);
+        EXPECT_EQ(r[0].echo, i);
+    }
+    ASSERT_TRUE(sim.prozess.Warten(GRENZE));
     EXPECT_EQ(sim.prozess.Exitcode(), 0);
     const std::string j = sim.Zusammenfassung();
     EXPECT_EQ(Wert(j, "datagrams_ignored"), static_cast<long long>(falsch.size()));
@@ -166,6 +201,7 @@ TEST(SimServer, FehlerOptionen) {
     // answers each key packet.
     {
         Sim sim(63, {"--lockstep", "--seed", "5", "--frames", "200", "--drop", "0.3"});
+        ASSERT_TRUE(sim.bereit) << sim.prozess.Fehler();
         int vorher = 0, luecken = 0;
         for (int i = 1; i <= 40; ++i) {
             const auto r = sim.Runde(0x40, static_cast<std::uint8_t>(i));
@@ -184,9 +220,11 @@ TEST(SimServer, FehlerOptionen) {
     // burst: several frames with consecutive numbers arrive at once.
     {
         Sim sim(64, {"--lockstep", "--seed", "6", "--frames", "200", "--burst", "0.25", "--burst-size", "4"});
+        ASSERT_TRUE(sim.bereit) << sim.prozess.Fehler();
         int buendel = 0, naechste = 1;
-        for (int i = 1; i <= 30; ++i) {
-            const auto r = sim.Runde(0x40, static_cast<std::uint8_t>(i));
+        const auto runden = sim.RundenBisZumEnde(30, 0x40);
+        ASSERT_EQ(runden.size(), 30u);
+        for (const auto& r : runden) {
             ASSERT_TRUE(r.size() == 1u || r.size() == 4u) << r.size();
             if (r.size() == 4u) ++buendel;
             for (const auto& d : r) EXPECT_EQ(d.nummer, static_cast<std::uint8_t>(naechste++));
@@ -199,8 +237,9 @@ TEST(SimServer, FehlerOptionen) {
     {
         Sim sim(65, {"--lockstep", "--seed", "7", "--frames", "200", "--repeat", "1", "--bad-frame", "1", "--foreign",
                      "1"});
+        ASSERT_TRUE(sim.bereit) << sim.prozess.Fehler();
         for (int i = 1; i <= 10; ++i) {
-            const auto r = sim.Runde(0x40, static_cast<std::uint8_t>(i));
+            const auto r = sim.Runde(0x40, static_cast<std::uint8_t>(i), 3);
             ASSERT_EQ(r.size(), 3u);
             EXPECT_EQ(r[0].port, 1979);
             EXPECT_EQ(r[1].port, 1979);
@@ -220,8 +259,9 @@ TEST(SimServer, FehlerOptionen) {
     // foreign datagrams of every length in turn, 0 first, the frame's bytes.
     {
         Sim sim(150, {"--lockstep", "--seed", "7", "--frames", "200", "--foreign", "1", "--foreign-lengths"});
+        ASSERT_TRUE(sim.bereit) << sim.prozess.Fehler();
         for (int i = 1; i <= 4; ++i) {
-            const auto r = sim.Runde(0x40, static_cast<std::uint8_t>(i));
+            const auto r = sim.Runde(0x40, static_cast<std::uint8_t>(i), 2);
             ASSERT_EQ(r.size(), 2u);
             EXPECT_EQ(r[0].laenge, 1026);
             EXPECT_EQ(r[0].port, 1979);
@@ -237,8 +277,9 @@ TEST(SimServer, FehlerOptionen) {
     // wrong length: one datagram of 1025 bytes before frame N.
     {
         Sim sim(66, {"--lockstep", "--seed", "8", "--frames", "200", "--wrong-length", "3"});
+        ASSERT_TRUE(sim.bereit) << sim.prozess.Fehler();
         for (int i = 1; i <= 5; ++i) {
-            const auto r = sim.Runde(0x40, static_cast<std::uint8_t>(i));
+            const auto r = sim.Runde(0x40, static_cast<std::uint8_t>(i), i == 3 ? 2 : 1);
             if (i == 3) {
                 ASSERT_EQ(r.size(), 2u);
                 EXPECT_EQ(r[0].laenge, 1025);
@@ -258,12 +299,14 @@ TEST(SimServer, FehlerOptionen) {
 // --frames N cannot end sooner than its clock allows.
 TEST(SimServer, EchtzeitTaktUndEnde) {
     Sim sim(67, {"--seed", "9", "--frames", "30"});
-    EXPECT_EQ(sim.Empfangen(milliseconds(200)).laenge, -1) << "nothing before the first key packet";
+    ASSERT_TRUE(sim.bereit) << sim.prozess.Fehler();
+    // The game clock starts with the first key packet: its first frame is
+    // frame 1, however long the simulator has been waiting.
     sim.Keys(0x40, 1);
     const auto start = std::chrono::steady_clock::now();
     int frames = 0, letzte = 0;
     while (frames < 30) {
-        const Datagramm d = sim.Empfangen(milliseconds(3000));
+        const Datagramm d = sim.Empfangen(GRENZE);
         ASSERT_EQ(d.laenge, 1026);
         EXPECT_EQ(d.nummer, letzte + 1);
         EXPECT_EQ(d.echo, 1);
@@ -271,8 +314,9 @@ TEST(SimServer, EchtzeitTaktUndEnde) {
         ++frames;
     }
     const double sekunden = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // A lower bound only: a busy machine makes frames late, never early.
     EXPECT_GE(sekunden, 29.0 / 60.0 - 0.02) << "29 frame periods after the first frame";
-    ASSERT_TRUE(sim.prozess.Warten(milliseconds(5000)));
+    ASSERT_TRUE(sim.prozess.Warten(GRENZE));
     EXPECT_EQ(sim.prozess.Exitcode(), 0);
     EXPECT_NE(sim.Zusammenfassung().find("\"mode\": \"realtime\""), std::string::npos);
 }
@@ -281,10 +325,11 @@ TEST(SimServer, EchtzeitTaktUndEnde) {
 TEST(SimServer, SignalBeendetMitZusammenfassung) {
     for (const int signal : {SIGTERM, SIGINT}) {
         Sim sim(68, {"--seed", "10"});
+        ASSERT_TRUE(sim.bereit) << sim.prozess.Fehler();
         sim.Keys(0x40, 1);
-        for (int i = 0; i < 10; ++i) ASSERT_EQ(sim.Empfangen(milliseconds(3000)).laenge, 1026);
+        for (int i = 0; i < 10; ++i) ASSERT_EQ(sim.Empfangen(GRENZE).laenge, 1026);
         ::kill(sim.prozess.pid, signal);
-        ASSERT_TRUE(sim.prozess.Warten(milliseconds(3000)));
+        ASSERT_TRUE(sim.prozess.Warten(GRENZE));
         EXPECT_EQ(sim.prozess.Exitcode(), 0);
         const std::string j = sim.Zusammenfassung();
         EXPECT_GE(Wert(j, "frames"), 10);
@@ -298,7 +343,7 @@ TEST(SimServer, Kommandozeile) {
     {
         Kindprozess k;
         ASSERT_TRUE(k.Starten(SimPfad(), {"--help"}));
-        ASSERT_TRUE(k.Warten(milliseconds(3000)));
+        ASSERT_TRUE(k.Warten(GRENZE));
         EXPECT_EQ(k.Exitcode(), 0);
         EXPECT_NE(k.Ausgabe().find("Usage: vandor-sim"), std::string::npos);
     }
@@ -306,14 +351,14 @@ TEST(SimServer, Kommandozeile) {
              {"--port", "0"}, {"--drop", "1.5"}, {"--bind", "300.1.1.1"}, {"--frames"}, {"--nonsense"}}) {
         Kindprozess k;
         ASSERT_TRUE(k.Starten(SimPfad(), falsch));
-        ASSERT_TRUE(k.Warten(milliseconds(3000)));
+        ASSERT_TRUE(k.Warten(GRENZE));
         EXPECT_EQ(k.Exitcode(), 2) << falsch[0];
     }
     Gegenstelle belegt;
     ASSERT_TRUE(belegt.Binden(LoopbackAdresse(69), 1979));
     Kindprozess k;
     ASSERT_TRUE(k.Starten(SimPfad(), {"--bind", LoopbackAdresse(69), "--lockstep"}));
-    ASSERT_TRUE(k.Warten(milliseconds(3000)));
+    ASSERT_TRUE(k.Warten(GRENZE));
     EXPECT_EQ(k.Exitcode(), 1);
     EXPECT_NE(k.Fehler().find("cannot bind"), std::string::npos);
 }

@@ -250,7 +250,7 @@ TEST_F(ShowTest, SkalaIstZweierpotenz) {
         const Feld u = Umfang(Malen());
         EXPECT_NEAR(u.x1 - u.x0, f.breite, 6) << "scale " << f.skala;
         EXPECT_NEAR(u.y1 - u.y0, f.breite, 6) << "scale " << f.skala;
-        EXPECT_NEAR((u.x0 + u.x1) / 2, 500, 3) << "scale " << f.skala;
+        EXPECT_NEAR((u.x0 + u.x1) / 2.0, 500, 3) << "scale " << f.skala;
     }
 
     SetUp();

@@ -237,8 +237,8 @@ TEST_P(Abschuss, TeiltUndZaehlt) {
         ASSERT_EQ(b.art, Art::Asteroid);
         EXPECT_EQ(b.groesse, t.groesse + 1);
         EXPECT_EQ(b.skala, sim::SKALA_ASTEROID[t.groesse + 1]);
-        EXPECT_NEAR(b.x / sim::SUB, 600, 8);
-        EXPECT_NEAR(b.y / sim::SUB, 384, 8);
+        EXPECT_NEAR(static_cast<double>(b.x) / sim::SUB, 600, 8);
+        EXPECT_NEAR(static_cast<double>(b.y) / sim::SUB, 384, 8);
         EXPECT_TRUE(b.vx != 0 || b.vy != 0) << "fragments drift";
     }
 }

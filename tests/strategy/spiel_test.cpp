@@ -66,6 +66,9 @@ struct Schleife {
     void Frame() {
         p->DurchlaufBeginnen();
         spiel->Zeichnen(frame);
+        // The analyzer follows this file's operator new (malloc) and loses the
+        // unique_ptr that owns the game model: no leak.
+        // NOLINTNEXTLINE(clang-analyzer-unix.Malloc)
         frame.frameno = static_cast<std::uint8_t>(p->Zyklus.ErwarteteFrameNummer + 1);
         frame.ping = p->Zyklus.Keys.ping;
         p->DurchlaufAuswerten(frame);

@@ -42,6 +42,7 @@ bool Kindprozess::Starten(const std::string& programm, const std::vector<std::st
         if (devnull >= 0) ::dup2(devnull, 0);
         for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
         std::vector<char*> argv;
+        argv.reserve(alle.size() + 1);
         for (auto& a : alle) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         ::execv(programm.c_str(), argv.data());
@@ -67,6 +68,17 @@ bool Kindprozess::Warten(std::chrono::milliseconds grenze) {
 }
 
 bool Kindprozess::LaeuftNoch() { return !Warten(std::chrono::milliseconds(0)); }
+
+bool Kindprozess::WartenAufFehlertext(const std::string& text, std::chrono::milliseconds grenze) {
+    const auto ende = std::chrono::steady_clock::now() + grenze;
+    for (;;) {
+        if (Fehler().find(text) != std::string::npos) return true;
+        // Ended: what it wrote is all there will be.
+        if (!LaeuftNoch()) return Fehler().find(text) != std::string::npos;
+        if (std::chrono::steady_clock::now() >= ende) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
 
 void Kindprozess::Beenden() {
     if (pid <= 0) return;

@@ -17,6 +17,10 @@ struct Kindprozess {
     // Waits up to the limit; true when the process has ended.
     bool Warten(std::chrono::milliseconds grenze);
     bool LaeuftNoch();
+    // Waits up to the limit until the standard error holds the text (a start
+    // line, for instance); false when the process ended or the limit passed
+    // first.
+    bool WartenAufFehlertext(const std::string& text, std::chrono::milliseconds grenze);
     // SIGTERM, then SIGKILL after a short grace; always reaps.
     void Beenden();
     int Exitcode() const;  // exit status, or -1 when it did not exit normally

@@ -5,7 +5,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <thread>
+
+#include "support/warten.h"
 
 namespace {
 using std::chrono::milliseconds;
@@ -26,11 +27,11 @@ bool VirtuellerBildschirm::Starten() {
         if (::stat(sock.c_str(), &st) == 0 || ::stat(lock.c_str(), &st) == 0) continue;
         display = ":" + std::to_string(n);
         x.Starten("/usr/bin/Xvfb", {display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        for (int i = 0; i < 100; ++i) {
-            if (::stat(sock.c_str(), &st) == 0) return true;
-            if (!x.LaeuftNoch()) break;
-            std::this_thread::sleep_for(milliseconds(50));
-        }
+        // Up when its socket is there; an Xvfb that ends (the display was
+        // taken after all) leaves the next number to try.
+        if (WartenBis([&] { return ::stat(sock.c_str(), &st) == 0 || !x.LaeuftNoch(); }, milliseconds(30000)) &&
+            ::stat(sock.c_str(), &st) == 0)
+            return true;
         x.Beenden();
     }
     return false;
@@ -49,7 +50,7 @@ int Bildschirmfoto::Hell(int schwelle) const {
 std::string Xdotool(const std::string& display, const std::vector<std::string>& args) {
     Kindprozess k;
     k.Starten("/usr/bin/xdotool", args, {"DISPLAY=" + display});
-    if (!k.Warten(milliseconds(10000))) return "";
+    if (!k.Warten(milliseconds(30000))) return "";
     return k.Ausgabe();
 }
 
@@ -57,7 +58,7 @@ bool FotoMachen(const std::string& display, const std::string& fenster, Bildschi
     const std::string datei = "/tmp/vandor-test-foto-" + std::to_string(::getpid()) + ".xwd";
     Kindprozess k;
     k.Starten("/usr/bin/xwd", {"-silent", "-id", fenster, "-out", datei}, {"DISPLAY=" + display});
-    if (!k.Warten(milliseconds(10000)) || k.Exitcode() != 0) return false;
+    if (!k.Warten(milliseconds(30000)) || k.Exitcode() != 0) return false;
     const std::string d = DateiLesen(datei);
     std::remove(datei.c_str());
 

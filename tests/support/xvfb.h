@@ -30,5 +30,5 @@ struct Bildschirmfoto {
 bool FotoMachen(const std::string& display, const std::string& fenster, Bildschirmfoto& foto);
 
 // Runs xdotool on the display with the arguments; its standard output, or ""
-// when it failed or took more than ten seconds.
+// when it failed or took more than 30 seconds.
 std::string Xdotool(const std::string& display, const std::vector<std::string>& args);

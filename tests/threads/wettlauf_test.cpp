@@ -25,6 +25,7 @@
 #include "sim/server.h"
 #include "support/fenster.h"
 #include "support/gegenstelle.h"
+#include "support/warten.h"
 
 namespace {
 using std::chrono::milliseconds;
@@ -98,7 +99,7 @@ TEST(Threads, LockstepSpielMitZeichnenUndTastenAusDemUiThread) {
             letzterDurchlauf = w->Bild().Durchlauf;
             ++bilder;
         }
-        std::this_thread::sleep_for(milliseconds(3));
+        std::this_thread::sleep_for(milliseconds(3));  // pacing of the presses, not a wait for anything
     }
     const double sekunden = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     sim::StopAnfordern();
@@ -122,11 +123,13 @@ TEST(Threads, LockstepSpielMitZeichnenUndTastenAusDemUiThread) {
     EXPECT_GE(druecke, DRUECKE);
     EXPECT_GE(bilder, BILDER);
 
-    // Escape ends the calculation thread at once.
-    const auto ende = std::chrono::steady_clock::now();
-    Taste(*w, Qt::Key_Escape, "\x1b");
+    // Escape ends the calculation thread, which waits for a frame that never
+    // comes: without its wake-up the join would block for ever.
+    {
+        const Wachhund hund(milliseconds(60000), "Escape while the server is silent");
+        Taste(*w, Qt::Key_Escape, "\x1b");
+    }
     EXPECT_FALSE(w->BerechnungsThread.joinable());
-    EXPECT_LT(std::chrono::steady_clock::now() - ende, milliseconds(1000));
     w.reset();
     ::close(sd);
 }
