@@ -3,7 +3,7 @@
 // model's next frame, as in a lockstep game. The model's state is read here
 // only to judge the decisions, never by them.
 //
-// This program counts every allocation (operator new below), so that a whole
+// This program counts every allocation (support/allokationen), so that a whole
 // pass with the strong decisions can be shown to allocate nothing.
 #include <gtest/gtest.h>
 
@@ -14,33 +14,9 @@
 #include <new>
 
 #include "autopilot/player2.h"
+#include "support/allokationen.h"
 #include "sim/spiel.h"
 #include "strategy/stark.h"
-
-namespace {
-std::atomic<long> allokationen{0};
-
-void* Holen(std::size_t n) {
-    allokationen.fetch_add(1, std::memory_order_relaxed);
-    if (void* z = std::malloc(n == 0 ? 1 : n)) return z;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Holen(n); }
-void* operator new[](std::size_t n) { return Holen(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    allokationen.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n == 0 ? 1 : n);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    allokationen.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n == 0 ? 1 : n);
-}
-void operator delete(void* z) noexcept { std::free(z); }
-void operator delete[](void* z) noexcept { std::free(z); }
-void operator delete(void* z, std::size_t) noexcept { std::free(z); }
-void operator delete[](void* z, std::size_t) noexcept { std::free(z); }
 
 namespace {
 
@@ -66,7 +42,7 @@ struct Schleife {
     void Frame() {
         p->DurchlaufBeginnen();
         spiel->Zeichnen(frame);
-        // The analyzer follows this file's operator new (malloc) and loses the
+        // The analyzer follows the counting operator new (malloc) and loses the
         // unique_ptr that owns the game model: no leak.
         // NOLINTNEXTLINE(clang-analyzer-unix.Malloc)
         frame.frameno = static_cast<std::uint8_t>(p->Zyklus.ErwarteteFrameNummer + 1);
@@ -77,9 +53,9 @@ struct Schleife {
 };
 
 TEST(StarkSpiel, CounterSeesAnAllocation) {
-    const long vorher = allokationen.load();
+    const long vorher = AllokationenBisher();
     ::operator delete(::operator new(16));
-    EXPECT_EQ(allokationen.load(), vorher + 1);
+    EXPECT_EQ(AllokationenBisher(), vorher + 1);
 }
 
 // Whole passes with the strong decisions, over several waves, deaths and
@@ -87,9 +63,9 @@ TEST(StarkSpiel, CounterSeesAnAllocation) {
 TEST(StarkSpiel, WholePassesAllocateNothing) {
     Schleife s(3);
     for (int n = 0; n < 600; ++n) s.Frame();
-    const long vorher = allokationen.load();
+    const long vorher = AllokationenBisher();
     for (int n = 0; n < 9000; ++n) s.Frame();
-    EXPECT_EQ(allokationen.load(), vorher);
+    EXPECT_EQ(AllokationenBisher(), vorher);
     // The passes did decide: the ship fired and hit.
     EXPECT_GT(s.spiel->Bilanz().schuesse, 100);
     EXPECT_GT(s.spiel->Bilanz().treffer, 50);

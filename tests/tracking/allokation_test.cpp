@@ -16,41 +16,17 @@
 #include <vector>
 
 #include "autopilot/player2.h"
+#include "support/allokationen.h"
 #include "link/aufnahme.h"
 #include "support/frames.h"
 #include "support/gegenstelle.h"
 
 namespace {
-std::atomic<long> allokationen{0};
-
-void* Holen(std::size_t n) {
-    allokationen.fetch_add(1, std::memory_order_relaxed);
-    if (void* z = std::malloc(n == 0 ? 1 : n)) return z;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Holen(n); }
-void* operator new[](std::size_t n) { return Holen(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    allokationen.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n == 0 ? 1 : n);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    allokationen.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n == 0 ? 1 : n);
-}
-void operator delete(void* z) noexcept { std::free(z); }
-void operator delete[](void* z) noexcept { std::free(z); }
-void operator delete(void* z, std::size_t) noexcept { std::free(z); }
-void operator delete[](void* z, std::size_t) noexcept { std::free(z); }
-
-namespace {
 
 TEST(Allokation, CounterSeesAnAllocation) {
-    const long vorher = allokationen.load();
+    const long vorher = AllokationenBisher();
     ::operator delete(::operator new(16));
-    EXPECT_EQ(allokationen.load(), vorher + 1);
+    EXPECT_EQ(AllokationenBisher(), vorher + 1);
 }
 
 TEST(Allokation, WholePassesAllocateNothing) {
@@ -85,7 +61,7 @@ TEST(Allokation, WholePassesAllocateNothing) {
     int entschieden = 0;  // passes whose hit test ran
     int geschossen = 0;   // passes that fired
     int gedreht = 0;      // passes that turned
-    const long vorher = allokationen.load();
+    const long vorher = AllokationenBisher();
     for (int n = 0; n < DURCHLAEUFE; ++n) {
         const FrameBauer& f = *frames[static_cast<std::size_t>(n) % frames.size()];
         p->DurchlaufBeginnen();
@@ -102,7 +78,7 @@ TEST(Allokation, WholePassesAllocateNothing) {
         geschossen += (p->Zyklus.Keys.keys & 0x02) != 0;  // the fire bit
         gedreht += p->Zyklus.Keys.get_left() || p->Zyklus.Keys.get_right();
     }
-    EXPECT_EQ(allokationen.load(), vorher);
+    EXPECT_EQ(AllokationenBisher(), vorher);
     std::fclose(nichts);
 
     EXPECT_GT(gezaehlt, DURCHLAEUFE);
@@ -152,10 +128,10 @@ TEST(Allokation, WholePassesWithTheLinkRecordedAllocateNothing) {
     int fremde = 0;
     FramePacket antwort{};
     for (int n = 0; n < PAESSE; ++n) {
-        long vorher = allokationen.load();
+        long vorher = AllokationenBisher();
         p->DurchlaufBeginnen();
         p->SendPacket(p->Zyklus.Keys);
-        gezaehlt += allokationen.load() - vorher;
+        gezaehlt += AllokationenBisher() - vorher;
 
         KeysPacket k;
         ASSERT_TRUE(server.EmpfangeKeys(k, std::chrono::milliseconds(5000))) << "pass " << n;
@@ -168,10 +144,10 @@ TEST(Allokation, WholePassesWithTheLinkRecordedAllocateNothing) {
         }
         server.Antworten(&antwort, sizeof antwort);
 
-        vorher = allokationen.load();
+        vorher = AllokationenBisher();
         ASSERT_TRUE(p->ReceivePacket(p->Zyklus.Frame));
         p->DurchlaufAuswerten(p->Zyklus.Frame);
-        gezaehlt += allokationen.load() - vorher;
+        gezaehlt += AllokationenBisher() - vorher;
     }
     EXPECT_EQ(gezaehlt, 0) << "allocations in " << PAESSE << " recorded passes";
     EXPECT_EQ(aufnahme.Datagramme(), static_cast<std::uint64_t>(2 * PAESSE + fremde));
