@@ -39,8 +39,8 @@ Player2::Player2(std::uint32_t sd_, std::uint32_t server_ip_) {
         SchiffRichtungWinkelRadListe[i] = (SchiffRichtungWinkelListe[i] * Pi) / 180.0;
 
     // The wake-up descriptor a stop uses to end a receive that waits for a
-    // frame. Without it (eventfd failed) a stop still ends the cycle at the
-    // end of the next pass.
+    // frame. Without it (eventfd failed) the receive waits in steps of
+    // 100 ms and looks at the stop flag between them.
     weckFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     KopieVeroeffentlichen();
 }

@@ -69,16 +69,10 @@ void RadarAnsicht::mousePressEvent(QMouseEvent* e) {
 }
 
 bool RadarAnsicht::AnzeigeTaste(int key) {
-    switch (key) {
-    case Qt::Key_B: ZeigeObjektbewegung = !ZeigeObjektbewegung; return true;
-    case Qt::Key_D: ZeigeObjektIDs = !ZeigeObjektIDs; return true;
-    case Qt::Key_F: FesthaltenOderZeigen(); return true;
-    case Qt::Key_H: ZeigeHilfe = !ZeigeHilfe; return true;
-    case Qt::Key_L: ZeigeObjektspeicher = !ZeigeObjektspeicher; return true;
-    case Qt::Key_S: ZeigeRadarStatus = !ZeigeRadarStatus; return true;
-    case Qt::Key_V: ZeigeObjektvektoren = !ZeigeObjektvektoren; return true;
-    case Qt::Key_Y: ZeigeSchussZukunftListe = !ZeigeSchussZukunftListe; return true;
-    case Qt::Key_Z: ZeigeSchussZukunft = !ZeigeSchussZukunft; return true;
-    default: return false;
+    if (key == Qt::Key_F) {
+        FesthaltenOderZeigen();
+        return true;
     }
+    // The letter keys' codes are their capital letters.
+    return key >= Qt::Key_A && key <= Qt::Key_Z && AnzeigeUmschalten(static_cast<char>(key));
 }

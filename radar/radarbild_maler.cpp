@@ -468,3 +468,34 @@ void RadarbildMaler::RadarbildZeichnen(QPainter& g, const RadarKopie& k, const R
     // The overlays, drawn last.
     OverlaysZeichnen(g, k, schalter);
 }
+
+bool RadarbildMaler::AnzeigeUmschalten(char buchstabe) {
+    bool* schalter = nullptr;
+    switch (buchstabe) {
+    case 'B':
+    case 'b': schalter = &ZeigeObjektbewegung; break;
+    case 'D':
+    case 'd': schalter = &ZeigeObjektIDs; break;
+    case 'H':
+    case 'h': schalter = &ZeigeHilfe; break;
+    case 'L':
+    case 'l': schalter = &ZeigeObjektspeicher; break;
+    case 'S':
+    case 's': schalter = &ZeigeRadarStatus; break;
+    case 'V':
+    case 'v': schalter = &ZeigeObjektvektoren; break;
+    case 'Y':
+    case 'y': schalter = &ZeigeSchussZukunftListe; break;
+    case 'Z':
+    case 'z': schalter = &ZeigeSchussZukunft; break;
+    default: return false;
+    }
+    *schalter = !*schalter;
+    return true;
+}
+
+bool RadarbildMaler::AnzeigenUmschalten(const char* buchstaben) {
+    for (const char* c = buchstaben; *c != '\0'; ++c)
+        if (!AnzeigeUmschalten(*c)) return false;
+    return true;
+}

@@ -149,6 +149,13 @@ public:
     bool ZeigeSchussZukunft = false;
     bool ZeigeSchussZukunftListe = false;
 
+    // Toggles the layer of a display key's letter (B, D, H, L, S, V, Y, Z,
+    // either case). False, and nothing toggled, for any other character.
+    bool AnzeigeUmschalten(char buchstabe);
+    // Toggles the layer of every letter in turn (as pressing those keys
+    // would); false at the first character that is no display key.
+    bool AnzeigenUmschalten(const char* buchstaben);
+
     // Ship position and direction point in window coordinates, set at the
     // start of every picture.
     int SchiffPositionX = 0, SchiffPositionY = 0;

@@ -72,31 +72,6 @@ bool fensterStartet = false;
     std::exit(2);
 }
 
-bool TastenAnwenden(RadarbildMaler& m, const char* tasten) {
-    for (const char* c = tasten; *c != '\0'; ++c) {
-        switch (*c) {
-        case 'B':
-        case 'b': m.ZeigeObjektbewegung = !m.ZeigeObjektbewegung; break;
-        case 'D':
-        case 'd': m.ZeigeObjektIDs = !m.ZeigeObjektIDs; break;
-        case 'H':
-        case 'h': m.ZeigeHilfe = !m.ZeigeHilfe; break;
-        case 'L':
-        case 'l': m.ZeigeObjektspeicher = !m.ZeigeObjektspeicher; break;
-        case 'S':
-        case 's': m.ZeigeRadarStatus = !m.ZeigeRadarStatus; break;
-        case 'V':
-        case 'v': m.ZeigeObjektvektoren = !m.ZeigeObjektvektoren; break;
-        case 'Y':
-        case 'y': m.ZeigeSchussZukunftListe = !m.ZeigeSchussZukunftListe; break;
-        case 'Z':
-        case 'z': m.ZeigeSchussZukunft = !m.ZeigeSchussZukunft; break;
-        default: return false;
-        }
-    }
-    return true;
-}
-
 // The one-line notes on stderr that come before the summary: the client
 // chosen when there are several.
 void ClientNennen(const replay::Sitzung& a) {
@@ -139,7 +114,7 @@ int BildSchreiben(const replay::Sitzung& a, const replay::Quelle& q, long long n
     char* qtArgv[] = {name, nullptr};
     QGuiApplication app(qtArgc, qtArgv);
     RadarbildMaler maler;
-    if (!TastenAnwenden(maler, tasten)) Gebrauch("--keys takes only B D H L S V Y Z");
+    if (!maler.AnzeigenUmschalten(tasten)) Gebrauch("--keys takes only B D H L S V Y Z");
     replay::Wiedergabe w(a, q);
     static std::FILE* stumm = std::fopen("/dev/null", "w");
     w.ausgabe = stumm;  // the picture alone; --check writes the lines

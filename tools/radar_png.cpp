@@ -75,32 +75,6 @@ unsigned long long ZahlOderEnde(const char* option, const char* text, unsigned l
     return wert;
 }
 
-// The display keys of the radar window: each letter toggles its layer.
-bool TastenAnwenden(RadarbildMaler& m, const char* tasten) {
-    for (const char* c = tasten; *c != '\0'; ++c) {
-        switch (*c) {
-        case 'B':
-        case 'b': m.ZeigeObjektbewegung = !m.ZeigeObjektbewegung; break;
-        case 'D':
-        case 'd': m.ZeigeObjektIDs = !m.ZeigeObjektIDs; break;
-        case 'H':
-        case 'h': m.ZeigeHilfe = !m.ZeigeHilfe; break;
-        case 'L':
-        case 'l': m.ZeigeObjektspeicher = !m.ZeigeObjektspeicher; break;
-        case 'S':
-        case 's': m.ZeigeRadarStatus = !m.ZeigeRadarStatus; break;
-        case 'V':
-        case 'v': m.ZeigeObjektvektoren = !m.ZeigeObjektvektoren; break;
-        case 'Y':
-        case 'y': m.ZeigeSchussZukunftListe = !m.ZeigeSchussZukunftListe; break;
-        case 'Z':
-        case 'z': m.ZeigeSchussZukunft = !m.ZeigeSchussZukunft; break;
-        default: return false;
-        }
-    }
-    return true;
-}
-
 // A prepared scene: the ship in the middle, asteroids of every size with
 // their slots and motion, the saucer and its shot, the ship's shots, a
 // placeholder, the score line, and the memories the overlays show.
@@ -310,7 +284,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(qtArgc, argv);
 
     RadarbildMaler maler;
-    if (!TastenAnwenden(maler, tasten)) {
+    if (!maler.AnzeigenUmschalten(tasten)) {
         std::fprintf(stderr, "Unbekannte Taste in \"%s\" (erlaubt: BDHLSVYZ)\n", tasten);
         return 2;
     }
