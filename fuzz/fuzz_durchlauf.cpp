@@ -51,7 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RadarKopie k;
     p->KopieLesen(k);
     if (k.ObjektRadarElement < 0 || k.ObjektRadarElement > MAX_RADAROBJEKTE) __builtin_trap();
-    // The copy is the published state as the last pass left it.
+    // The copy is the published state as the last pass left it, byte for
+    // byte: publishing copies the bytes, floats included, so their bytes
+    // are what to compare.
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
     if (std::memcmp(&k, static_cast<const RadarKopie*>(p), sizeof k) != 0) __builtin_trap();
     return 0;
 }

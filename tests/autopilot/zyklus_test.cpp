@@ -210,6 +210,8 @@ TEST_F(Zyklus, TheCopyBeforeAnyPassIsTheConstructedState) {
     RadarKopie k;
     p.KopieLesen(k);
     EXPECT_EQ(0u, k.Durchlauf);
+    // Byte for byte, as publishing copies it.
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
     EXPECT_EQ(0, std::memcmp(&k, static_cast<const RadarKopie*>(&p), sizeof(RadarKopie)));
     for (const bool v : k.SchussVonSchiff[1]) EXPECT_TRUE(v);  // empty shot slots count as the ship's
 }
