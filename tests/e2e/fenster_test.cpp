@@ -233,6 +233,12 @@ TEST(Fenster, KeyPressShowsInThePictureWithoutAPass) {
 // receive that waits for a frame, and the window's end does not block. In a
 // child process of its own, whose descriptor limit the test lowers.
 TEST(Fenster, StopEndsTheWaitingReceiveWithoutWakeUpDescriptor) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers check memory through a pipe of their own, which cannot
+    // be opened once every descriptor is taken: they then report the window's
+    // construction as a bad object. The normal build runs this test.
+    GTEST_SKIP() << "needs descriptors the sanitizers cannot do without";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
