@@ -174,25 +174,18 @@ bool Aufnahme::Ausschreiben() {
 }
 
 void Aufnahme::Abschliessen() {
-    if (dumper_ != nullptr) {
-        Ausschreiben();  // reports a failure and closes
-        if (dumper_ != nullptr) {
-            ::pcap_dump_close(dumper_);
-            dumper_ = nullptr;
-        }
-    }
-    if (pcap_ != nullptr) {
-        ::pcap_close(pcap_);
-        pcap_ = nullptr;
-    }
-    puffer_.reset();
-    gefuellt_ = 0;
+    if (dumper_ != nullptr) Ausschreiben();  // reports a failure and closes
+    Schliessen();
 }
 
 // Reports once and stops recording. Closing tries the failed write once
 // more and its result is ignored: whatever reaches the file then ends it.
 void Aufnahme::Aufgeben(int fehler) {
     melder_(programm_, pfad_ ? pfad_ : "?", fehler);
+    Schliessen();
+}
+
+void Aufnahme::Schliessen() {
     if (dumper_ != nullptr) {
         ::pcap_dump_close(dumper_);
         dumper_ = nullptr;

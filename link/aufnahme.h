@@ -80,6 +80,8 @@ public:
 private:
     bool Ausschreiben();  // the buffer to the file; false after a failure
     void Aufgeben(int fehler);
+    // Closes the file and the capture handle and frees the buffer.
+    void Schliessen();
 
     const char* programm_;
     Melder melder_;
