@@ -1,0 +1,112 @@
+// Determinism: fixed seeds of the game model played in this process by each
+// strategy, in the server's order (the keys step the model, then it draws the
+// next frame). Every key packet sent and every byte of the diagnostic output
+// go into one 64-bit hash (FNV-1a), compared with the value checked in below.
+// An intended change of the play is one line to update: a mismatch prints
+// the new value.
+//
+// The link is clean but for a gap now and then: every GAP_ABSTAND-th pass the
+// model steps LUECKE frames more without a pass (frames lost on the way), so
+// the lost-frame report and the calibration's reaction to it are hashed too.
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "autopilot/player2.h"
+#include "sim/spiel.h"
+#include "strategy/stark.h"
+#include "support/mitschrift.h"
+
+namespace {
+
+constexpr int PAESSE = 4000;
+constexpr int GAP_ABSTAND = 997;
+constexpr int LUECKE = 2;
+
+struct Fnv {
+    std::uint64_t wert = 0xcbf29ce484222325ull;
+    void Dazu(const void* daten, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(daten);
+        for (std::size_t i = 0; i < n; ++i) {
+            wert ^= b[i];
+            wert *= 0x100000001b3ull;
+        }
+    }
+};
+
+// Plays `seed` with `strategie` and returns the hash of the key packets and
+// the diagnostic output; `text` (if given) receives that output.
+std::uint64_t Spielen(std::uint64_t seed, Strategie strategie, std::string* text = nullptr) {
+    Mitschrift ausgabe;
+    auto p = std::make_unique<Player2>(static_cast<std::uint32_t>(-1), 0u);
+    p->Ausgabe = ausgabe.Datei();
+    if (strategie == Strategie::Stark) p->Strategie = StarkeStrategieNeu();
+    auto spiel = std::make_unique<sim::Spiel>(seed);
+    Fnv h;
+    FramePacket frame{};
+    std::uint8_t tasten = 0;
+    for (int n = 1; n <= PAESSE; ++n) {
+        p->DurchlaufBeginnen();
+        h.Dazu(&p->Zyklus.Keys, sizeof p->Zyklus.Keys);  // the packet this pass sends
+        std::int32_t verloren = 0;
+        if (n % GAP_ABSTAND == 0) {
+            for (int k = 0; k < LUECKE; ++k) spiel->Schritt(tasten);
+            verloren = LUECKE;
+        }
+        spiel->Schritt(tasten);
+        spiel->Zeichnen(frame);
+        frame.frameno = static_cast<std::uint8_t>(p->Zyklus.ErwarteteFrameNummer + 1 + verloren);
+        frame.ping = p->Zyklus.Keys.ping;
+        p->DurchlaufAuswerten(frame);
+        tasten = p->Zyklus.Keys.keys;
+    }
+    const std::string aus = ausgabe.Text();
+    h.Dazu(aus.data(), aus.size());
+    if (text != nullptr) *text = aus;
+    return h.wert;
+}
+
+struct Fall {
+    std::uint64_t seed;
+    Strategie strategie;
+    std::uint64_t hash;
+};
+
+// The checked-in values. Update one when a change of the play is intended.
+constexpr Fall FAELLE[] = {
+    {1, Strategie::Standard, 0xb23fab760f157848ull},
+    {7, Strategie::Standard, 0x83af841c492020e4ull},
+    {1979, Strategie::Standard, 0x6a53b939708bb4bfull},
+    {1, Strategie::Stark, 0x3f00344f01723458ull},
+    {7, Strategie::Stark, 0x98638b983f1e4b8dull},
+    {1979, Strategie::Stark, 0x5ac857e89833b4e5ull},
+};
+
+TEST(Determinismus, KeyPacketsAndOutputHashAsCheckedIn) {
+    for (const Fall& f : FAELLE) {
+        const std::uint64_t h = Spielen(f.seed, f.strategie);
+        char zeile[128];
+        std::snprintf(zeile, sizeof zeile, "    {%" PRIu64 ", Strategie::%s, 0x%016" PRIx64 "ull},", f.seed,
+                      f.strategie == Strategie::Stark ? "Stark" : "Standard", h);
+        EXPECT_EQ(h, f.hash) << "new value:\n" << zeile;
+    }
+}
+
+// The hash sees what it guards: another seed or another strategy gives
+// another value, and the same game played again the same value. The output
+// it hashes holds the lines of the gaps and of the heading calibration.
+TEST(Determinismus, HashTellsGamesApart) {
+    std::string text;
+    const std::uint64_t a = Spielen(1, Strategie::Standard, &text);
+    EXPECT_NE(text.find("Latenz 0. 2 Frames verloren."), std::string::npos) << text.substr(0, 400);
+    EXPECT_NE(text.find("Kalibrierung"), std::string::npos) << text.substr(0, 400);
+    EXPECT_EQ(a, Spielen(1, Strategie::Standard));
+    EXPECT_NE(a, Spielen(2, Strategie::Standard));
+    EXPECT_NE(a, Spielen(1, Strategie::Stark));
+}
+
+}  // namespace
