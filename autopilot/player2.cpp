@@ -3,14 +3,10 @@
 
 #include "strategy/stark.h"
 
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include <cmath>
 
-Player2::Player2(std::uint32_t sd_, std::uint32_t server_ip_) {
-    // Socket and server address.
-    sd = sd_;
+Player2::Player2(std::uint32_t server_ip_, Strategie strategie) : stark_(StrategieModul(strategie)) {
+    // The server address; the socket comes with the link (Verbinden).
     server_ip = server_ip_;
     // Flags: automatic control, a heading calibration under way.
     StopThread = false;
@@ -37,23 +33,24 @@ Player2::Player2(std::uint32_t sd_, std::uint32_t server_ip_) {
     Pi = 4.0 * std::atan(1.0);
     for (int i = 0; i < SCHIFF_RICHTUNGEN; ++i)
         SchiffRichtungWinkelRadListe[i] = (SchiffRichtungWinkelListe[i] * Pi) / 180.0;
-
-    // The wake-up descriptor a stop uses to end a receive that waits for a
-    // frame. Without it (eventfd failed) the receive waits in steps of
-    // 100 ms and looks at the stop flag between them.
-    weckFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     KopieVeroeffentlichen();
 }
 
-Player2::~Player2() {
-    if (weckFd_ >= 0) ::close(weckFd_);
+Player2::~Player2() = default;
+
+Verbindung& Player2::Verbinden(std::uint32_t sd) {
+    leitung_ = std::make_unique<Verbindung>(sd, server_ip, StopThread);
+    return *leitung_;
 }
 
+void Player2::SendPacket(KeysPacket& packet) {
+    if (leitung_) leitung_->SendPacket(packet);
+}
+
+bool Player2::ReceivePacket(FramePacket& packet) { return leitung_ ? leitung_->ReceivePacket(packet) : false; }
+
 void Player2::Aufwecken() {
-    if (weckFd_ < 0) return;
-    const std::uint64_t eins = 1;
-    // The counter stays readable: every later wait returns at once.
-    [[maybe_unused]] const ssize_t n = ::write(weckFd_, &eins, sizeof eins);
+    if (leitung_) leitung_->Aufwecken();
 }
 
 void Player2::Spiel3() {
@@ -112,8 +109,8 @@ void Player2::DurchlaufAuswerten(const FramePacket& frame) {
     z.Keys.clear();
     const bool automatik = SteuerungAutomatik.load();
     if (z.Game.ship_visible && automatik) {
-        if (Strategie)
-            Strategie->Entscheiden(*this);
+        if (stark_)
+            stark_->Entscheiden(*this);
         else
             AutomatischeEntscheidungen();
     }

@@ -10,22 +10,24 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 
 #include "aim/heading_table.h"
 #include "autopilot/radar_kopie.h"
-#include "link/aufnahme.h"
 #include "link/packets.h"
+#include "link/verbindung.h"
 #include "screen/game_status.h"
 #include "strategy/wahl.h"
-
-struct sockaddr_in;
 
 // The fields the radar reads are inherited from RadarKopie (radar_kopie.h):
 // written here in place, published in one assignment at the end of a pass.
 class Player2 : public RadarKopie {
 public:
-    Player2(std::uint32_t sd, std::uint32_t server_ip);
+    // `server_ip`: the server's address, network byte order (0: none named).
+    // `strategie`: the decision module of this autopilot, fixed for its
+    // life. Built without a link: Verbinden attaches one for play over UDP.
+    explicit Player2(std::uint32_t server_ip = 0, Strategie strategie = Strategie::Standard);
     ~Player2();
     Player2(const Player2&) = delete;
     Player2& operator=(const Player2&) = delete;
@@ -72,6 +74,7 @@ public:
     void AutomatischeEntscheidungen();
 
     // Wakes a ReceivePacket that waits for a frame; Spiel3 then returns.
+    // Without a link there is nothing to wake.
     void Aufwecken();
 
     // The per-pass copy for the radar: the published struct, assigned whole
@@ -85,19 +88,21 @@ public:
     std::FILE* Ausgabe = stdout;
 
     // ===== link/: packet exchange ===========================================
+    // The exchange itself is the link's (link/verbindung.h); these forward.
 
+    // Attaches the live link over the bound, non-blocking UDP socket `sd`
+    // (not owned) to the server address given at construction. Call once,
+    // before Spiel3 starts; the link it returns takes the recording and
+    // the notice's stream.
+    Verbindung& Verbinden(std::uint32_t sd);
+    // The attached link, or nullptr.
+    Verbindung* Leitung() const { return leitung_.get(); }
+
+    // Without a link nothing is sent.
     void SendPacket(KeysPacket& packet);
     // Returns with the newest frame in the buffer. Returns false, without a
-    // frame, only when a stop woke it.
+    // frame, only when a stop woke it, or at once without a link.
     bool ReceivePacket(FramePacket& packet);
-    std::uint64_t FremdeDatagramme = 0;  // datagrams from other senders, dropped unseen
-
-    // Records every datagram sent and received, foreign ones included, into
-    // `aufnahme` (nullptr: no recording). Call before Spiel3 starts; the
-    // recording is then the calculation thread's until Spiel3 has returned.
-    void AufnahmeSetzen(Aufnahme* aufnahme);
-    // Where the link's one-time notice about a foreign sender goes.
-    std::FILE* Fehlerausgabe = stderr;
 
     // ===== screen/: the vector RAM interpreter ==============================
     // Published: the radar list, SchiffPosition*, SchiffRichtungWeit*.
@@ -219,24 +224,20 @@ public:
     bool FeuerFreigabe();
 
 private:
-    std::uint32_t sd;                                 // the UDP socket
-    std::uint32_t server_ip;                          // the server's address, network byte order
-    int weckFd_ = -1;                                 // eventfd that wakes a waiting receive
-    std::uint8_t empfang_[sizeof(FramePacket)] = {};  // receive scratch buffer
-    Aufnahme* aufnahme_ = nullptr;                    // the link's recording, or none
-    Endpunkt lokal_;                                  // this side of the link, as the recording names it
-    bool serverFrameGesehen_ = false;                 // a frame from the server has arrived
-    bool fremdGemeldet_ = false;                      // the foreign-sender notice has been written
-    void FremdenMelden(const sockaddr_in& von);
+    std::uint32_t server_ip;               // the server's address, network byte order
+    std::unique_ptr<Verbindung> leitung_;  // the live link, or none
 
     mutable std::mutex kopieMutex_;
     RadarKopie kopie_;  // the newest published copy
 
     // ===== strategy/ ========================================================
+    // The strong decisions in place of AutomatischeEntscheidungen, or none
+    // (the automatic decisions): chosen at construction.
+    StarkeStrategieZeiger stark_;
+
 public:
-    // The strong decisions in place of AutomatischeEntscheidungen; none (the
-    // automatic decisions) unless VANDOR_STRATEGY chose them at start.
-    StarkeStrategieZeiger Strategie = StrategieFuerNeuenSpieler();
+    // The strong module this autopilot decides with, or nullptr.
+    StarkeStrategie* StarkesModul() const { return stark_.get(); }
 };
 
 // Shared by Player2::min_dist_UfoSchuss and the radar, which computes it on

@@ -76,13 +76,12 @@ void BM_Durchlauf_SimSpiel_Aufnahme(benchmark::State& state) {
     for (FramePacket& f : folge) Durchlauf(*p, f);
     std::size_t i = 0;
     for (auto _ : state) {
-        FramePacket& f = folge[i];
-        p->DurchlaufBeginnen();
-        a.Datagramm(HIER, SERVER, &p->Zyklus.Keys, sizeof(KeysPacket));  // does nothing when not open
-        f.frameno = static_cast<std::uint8_t>(p->Zyklus.ErwarteteFrameNummer + 1);
-        f.ping = p->Zyklus.Keys.ping;
-        a.Datagramm(SERVER, HIER, &f, sizeof f);
-        p->DurchlaufAuswerten(f);
+        durchlauf::Durchlauf(*p, folge[i], [&](const KeysPacket& keys, FramePacket& f) {
+            a.Datagramm(HIER, SERVER, &keys, sizeof keys);  // does nothing when not open
+            durchlauf::Stempeln(*p, f);
+            a.Datagramm(SERVER, HIER, &f, sizeof f);
+            return true;
+        });
         if (++i == folge.size()) i = 0;
     }
     a.Abschliessen();
@@ -118,11 +117,12 @@ void BM_Durchlauf_Loopback_Aufnahme(benchmark::State& state) {
         return;
     }
     std::FILE* nichts = std::fopen("/dev/null", "w");
-    auto p = std::make_unique<Player2>(static_cast<std::uint32_t>(sd), s.sin_addr.s_addr);
+    auto p = std::make_unique<Player2>(s.sin_addr.s_addr);
+    p->Verbinden(static_cast<std::uint32_t>(sd));
     p->Ausgabe = nichts;
     const std::string pfad = Datei();
     Aufnahme a("bench");
-    if (state.range(0) != 0 && a.Oeffnen(pfad.c_str())) p->AufnahmeSetzen(&a);
+    if (state.range(0) != 0 && a.Oeffnen(pfad.c_str())) p->Leitung()->AufnahmeSetzen(&a);
 
     std::size_t i = 0;
     std::uint8_t nummer = 0;

@@ -8,14 +8,14 @@
 #include "strategy/stark.h"
 #include "support/szenen.h"
 #ifdef VANDOR_MIT_SIM
-#include "sim/spiel.h"
+#include "harness/partie.h"
 #endif
 
 namespace {
 
 std::unique_ptr<Player2> StarkerSpieler(std::int32_t richtung = 0) {
-    auto p = StummerSpieler(richtung);
-    p->Strategie = StarkeStrategieNeu();
+    auto p = durchlauf::Spieler(Strategie::Stark);
+    p->SchiffRichtungIndex = richtung;
     return p;
 }
 
@@ -24,14 +24,10 @@ std::vector<FramePacket> StarkeSpielFolge(int anzahl) {
     std::vector<FramePacket> folge;
 #ifdef VANDOR_MIT_SIM
     folge.resize(static_cast<std::size_t>(anzahl));
-    auto spiel = std::make_unique<sim::Spiel>(1979u);
-    auto p = StarkerSpieler();
-    std::uint8_t tasten = 0;
+    durchlauf::Partie partie(1979u, Strategie::Stark);
     for (FramePacket& f : folge) {
-        spiel->Schritt(tasten);
-        spiel->Zeichnen(f);
-        Durchlauf(*p, f);
-        tasten = p->Zyklus.Keys.keys;
+        partie.Durchlauf();
+        f = partie.Frame();
     }
 #else
     static_cast<void>(anzahl);
@@ -64,8 +60,8 @@ void StarkeDurchlaeufe(benchmark::State& state, std::vector<FramePacket> folge, 
         Durchlauf(*p, f);
         for (int s = 0; s < MAX_OBJEKTE; ++s)
             if (p->Objektspeicher01_Typ[s] >= 1 && p->Objektspeicher01_Typ[s] <= 5) ++objekte;
-        imFlug += p->Strategie->EigeneImFlug();
-        if (p->Strategie->Ziel() >= 0) ++ziel;
+        imFlug += p->StarkesModul()->EigeneImFlug();
+        if (p->StarkesModul()->Ziel() >= 0) ++ziel;
     }
     const double n = static_cast<double>(folge.size());
     state.counters["objekte"] = static_cast<double>(objekte) / n;

@@ -46,7 +46,7 @@ void Aufbauen(Player2& p, Szene szene) {
 
 template <std::int32_t (*Test)(const Player2&)>
 void BM_Treffer(benchmark::State& state) {
-    Player2 p(static_cast<std::uint32_t>(-1), 0);
+    Player2 p;
     Aufbauen(p, static_cast<Szene>(state.range(0)));
     const std::int32_t erwartet = TrefferMoeglichReferenz(p);
     for (auto _ : state) {

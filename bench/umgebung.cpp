@@ -6,13 +6,12 @@
 
 #include "support/szenen.h"
 #ifdef VANDOR_MIT_SIM
+#include "harness/partie.h"
 #include "sim/spiel.h"
 #endif
 
 std::unique_ptr<Player2> StummerSpieler(std::int32_t richtung) {
-    static std::FILE* nichts = std::fopen("/dev/null", "w");
-    auto p = std::make_unique<Player2>(static_cast<std::uint32_t>(-1), 0);
-    if (nichts != nullptr) p->Ausgabe = nichts;
+    auto p = durchlauf::Spieler();
     p->SchiffRichtungIndex = richtung;
     return p;
 }
@@ -30,15 +29,12 @@ std::vector<FramePacket> SimSpielFolge(int anzahl, std::size_t* busiest) {
     // keys of each pass step the model, and the frame it then draws is the
     // next pass's.
     folge.resize(static_cast<std::size_t>(anzahl));
-    auto spiel = std::make_unique<sim::Spiel>(1979u);
-    auto p = StummerSpieler();
-    std::uint8_t tasten = 0;
+    durchlauf::Partie partie(1979u);
+    const Player2* p = &partie.Spieler();
     std::int32_t meiste = -1;
     for (std::size_t n = 0; n < folge.size(); ++n) {
-        spiel->Schritt(tasten);
-        spiel->Zeichnen(folge[n]);
-        Durchlauf(*p, folge[n]);
-        tasten = p->Zyklus.Keys.keys;
+        partie.Durchlauf();
+        folge[n] = partie.Frame();
         if (p->ObjektRadarElement > meiste) {
             meiste = p->ObjektRadarElement;
             if (busiest != nullptr) *busiest = n;

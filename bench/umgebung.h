@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "autopilot/player2.h"
+#include "harness/durchlauf.h"
 #include "link/packets.h"
 
 // A Player2 without a socket; its diagnostic lines go to /dev/null. The
@@ -16,12 +17,7 @@ std::unique_ptr<Player2> StummerSpieler(std::int32_t richtung = 0);
 
 // One whole pass on `frame`, which is stamped with the frame number and the
 // ping echo the autopilot expects, so the link check stays silent.
-inline void Durchlauf(Player2& p, FramePacket& frame) {
-    p.DurchlaufBeginnen();
-    frame.frameno = static_cast<std::uint8_t>(p.Zyklus.ErwarteteFrameNummer + 1);
-    frame.ping = p.Zyklus.Keys.ping;
-    p.DurchlaufAuswerten(frame);
-}
+using durchlauf::Durchlauf;
 
 // The hardest pass (support/szenen.h) as a sequence of frames.
 std::vector<FramePacket> SchwereFolge(int anzahl);

@@ -8,21 +8,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "autopilot/player2.h"
-
-namespace {
-std::FILE* Stumm() {
-    static std::FILE* f = std::fopen("/dev/null", "w");
-    return f;
-}
-}  // namespace
+#include "harness/durchlauf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Player2* p = nullptr;
     // A fresh autopilot per input keeps runs independent and reproducible.
     delete p;
-    p = new Player2(static_cast<std::uint32_t>(-1), 0);
-    p->Ausgabe = Stumm();
+    p = durchlauf::Spieler().release();
     FramePacket frame;
     std::size_t pos = 0;
     int frames = 0;
@@ -44,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (schalter & 0x04) p->SendeLinks = true;
         if (schalter & 0x08) p->SendeRechts = true;
         if (schalter & 0x10) p->SendeFeuer = true;
-        p->DurchlaufBeginnen();
-        p->DurchlaufAuswerten(frame);
+        durchlauf::DurchlaufWieEmpfangen(*p, frame);
         ++frames;
     } while (pos < size && frames < 64);
     RadarKopie k;

@@ -9,14 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "autopilot/player2.h"
+#include "harness/durchlauf.h"
 #include "radar/radarbild_maler.h"
 
 namespace {
-std::FILE* Stumm() {
-    static std::FILE* f = std::fopen("/dev/null", "w");
-    return f;
-}
+using durchlauf::Stumm;
 QGuiApplication& App() {
     static int argc = 1;
     static char name[] = "fuzz_radar";
@@ -31,7 +28,7 @@ QGuiApplication& App() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     App();
     static QImage bild(1033, 796, QImage::Format_RGB32);
-    Player2 p(static_cast<std::uint32_t>(-1), 0);
+    Player2 p;
     p.Ausgabe = Stumm();
     FramePacket frame;
     std::size_t pos = 0;
@@ -41,8 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t n = size - pos < sizeof frame ? size - pos : sizeof frame;
         if (n) std::memcpy(&frame, data + pos, n);
         pos += n;
-        p.DurchlaufBeginnen();
-        p.DurchlaufAuswerten(frame);
+        durchlauf::DurchlaufWieEmpfangen(p, frame);
         ++frames;
     } while (pos < size && frames < 16);
     RadarKopie k;

@@ -1,18 +1,40 @@
 // SendPacket and ReceivePacket: the key packet out, the newest frame in.
+#include "link/verbindung.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/eventfd.h>
 #include <sys/select.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "autopilot/player2.h"
 #include "link/beenden.h"
 
 namespace {
 constexpr std::uint16_t SERVER_PORT = 1979;
+}
+
+Verbindung::Verbindung(std::uint32_t sd_, std::uint32_t server_ip_, const std::atomic<bool>& stop)
+    : sd(sd_), server_ip(server_ip_), stop_(stop) {
+    // The wake-up descriptor a stop uses to end a receive that waits for a
+    // frame. Without it (eventfd failed) the receive waits in steps of
+    // 100 ms and looks at the stop flag between them.
+    weckFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
+
+Verbindung::~Verbindung() {
+    if (weckFd_ >= 0) ::close(weckFd_);
+}
+
+void Verbindung::Aufwecken() {
+    if (weckFd_ < 0) return;
+    const std::uint64_t eins = 1;
+    // The counter stays readable: every later wait returns at once.
+    [[maybe_unused]] const ssize_t n = ::write(weckFd_, &eins, sizeof eins);
 }
 
 // The socket is bound to any address, so its own address is not the one the
@@ -20,7 +42,7 @@ constexpr std::uint16_t SERVER_PORT = 1979;
 // system's route to the server gives, which is the address the key packets
 // leave from and the frames are sent to; the port is the bound one. Both are
 // found once, here, and never in a pass.
-void Player2::AufnahmeSetzen(Aufnahme* aufnahme) {
+void Verbindung::AufnahmeSetzen(Aufnahme* aufnahme) {
     aufnahme_ = aufnahme;
     if (aufnahme_ == nullptr) return;
     sockaddr_in a;
@@ -31,7 +53,7 @@ void Player2::AufnahmeSetzen(Aufnahme* aufnahme) {
     lokal_.adresse = a.sin_addr.s_addr != htonl(INADDR_ANY) ? a.sin_addr.s_addr : QuellAdresseZu(server_ip);
 }
 
-void Player2::SendPacket(KeysPacket& packet) {
+void Verbindung::SendPacket(KeysPacket& packet) {
     sockaddr_in ziel;
     std::memset(&ziel, 0, sizeof ziel);
     ziel.sin_family = AF_INET;
@@ -54,7 +76,7 @@ void Player2::SendPacket(KeysPacket& packet) {
 // from anyone but the server (its address, port 1979) is dropped unseen and
 // never ends the process. From the server, anything but exactly 1026 bytes
 // ends it, with MSG_TRUNC so that a longer datagram shows its real length.
-bool Player2::ReceivePacket(FramePacket& packet) {
+bool Verbindung::ReceivePacket(FramePacket& packet) {
     const int s = static_cast<int>(sd);
     bool habeFrame = false;
     for (;;) {
@@ -72,13 +94,13 @@ bool Player2::ReceivePacket(FramePacket& packet) {
             }
             // Without a wake-up descriptor (it could not be created) nothing
             // would end this wait while the server is silent: it then wakes
-            // every 100 ms to look at StopThread, so that a stop never blocks.
+            // every 100 ms to look at the stop flag, so that a stop never blocks.
             timeval nachsehen{0, 100000};
             const int r = ::select(hoechster + 1, &lesen, nullptr, &ausnahme, weckFd_ >= 0 ? nullptr : &nachsehen);
             if (r < 0 && errno == EINTR) continue;  // a signal, not a socket failure
             if (weckFd_ >= 0 && r > 0 && FD_ISSET(weckFd_, &lesen)) return false;
             if (r == 0) {
-                if (StopThread) return false;
+                if (stop_) return false;
                 continue;
             }
         }
@@ -133,7 +155,7 @@ bool Player2::ReceivePacket(FramePacket& packet) {
 // Datagrams arrive, but none from the server: most likely the server answers
 // from another address or port than the one Vandor was given. Said once, on
 // the first foreign datagram before any frame; the datagrams are still dropped.
-void Player2::FremdenMelden(const sockaddr_in& von) {
+void Verbindung::FremdenMelden(const sockaddr_in& von) {
     fremdGemeldet_ = true;
     char fremd[INET_ADDRSTRLEN] = "?", server[INET_ADDRSTRLEN] = "?";
     ::inet_ntop(AF_INET, &von.sin_addr, fremd, sizeof fremd);

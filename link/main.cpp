@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
     }
     // The decisions named by VANDOR_STRATEGY, checked with the command line:
     // a value that names none ends here with status 1.
-    if (!StrategieAusUmgebung(stderr)) std::exit(1);
+    Strategie strategie = Strategie::Standard;
+    if (!StrategieAusUmgebung(stderr, strategie)) std::exit(1);
     // The socket layer needs no start-up here: one IPv4 UDP socket.
     const int sd = ::socket(AF_INET, SOCK_DGRAM, 0);
     if (sd < 0) {
@@ -133,7 +134,7 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, qtArgv);
     toolkitStartet = false;
     // Started up: one line on standard error names the decisions in use.
-    StrategieMelden(stderr);
+    StrategieMelden(stderr, strategie);
 
     // The recording of the link, when VANDOR_RECORD names a file. A file that
     // cannot be written costs one line; Vandor plays without it.
@@ -156,7 +157,7 @@ int main(int argc, char** argv) {
         }
     }
     Radarbild fenster(static_cast<std::uint32_t>(server_ip), static_cast<std::uint32_t>(sd),
-                      aufnahme.Aktiv() ? &aufnahme : nullptr);
+                      aufnahme.Aktiv() ? &aufnahme : nullptr, strategie);
     if (signalMelder) {
         QObject::connect(signalMelder.get(), &QSocketNotifier::activated, &fenster, [&fenster] {
             char b[16];

@@ -6,10 +6,11 @@
 #include <QKeyEvent>
 #include <pthread.h>
 
-Radarbild::Radarbild(std::uint32_t server_ip, std::uint32_t sd, Aufnahme* aufnahme) : RadarAnsicht(nullptr) {
-    // Display flags start false (RadarbildMaler). The autopilot, socket first.
-    Spieler = std::make_unique<Player2>(sd, server_ip);
-    Spieler->AufnahmeSetzen(aufnahme);
+Radarbild::Radarbild(std::uint32_t server_ip, std::uint32_t sd, Aufnahme* aufnahme, Strategie strategie)
+    : RadarAnsicht(nullptr) {
+    // Display flags start false (RadarbildMaler). The autopilot and its link.
+    Spieler = std::make_unique<Player2>(server_ip, strategie);
+    Spieler->Verbinden(sd).AufnahmeSetzen(aufnahme);
     // The calculation thread runs from here on, before the window is shown.
     BerechnungsThread = std::thread([p = Spieler.get()] { p->Spiel3(); });
     ::pthread_setname_np(BerechnungsThread.native_handle(), "berechnung");  // for top -H and /proc

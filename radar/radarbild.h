@@ -15,9 +15,11 @@ class Radarbild : public RadarAnsicht {
     Q_OBJECT
 
 public:
-    // `aufnahme`: the link's recording, handed to the autopilot before its
-    // thread starts; nullptr: none.
-    Radarbild(std::uint32_t server_ip, std::uint32_t sd, Aufnahme* aufnahme = nullptr);
+    // `aufnahme`: the link's recording, handed to the autopilot's link
+    // before its thread starts; nullptr: none. `strategie`: the autopilot's
+    // decisions.
+    Radarbild(std::uint32_t server_ip, std::uint32_t sd, Aufnahme* aufnahme = nullptr,
+              Strategie strategie = Strategie::Standard);
     ~Radarbild() override;
 
     std::unique_ptr<Player2> Spieler;  // the autopilot

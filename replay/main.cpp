@@ -196,7 +196,8 @@ int main(int argc, char** argv) {
     // The decisions the session was played with: VANDOR_STRATEGY, read as
     // vandor reads it; a value that names none is refused like a wrong
     // command line.
-    if (!StrategieAusUmgebung(stderr)) std::exit(2);
+    Strategie strategie = Strategie::Standard;
+    if (!StrategieAusUmgebung(stderr, strategie)) std::exit(2);
     const char* datei = argv[optind];
 
     replay::DateiQuelle q;
@@ -205,6 +206,7 @@ int main(int argc, char** argv) {
     std::string fehler;
     if (!replay::SitzungLesen(q, mitClient ? &client : nullptr, *a, fehler))
         Abbruch(std::string(datei) + ": " + fehler);
+    a->strategie = strategie;
     ClientNennen(*a);
 
     if (pruefen) return Pruefen(*a, q);

@@ -1,6 +1,8 @@
 // The index of passes, and the replay through Player2.
 #include "replay/wiedergabe.h"
 
+#include "harness/durchlauf.h"
+
 #include <arpa/inet.h>
 
 #include <algorithm>
@@ -194,8 +196,7 @@ void Wiedergabe::Neustart() {
     spieler_.reset();
     // No socket: the replay never sends or receives. The server address is
     // the recorded one, as vandor would have been given it.
-    spieler_ = std::make_unique<Player2>(static_cast<std::uint32_t>(-1), htonl(a_.server.adresse));
-    spieler_->Ausgabe = ausgabe != nullptr ? ausgabe : stdout;
+    spieler_ = durchlauf::Spieler(a_.strategie, ausgabe != nullptr ? ausgabe : stdout, htonl(a_.server.adresse));
     spieler_->Zyklus = Player2::ZyklusZustand{};  // as Spiel3 sets it up
     position_ = 0;
     begonnen_ = false;
@@ -218,20 +219,21 @@ bool Wiedergabe::Weiter(Vergleich* v) {
     const Durchlauf& d = a_.durchlaeufe[position_];
     spieler_->Ausgabe = ausgabe != nullptr ? ausgabe : stdout;
     // Steps 1 and 2, then the key packet this pass sends, beside the recorded one.
-    spieler_->DurchlaufBeginnen();
-    if (v) {
-        v->verglichen = true;
-        v->frame = position_;
-        std::memcpy(v->wiedergegeben, &spieler_->Zyklus.Keys, 8);
-        std::memcpy(v->aufgezeichnet, d.keys, 8);
-        v->aufgezeichnetLaenge = d.keyLaenge;
-        v->gleich = d.keyLaenge == 8 && std::memcmp(v->wiedergegeben, v->aufgezeichnet, 8) == 0;
-    }
-    if (!FrameLesen(position_, *frame_)) {
+    const bool ausgewertet = durchlauf::Durchlauf(*spieler_, *frame_, [&](const KeysPacket& keys, FramePacket& f) {
+        if (v) {
+            v->verglichen = true;
+            v->frame = position_;
+            std::memcpy(v->wiedergegeben, &keys, 8);
+            std::memcpy(v->aufgezeichnet, d.keys, 8);
+            v->aufgezeichnetLaenge = d.keyLaenge;
+            v->gleich = d.keyLaenge == 8 && std::memcmp(v->wiedergegeben, v->aufgezeichnet, 8) == 0;
+        }
+        return FrameLesen(position_, f);
+    });
+    if (!ausgewertet) {
         begonnen_ = true;  // the pass waits for a frame the recording does not hold
         return false;
     }
-    spieler_->DurchlaufAuswerten(*frame_);
     ++position_;
     return true;
 }

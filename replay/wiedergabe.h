@@ -59,6 +59,9 @@ struct Sitzung {
     // fresh Player2 on the recorded frames, as a fresh vandor would see them.
     bool mittendrin = false;
     std::uint64_t geliehen = 0;  // passes whose frame was recorded just before their key packet (see .cpp)
+    // The decisions the session was played with: no recording names them,
+    // so the replay's caller sets them (VANDOR_STRATEGY) after reading.
+    Strategie strategie = Strategie::Standard;
 
     // How the recording of the conversation ends.
     enum class Schluss {

@@ -1,14 +1,9 @@
 #include "strategy/wahl.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
 #include "strategy/stark.h"
-
-namespace {
-std::atomic<Strategie> festgelegt{Strategie::Standard};
-}  // namespace
 
 bool StrategieLesen(const char* wert, Strategie& ergebnis) {
     // An empty value counts as unset, as a shell line "VANDOR_STRATEGY= vandor" means.
@@ -25,27 +20,22 @@ bool StrategieLesen(const char* wert, Strategie& ergebnis) {
 
 const char* StrategieName(Strategie s) { return s == Strategie::Stark ? "strong" : "standard"; }
 
-bool StrategieAusUmgebung(std::FILE* fehler) {
+bool StrategieAusUmgebung(std::FILE* fehler, Strategie& gewaehlt) {
     const char* wert = std::getenv("VANDOR_STRATEGY");
-    Strategie s = Strategie::Standard;
-    if (!StrategieLesen(wert, s)) {
+    if (!StrategieLesen(wert, gewaehlt)) {
         std::fprintf(fehler, "Unbekannte Strategie in VANDOR_STRATEGY: '%s' (erlaubt: standard, strong)\n", wert);
         return false;
     }
-    StrategieFestlegen(s);
     return true;
 }
 
-void StrategieMelden(std::FILE* ziel) { std::fprintf(ziel, "Strategie: %s\n", StrategieName(FestgelegteStrategie())); }
-
-void StrategieFestlegen(Strategie s) { festgelegt.store(s); }
-Strategie FestgelegteStrategie() { return festgelegt.load(); }
+void StrategieMelden(std::FILE* ziel, Strategie s) { std::fprintf(ziel, "Strategie: %s\n", StrategieName(s)); }
 
 void StarkeStrategieLoeschen::operator()(StarkeStrategie* s) const { delete s; }
 
 StarkeStrategieZeiger StarkeStrategieNeu() { return StarkeStrategieZeiger(new StarkeStrategie()); }
 
-StarkeStrategieZeiger StrategieFuerNeuenSpieler() {
-    if (FestgelegteStrategie() == Strategie::Stark) return StarkeStrategieNeu();
+StarkeStrategieZeiger StrategieModul(Strategie s) {
+    if (s == Strategie::Stark) return StarkeStrategieNeu();
     return nullptr;
 }

@@ -17,20 +17,16 @@ bool StrategieLesen(const char* wert, Strategie& ergebnis);
 const char* StrategieName(Strategie s);
 
 // Start-up of a program that plays (vandor, and whatever replays its games):
-// reads VANDOR_STRATEGY from the environment and makes it the choice that
-// every Player2 constructed afterwards takes. For a value that names no
-// strategy it writes "Unbekannte Strategie in VANDOR_STRATEGY: '<value>'
-// (erlaubt: standard, strong)" to `fehler` and returns false; the caller ends
-// with status 1.
-bool StrategieAusUmgebung(std::FILE* fehler);
+// reads VANDOR_STRATEGY from the environment into `gewaehlt`, which the
+// program hands to the Player2 it makes. For a value that names no strategy
+// it writes "Unbekannte Strategie in VANDOR_STRATEGY: '<value>' (erlaubt:
+// standard, strong)" to `fehler` and returns false, `gewaehlt` left as it
+// was; the caller ends with status 1.
+bool StrategieAusUmgebung(std::FILE* fehler, Strategie& gewaehlt);
 
 // The line "Strategie: <name>" for the choice made, written once the program
 // has started up and plays with it.
-void StrategieMelden(std::FILE* ziel);
-
-// The process-wide choice that new Player2 objects take (Standard until set).
-void StrategieFestlegen(Strategie s);
-Strategie FestgelegteStrategie();
+void StrategieMelden(std::FILE* ziel, Strategie s);
 
 class StarkeStrategie;
 // Owns a module where its type is not known (Player2's header).
@@ -40,5 +36,6 @@ struct StarkeStrategieLoeschen {
 using StarkeStrategieZeiger = std::unique_ptr<StarkeStrategie, StarkeStrategieLoeschen>;
 StarkeStrategieZeiger StarkeStrategieNeu();
 
-// The module for a new Player2: none (nullptr) for Standard.
-StarkeStrategieZeiger StrategieFuerNeuenSpieler();
+// The module a Player2 made with `s` decides with: none (nullptr) for
+// Standard, whose decisions are Player2's own.
+StarkeStrategieZeiger StrategieModul(Strategie s);

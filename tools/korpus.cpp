@@ -22,8 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "autopilot/player2.h"
-#include "sim/spiel.h"
+#include "harness/partie.h"
 
 namespace {
 
@@ -54,10 +53,8 @@ bool Schreiben(const std::string& pfad, const FramePacket* ring, std::int64_t en
 }
 
 int Aufnehmen(const std::string& verzeichnis, std::uint64_t seed, std::int64_t frames) {
-    auto spiel = std::make_unique<sim::Spiel>(seed);
-    auto spieler = std::make_unique<Player2>(0u, 0u);
-    std::FILE* stumm = std::fopen("/dev/null", "w");
-    if (stumm) spieler->Ausgabe = stumm;
+    durchlauf::Partie partie(seed);
+    const sim::Spiel* spiel = &partie.Spiel();
     std::vector<FramePacket> ring(FOLGE);
 
     Ereignis ereignisse[] = {
@@ -65,17 +62,10 @@ int Aufnehmen(const std::string& verzeichnis, std::uint64_t seed, std::int64_t f
         {"life-lost", 8}, {"hyperspace", 8}, {"game-over", 15},
     };
     int geschrieben = 0;
-    std::uint8_t tasten = 0;
     sim::Statistik vorher = spiel->Bilanz();
     for (std::int64_t n = 0; n < frames; ++n) {
-        spieler->DurchlaufBeginnen();
-        spiel->Schritt(tasten);
-        FramePacket& frame = ring[n % FOLGE];
-        spiel->Zeichnen(frame);
-        frame.frameno = static_cast<std::uint8_t>(spieler->Zyklus.ErwarteteFrameNummer + 1);
-        frame.ping = spieler->Zyklus.Keys.ping;
-        spieler->DurchlaufAuswerten(frame);
-        tasten = spieler->Zyklus.Keys.keys;
+        partie.Durchlauf();
+        ring[n % FOLGE] = partie.Frame();
 
         const sim::Statistik& b = spiel->Bilanz();
         const bool jetzt[] = {
@@ -114,7 +104,6 @@ int Aufnehmen(const std::string& verzeichnis, std::uint64_t seed, std::int64_t f
         }
         if (alle) break;
     }
-    if (stumm) std::fclose(stumm);
     return geschrieben;
 }
 

@@ -31,8 +31,10 @@
 
 #include "aim/heading_table.h"
 #include "autopilot/player2.h"
+#include "harness/durchlauf.h"
 #include "radar/radarbild_maler.h"
 #ifdef VANDOR_MIT_SIM
+#include "harness/partie.h"
 #include "sim/show.h"
 #include "sim/spiel.h"
 #endif
@@ -160,17 +162,13 @@ void Beispielszene(RadarKopie& k, RadarSchalter& schalter) {
 long FramesSpielen(const char* datei, long bis, RadarKopie& k, RadarSchalter& schalter, FramePacket& letzter) {
     std::FILE* f = std::fopen(datei, "rb");
     if (f == nullptr) return -1;
-    auto spieler = std::make_unique<Player2>(0u, 0u);
-    spieler->Ausgabe = stderr;  // the autopilot's diagnostics stay out of the tool's report
+    // The autopilot's diagnostics stay out of the tool's report.
+    auto spieler = durchlauf::Spieler(Strategie::Standard, stderr);
     auto frame = std::make_unique<FramePacket>();
     long n = 0;
     while ((bis < 0 || n < bis) && std::fread(frame.get(), sizeof(FramePacket), 1, f) == 1) {
-        spieler->DurchlaufBeginnen();
-        // Replayed as over a loss-free link: the frame number the pass
-        // expects and the echo of this pass's ping.
-        frame->frameno = static_cast<std::uint8_t>(spieler->Zyklus.ErwarteteFrameNummer + 1);
-        frame->ping = spieler->Zyklus.Keys.ping;
-        spieler->DurchlaufAuswerten(*frame);
+        // Replayed as over a loss-free link.
+        durchlauf::Durchlauf(*spieler, *frame);
         letzter = *frame;
         ++n;
     }
@@ -185,24 +183,12 @@ long FramesSpielen(const char* datei, long bis, RadarKopie& k, RadarSchalter& sc
 // packet: each pass's keys step the model, the frame it then draws is the
 // next pass's. Returns the score reached.
 std::int32_t SimSpielen(long frames, std::uint64_t seed, RadarKopie& k, RadarSchalter& schalter, FramePacket& letzter) {
-    auto spiel = std::make_unique<sim::Spiel>(seed);
-    auto spieler = std::make_unique<Player2>(0u, 0u);
-    spieler->Ausgabe = stderr;
-    auto frame = std::make_unique<FramePacket>();
-    std::uint8_t tasten = 0;
-    for (long n = 0; n < frames; ++n) {
-        spieler->DurchlaufBeginnen();
-        spiel->Schritt(tasten);
-        spiel->Zeichnen(*frame);
-        frame->frameno = static_cast<std::uint8_t>(spieler->Zyklus.ErwarteteFrameNummer + 1);
-        frame->ping = spieler->Zyklus.Keys.ping;
-        spieler->DurchlaufAuswerten(*frame);
-        tasten = spieler->Zyklus.Keys.keys;
-    }
-    letzter = *frame;
-    spieler->KopieLesen(k);
-    schalter = spieler->SchalterLesen();
-    return spiel->Punkte();
+    auto partie = std::make_unique<durchlauf::Partie>(seed, Strategie::Standard, stderr);
+    for (long n = 0; n < frames; ++n) partie->Durchlauf();
+    letzter = partie->Frame();
+    partie->Spieler().KopieLesen(k);
+    schalter = partie->Spieler().SchalterLesen();
+    return partie->Spiel().Punkte();
 }
 
 // The game view of a frame, as vandor-sim --show draws it.

@@ -10,12 +10,11 @@
 
 namespace {
 
-constexpr std::uint32_t KEIN_SOCKET = static_cast<std::uint32_t>(-1);
 constexpr std::int32_t SLOT = 6;
 
 // A ship at (500, 400) and one counted object in SLOT.
 struct DrehFixture {
-    Player2 p{KEIN_SOCKET, 0};
+    Player2 p;
     Mitschrift m;
     DrehFixture(std::int32_t index, std::int32_t x, std::int32_t y, float vx = 0, float vy = 0) {
         p.Ausgabe = m.Datei();
@@ -112,7 +111,7 @@ TEST(Drehung, UnusableSlotWritesTheErrorLineAndTurnsRight) {
 }
 
 TEST(Drehung, FeuerFreigabeAtMostEveryOtherAutomaticPass) {
-    Player2 p(KEIN_SOCKET, 0);
+    Player2 p;
     // The shift that every automatic pass makes before its fire rules.
     auto naechsterDurchlauf = [&p] {
         p.SchussLetztesFrame = p.SchussDiesesFrame;

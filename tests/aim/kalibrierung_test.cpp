@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr std::uint32_t KEIN_SOCKET = static_cast<std::uint32_t>(-1);
 // Ship position for the direction cases; the shot positions below stay in
 // 0..511 and 0..383, where folding leaves coordinates as they are, except
 // where a case says it folds.
@@ -29,7 +28,7 @@ TEST(Kalibrierung, DirectionFromShipToShotGivesIndex) {
         {0, 0, 7},                                                             // at the ship: index stays
     };
     for (const RichtungsFall& f : faelle) {
-        Player2 p(KEIN_SOCKET, 0);
+        Player2 p;
         Mitschrift m;
         p.Ausgabe = m.Datei();
         p.SchiffPositionX = SCHIFF_X;
@@ -103,7 +102,7 @@ TEST(Kalibrierung, PrintedLinesInOrder) {
          "PosDiffY( 0.000000 ) = KaliFeuY( 200 ) - SPosY( 200 )\n"},
     };
     for (const ZeilenFall& f : faelle) {
-        Player2 p(KEIN_SOCKET, 0);
+        Player2 p;
         Mitschrift m;
         p.Ausgabe = m.Datei();
         p.SchiffPositionX = SCHIFF_X;
@@ -161,7 +160,7 @@ TEST(Kalibrierung, CheckWaitsArmsAndEnds) {
     };
     // clang-format on
     for (const CheckFall& f : faelle) {
-        Player2 p(KEIN_SOCKET, 0);
+        Player2 p;
         Mitschrift m;
         p.Ausgabe = m.Datei();
         p.SchiffPositionX = SCHIFF_X;
@@ -201,7 +200,7 @@ TEST(Kalibrierung, CheckWaitsArmsAndEnds) {
 }
 
 TEST(Kalibrierung, EndingCheckStoresTheShotAndPrintsTheMeasurement) {
-    Player2 p(KEIN_SOCKET, 0);
+    Player2 p;
     Mitschrift m;
     p.Ausgabe = m.Datei();
     p.SchiffPositionX = SCHIFF_X;
@@ -231,7 +230,7 @@ TEST(Kalibrierung, EndingCheckStoresTheShotAndPrintsTheMeasurement) {
 TEST(Kalibrierung, WrappedShotIsMeasuredUnfolded) {
     // The shot left the ship to the right and came back in on the left edge:
     // measured as it lies, it is far to the left of the ship.
-    Player2 p(KEIN_SOCKET, 0);
+    Player2 p;
     Mitschrift m;
     p.Ausgabe = m.Datei();
     p.SchiffPositionX = 1000;

@@ -9,12 +9,10 @@
 
 namespace {
 
-constexpr std::uint32_t KEIN_SOCKET = static_cast<std::uint32_t>(-1);
-
 double Rad(const Player2& p, double grad) { return (grad * p.Pi) / 180.0; }
 
 TEST(Richtung, RadianTableEqualsDegreesTimesPiOver180BitForBit) {
-    Player2 p(KEIN_SOCKET, 0);
+    Player2 p;
     EXPECT_EQ(p.Pi, 4.0 * std::atan(1.0));
     for (int i = 0; i < SCHIFF_RICHTUNGEN; ++i)
         EXPECT_EQ(p.SchiffRichtungWinkelRadListe[i], Rad(p, SchiffRichtungWinkelListe[i])) << i;
@@ -40,7 +38,7 @@ TEST(Richtung, FindeSchiffRichtungIndexCases) {
         {"18.43 nearest 18.4", 18.43, 175},
     };
     for (const SuchFall& f : faelle) {
-        Player2 p(KEIN_SOCKET, 0);
+        Player2 p;
         Mitschrift m;
         p.Ausgabe = m.Datei();
         EXPECT_EQ(p.FindeSchiffRichtungIndex(Rad(p, f.grad)), f.index) << f.name;
@@ -48,7 +46,7 @@ TEST(Richtung, FindeSchiffRichtungIndexCases) {
 }
 
 TEST(Richtung, TwoPiAndMinusHalfPiAsPassed) {
-    Player2 p(KEIN_SOCKET, 0);
+    Player2 p;
     Mitschrift m;
     p.Ausgabe = m.Datei();
     EXPECT_EQ(p.FindeSchiffRichtungIndex(2 * p.Pi), 85);
@@ -60,7 +58,7 @@ TEST(Richtung, TwoPiAndMinusHalfPiAsPassed) {
 }
 
 TEST(Richtung, EveryTableEntryFindsItsOwnIndex) {
-    Player2 p(KEIN_SOCKET, 0);
+    Player2 p;
     Mitschrift m;
     p.Ausgabe = m.Datei();
     for (int i = 0; i < SCHIFF_RICHTUNGEN; ++i)
@@ -68,7 +66,7 @@ TEST(Richtung, EveryTableEntryFindsItsOwnIndex) {
 }
 
 TEST(Richtung, EquallyNearEntriesGiveTheLowerIndex) {
-    Player2 p(KEIN_SOCKET, 0);
+    Player2 p;
     Mitschrift m;
     p.Ausgabe = m.Datei();
     // Exactly halfway between 0.0 (index 0) and 0.9 (index 171) in radians.
@@ -92,7 +90,7 @@ TEST(Richtung, SchiffRichtungSetzenAddsTheOffsetInDisplaySense) {
         {500, 300, 32, 463, 336},   // 135 degrees: 500 - 36.77 truncated toward zero
     };
     for (const PunktFall& f : faelle) {
-        Player2 p(KEIN_SOCKET, 0);
+        Player2 p;
         p.SchiffRichtungSetzen(f.x, f.y, f.index);
         EXPECT_EQ(p.SchiffRichtungX, f.erwartetX) << f.index;
         EXPECT_EQ(p.SchiffRichtungY, f.erwartetY) << f.index;

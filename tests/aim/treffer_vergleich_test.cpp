@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr std::uint32_t KEIN_SOCKET = static_cast<std::uint32_t>(-1);
 // A million states take some seconds in an optimised build; unoptimised or
 // sanitised builds, where the plain loop is many times slower, check fewer.
 #if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
@@ -51,7 +50,7 @@ void Leeren(Player2& p) {
 }
 
 TEST(TrefferVergleich, FastEqualsReferenceOnRandomStates) {
-    Player2 p(KEIN_SOCKET, 0);
+    Player2 p;
     std::mt19937 zufall(20240611u);
     auto gleich = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(zufall); };
     auto chance = [&](int prozent) { return gleich(0, 99) < prozent; };
@@ -162,7 +161,7 @@ TEST(TrefferVergleich, FastEqualsReferenceOnRandomStates) {
 // across the hit distance both ways; now and then a slot loses its motion,
 // is held (mark 99) or takes another scale.
 TEST(TrefferVergleich, FastEqualsReferenceBesideThePath) {
-    Player2 p(KEIN_SOCKET, 0);
+    Player2 p;
     std::mt19937 zufall(4711u);
     auto gleich = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(zufall); };
     constexpr int VARIANTEN = 40;
@@ -234,7 +233,7 @@ TEST(TrefferVergleich, FastEqualsReferenceForExtremeMotion) {
                            std::numeric_limits<float>::denorm_min(),
                            1.0f,
                            0.0f};
-    Player2 p(KEIN_SOCKET, 0);
+    Player2 p;
     int faelle = 0;
     for (const float vx : werte)
         for (const float vy : werte)

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr std::uint32_t KEIN_SOCKET = static_cast<std::uint32_t>(-1);
-
 struct PfadFall {
     std::int32_t index;
     std::int32_t x[4], xLetzter;  // entries 0..3 and 69
@@ -26,7 +24,7 @@ TEST(Vorhersage, PathForTheAxesAndDiagonals) {
         {96, {5, 11, 16, 22}, 389, {5, 11, 16, 22}, 389},       // 45
         {32, {-5, -11, -16, -22}, -395, {5, 11, 16, 22}, 389},  // 135
     };
-    Player2 p(KEIN_SOCKET, 0);
+    Player2 p;
     for (const PfadFall& f : faelle) {
         p.SchussZukunftBerechnen(500, 400, f.index);
         for (int k = 0; k < 4; ++k) {
@@ -39,7 +37,7 @@ TEST(Vorhersage, PathForTheAxesAndDiagonals) {
 }
 
 TEST(Vorhersage, EveryEntryIsRewrittenAndTheStartPointDoesNotEnter) {
-    Player2 p(KEIN_SOCKET, 0);
+    Player2 p;
     p.SchussZukunftBerechnen(500, 400, 0);
     p.SchussZukunftBerechnen(10, 700, 128);
     for (int k = 0; k < LEBENSDAUER_SCHUSS; ++k) {
@@ -86,7 +84,7 @@ TEST(Vorhersage, HitTestCases) {
         {"nothing moving", 500, 400, 0, {}, 999},
     };
     for (const TrefferFall& f : faelle) {
-        Player2 p(KEIN_SOCKET, 0);
+        Player2 p;
         p.SchiffPositionX = f.schiffX;
         p.SchiffPositionY = f.schiffY;
         for (const Objekt& o : f.objekte) {
@@ -114,7 +112,7 @@ TEST(Vorhersage, LeadPointIsOneMotionEstimateAhead) {
         {-150.0f, 0, -50, 200}, {0.5f, -0.5f, 100, 199},  // truncated toward zero
     };
     for (const SchnittpunktFall& f : faelle) {
-        Player2 p(KEIN_SOCKET, 0);
+        Player2 p;
         p.Objektspeicher01_X[12] = 100;
         p.Objektspeicher01_Y[12] = 200;
         p.ObjektPPF_X[12] = f.vx;
@@ -126,7 +124,7 @@ TEST(Vorhersage, LeadPointIsOneMotionEstimateAhead) {
 }
 
 TEST(Vorhersage, NearestSaucerShot) {
-    Player2 p(KEIN_SOCKET, 0);
+    Player2 p;
     p.SchiffPositionX = 1000;
     p.SchiffPositionY = 300;
     for (int i = 0; i < MAX_SCHUESSE; ++i) p.SchussSpeicher01_VonSchiff[i] = true;

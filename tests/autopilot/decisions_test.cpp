@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr std::uint32_t KEIN_SOCKET = static_cast<std::uint32_t>(-1);
-
 // Key bits of the packet, with the idle bit 0x40 always set.
 constexpr std::uint8_t LEER = 0x40, HYPER = 0x01, FEUER = 0x02, SCHUB = 0x04, RECHTS = 0x08, LINKS = 0x10;
 
@@ -22,7 +20,7 @@ struct Objekt {
 
 // A ship at (500, 400) under automatic control, calibrated, in pass 1.
 struct Entscheidung {
-    Player2 p{KEIN_SOCKET, 0};
+    Player2 p;
     Mitschrift m;
 
     Entscheidung() {

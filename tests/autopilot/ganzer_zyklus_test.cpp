@@ -23,12 +23,11 @@
 
 #include "aim/heading_table.h"
 #include "autopilot/player2.h"
+#include "harness/durchlauf.h"
 #include "support/frames.h"
 #include "support/mitschrift.h"
 
 namespace {
-
-constexpr std::uint32_t KEIN_SOCKET = static_cast<std::uint32_t>(-1);
 
 // Key bits of the packet, with the idle bit 0x40 always set.
 constexpr std::uint8_t LEER = 0x40, HYPER = 0x01, FEUER = 0x02, SCHUB = 0x04, RECHTS = 0x08, LINKS = 0x10;
@@ -149,7 +148,7 @@ struct Spiel {
 
 // The autopilot and the game side by side.
 struct Szene {
-    Player2 p{KEIN_SOCKET, 0};
+    Player2 p;
     Mitschrift m;
     Spiel spiel;
     std::vector<std::uint8_t> tasten{LEER};               // key byte decided in pass n, at index n
@@ -162,12 +161,13 @@ struct Szene {
     std::uint8_t Durchlauf() {
         spiel.Tasten(p.Zyklus.Keys.keys);
         spiel.Weiter();
-        p.DurchlaufBeginnen();
         FrameBauer f;
-        f.Kopf(static_cast<std::uint8_t>(spiel.frame + VERLORENE_FRAMES), p.Zyklus.Keys.ping);
-        spiel.Zeichnen(f);
-        EXPECT_FALSE(f.Ueberlauf);
-        p.DurchlaufAuswerten(f.p);
+        durchlauf::Durchlauf(p, f.p, [&](const KeysPacket& keys, FramePacket&) {
+            f.Kopf(static_cast<std::uint8_t>(spiel.frame + VERLORENE_FRAMES), keys.ping);
+            spiel.Zeichnen(f);
+            EXPECT_FALSE(f.Ueberlauf);
+            return true;
+        });
         tasten.push_back(p.Zyklus.Keys.keys);
         schiffsSchuesse.push_back(spiel.SchiffsSchuesse());
 

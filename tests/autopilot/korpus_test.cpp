@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "autopilot/player2.h"
+#include "harness/durchlauf.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -41,14 +42,13 @@ TEST(Korpus, SeedsAreCleanFrameSequencesOfRealScenes) {
         char* text = nullptr;
         std::size_t laenge = 0;
         std::FILE* aus = open_memstream(&text, &laenge);
-        Player2 p(static_cast<std::uint32_t>(-1), 0);
+        Player2 p;
         p.Ausgabe = aus;
         bool ufo = false, schiff = false;
         for (std::size_t i = 0; i < frames; ++i) {
             FramePacket f;
             std::memcpy(&f, d.data() + i * sizeof f, sizeof f);
-            p.DurchlaufBeginnen();
-            p.DurchlaufAuswerten(f);
+            durchlauf::DurchlaufWieEmpfangen(p, f);
             ufo = ufo || p.UFODiesesFrame;
             schiff = schiff || p.Zyklus.Game.ship_visible;
             EXPECT_GT(p.ObjektRadarElement, 0) << "frame " << i + 1 << " shows nothing";

@@ -15,7 +15,7 @@ struct Zyklus : ::testing::Test {
     char* puffer = nullptr;
     size_t groesse = 0;
     std::FILE* aus = nullptr;
-    Player2 p{static_cast<std::uint32_t>(-1), 0};
+    Player2 p;
 
     void SetUp() override {
         aus = open_memstream(&puffer, &groesse);
@@ -89,7 +89,7 @@ TEST_F(Zyklus, FrameNumberWraps) {
         {0x10, 0x0F, "Latenz 0. -2 Frames verloren. KEY:%d FRAME:%d\n", 1000},  // backwards
     };
     for (const Fall& f : faelle) {
-        Player2 q{static_cast<std::uint32_t>(-1), 0};
+        Player2 q;
         char* b = nullptr;
         size_t n = 0;
         std::FILE* aus2 = open_memstream(&b, &n);
@@ -133,7 +133,7 @@ TEST_F(Zyklus, PingWrapsAsAnEightBitCounter) {
     p.DurchlaufBeginnen();
     EXPECT_EQ(0x00, p.Zyklus.Keys.ping);
     // Ping 0x80 and its echo compare as -128: no line.
-    Player2 q{static_cast<std::uint32_t>(-1), 0};
+    Player2 q;
     q.Ausgabe = aus;
     q.Zyklus.Keys.ping = 0x7F;
     q.DurchlaufBeginnen();
@@ -155,7 +155,7 @@ TEST_F(Zyklus, ManualRequestsBecomeKeysInTheirOrder) {
         {false, false, true, true, true, 7, 7, 0x47},     {true, false, true, true, true, 7, 6, 0x57},
     };
     for (const Fall& f : faelle) {
-        Player2 q{static_cast<std::uint32_t>(-1), 0};
+        Player2 q;
         q.SteuerungAutomatik = false;
         q.SchiffRichtungIndex = f.indexVorher;
         q.SendeLinks = f.links;

@@ -307,9 +307,10 @@ struct Strecke {
         pfad = TempPfad("strecke" + std::to_string(n));
         if (!server.Binden(adresse, 1979)) return;
         sd = VandorSocket();
-        p = std::make_unique<Player2>(static_cast<std::uint32_t>(sd), ::inet_addr(adresse.c_str()));
-        p->Fehlerausgabe = fehler.Datei();
-        if (aufnehmen && aufnahme.Oeffnen(pfad.c_str())) p->AufnahmeSetzen(&aufnahme);
+        p = std::make_unique<Player2>(::inet_addr(adresse.c_str()));
+        p->Verbinden(static_cast<std::uint32_t>(sd));
+        p->Leitung()->Fehlerausgabe = fehler.Datei();
+        if (aufnehmen && aufnahme.Oeffnen(pfad.c_str())) p->Leitung()->AufnahmeSetzen(&aufnahme);
         // The first key packet tells the server where to answer.
         KeysPacket k;
         p->SendPacket(k);
@@ -358,7 +359,7 @@ TEST(AufnahmeImAustausch, EveryDatagramWithTheAddressesThePeersSee) {
     s.Frame(2);
     ASSERT_TRUE(s.p->ReceivePacket(f));
     EXPECT_EQ(f.frameno, 2);
-    EXPECT_EQ(s.p->FremdeDatagramme, 1u);
+    EXPECT_EQ(s.p->Leitung()->FremdeDatagramme, 1u);
     s.aufnahme.Abschliessen();
 
     const PcapDatei d = PcapLesen(s.pfad);
@@ -404,7 +405,7 @@ TEST(Fremdmeldung, OneLineOnceBeforeTheFirstFrameOnly) {
         s.Frame(2);
         ASSERT_TRUE(s.p->ReceivePacket(f));
         EXPECT_EQ(f.frameno, 2);
-        EXPECT_EQ(s.p->FremdeDatagramme, 4u);
+        EXPECT_EQ(s.p->Leitung()->FremdeDatagramme, 4u);
         EXPECT_EQ(s.fehler.Text(), "Datagramme von " + LoopbackAdresse(212) + ":" + std::to_string(fremd.Port()) +
                                        " werden verworfen: Vandor nimmt Frames nur vom Server " + LoopbackAdresse(202) +
                                        ":1979 an.\n");
@@ -422,7 +423,7 @@ TEST(Fremdmeldung, OneLineOnceBeforeTheFirstFrameOnly) {
         s.Frame(2);
         ASSERT_TRUE(s.p->ReceivePacket(f));
         EXPECT_EQ(f.frameno, 2);
-        EXPECT_EQ(s.p->FremdeDatagramme, 3u);
+        EXPECT_EQ(s.p->Leitung()->FremdeDatagramme, 3u);
         EXPECT_EQ(s.fehler.Text(), "") << "the server has sent a frame: nothing to say";
     }
 }

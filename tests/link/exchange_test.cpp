@@ -20,22 +20,23 @@
 
 namespace {
 
-struct Verbindung {
+struct Strecke {
     Gegenstelle server;
     int sd = -1;
     std::unique_ptr<Player2> p;
-    explicit Verbindung(int n) {
+    explicit Strecke(int n) {
         const std::string adresse = LoopbackAdresse(n);
         if (!server.Binden(adresse, 1979)) return;
         sd = VandorSocket();
-        p = std::make_unique<Player2>(static_cast<std::uint32_t>(sd), ::inet_addr(adresse.c_str()));
+        p = std::make_unique<Player2>(::inet_addr(adresse.c_str()));
+        p->Verbinden(static_cast<std::uint32_t>(sd));
         // The first key packet tells the server where to answer.
         KeysPacket k;
         p->SendPacket(k);
         KeysPacket erhalten;
         server.EmpfangeKeys(erhalten, std::chrono::milliseconds(20000));
     }
-    ~Verbindung() {
+    ~Strecke() {
         p.reset();
         if (sd >= 0) ::close(sd);
     }
@@ -64,7 +65,7 @@ struct Verbindung {
 }  // namespace
 
 TEST(Exchange, SendPacketSendsEightBytesToPort1979) {
-    Verbindung v(11);
+    Strecke v(11);
     ASSERT_TRUE(v.p);
     KeysPacket k;
     k.ping = 5;
@@ -76,7 +77,7 @@ TEST(Exchange, SendPacketSendsEightBytesToPort1979) {
 }
 
 TEST(Exchange, TwoWaitingFramesYieldTheNewer) {
-    Verbindung v(12);
+    Strecke v(12);
     ASSERT_TRUE(v.server.hatAbsender);
     v.Ankommen([&] { v.Frame(7); });
     v.Ankommen([&] { v.Frame(8); });
@@ -86,7 +87,7 @@ TEST(Exchange, TwoWaitingFramesYieldTheNewer) {
 }
 
 TEST(Exchange, ForeignSendersAreDroppedWhateverTheirLength) {
-    Verbindung v(13);
+    Strecke v(13);
     ASSERT_TRUE(v.server.hatAbsender);
     // A second socket on the server's address but another port, and one on
     // another address: neither is the server.
@@ -105,11 +106,11 @@ TEST(Exchange, ForeignSendersAreDroppedWhateverTheirLength) {
     FramePacket f{};
     ASSERT_TRUE(v.p->ReceivePacket(f));
     EXPECT_EQ(3, f.frameno);
-    EXPECT_EQ(11u, v.p->FremdeDatagramme);
+    EXPECT_EQ(11u, v.p->Leitung()->FremdeDatagramme);
 }
 
 TEST(Exchange, StopWakesAWaitingReceive) {
-    Verbindung v(14);
+    Strecke v(14);
     ASSERT_TRUE(v.p);
     bool ergebnis = true;
     std::atomic<pid_t> tid{0};
@@ -136,7 +137,7 @@ TEST_P(WrongLength, FromTheServerEndsTheProcessWithStatus1) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            Verbindung v(laenge == 0 ? 20 : laenge == 1 ? 21 : laenge == 1025 ? 22 : laenge == 1027 ? 23 : 24);
+            Strecke v(laenge == 0 ? 20 : laenge == 1 ? 21 : laenge == 1025 ? 22 : laenge == 1027 ? 23 : 24);
             v.Frame(1, laenge);
             FramePacket f{};
             v.p->ReceivePacket(f);

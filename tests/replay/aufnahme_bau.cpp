@@ -6,8 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "autopilot/player2.h"
-#include "sim/spiel.h"
+#include "harness/partie.h"
 #include "support/mitschrift.h"
 
 namespace {
@@ -131,40 +130,37 @@ Bytes FrameBytes(std::uint8_t frameno, std::uint8_t ping, std::uint8_t fuellung)
 }
 
 bool SpielAufnehmen(const std::string& pfad, long n, std::uint64_t seed, const replay::Endpunkt& client,
-                    const replay::Endpunkt& server, std::string& stdoutText, long manuellAb) {
-    auto spiel = std::make_unique<sim::Spiel>(seed);
-    auto spieler = std::make_unique<Player2>(static_cast<std::uint32_t>(-1), 0u);
+                    const replay::Endpunkt& server, std::string& stdoutText, long manuellAb, Strategie strategie) {
     Mitschrift mit;
-    spieler->Ausgabe = mit.Datei();
-    auto frame = std::make_unique<FramePacket>();
+    durchlauf::Partie partie(seed, strategie, mit.Datei());
+    Player2& spieler = partie.Spieler();
     std::vector<Paket> pakete;
     pakete.reserve(static_cast<std::size_t>(2 * n + 1));
     std::int64_t zeit = 1700000000LL * 1000000;
-    std::uint8_t nummer = 0;
-    for (long i = 0; i < n; ++i) {
-        spieler->DurchlaufBeginnen();
+    const auto keysAufnehmen = [&](const KeysPacket& keys, std::int64_t wann) {
         Bytes k(8);
-        std::memcpy(k.data(), &spieler->Zyklus.Keys, 8);
-        pakete.push_back({zeit += 20, MitLink(DLT_RAW, Ipv4Udp(client, server, k)), 0});
-        // The server steps its game with these keys and sends the frame.
-        spiel->Schritt(spieler->Zyklus.Keys.keys);
-        spiel->Zeichnen(*frame);
-        frame->frameno = ++nummer;
-        frame->ping = spieler->Zyklus.Keys.ping;
-        Bytes f(reinterpret_cast<const std::uint8_t*>(frame.get()),
-                reinterpret_cast<const std::uint8_t*>(frame.get()) + sizeof(FramePacket));
-        pakete.push_back({zeit += 30, MitLink(DLT_RAW, Ipv4Udp(server, client, f)), 0});
-        if (manuellAb >= 0 && i + 1 >= manuellAb) {
-            spieler->SteuerungAutomatik = false;
-            spieler->SendeLinks = true;
-        }
-        spieler->DurchlaufAuswerten(*frame);
+        std::memcpy(k.data(), &keys, 8);
+        pakete.push_back({wann, MitLink(DLT_RAW, Ipv4Udp(client, server, k)), 0});
+    };
+    for (long i = 0; i < n; ++i) {
+        // The server steps its game with the pass's keys and sends the frame.
+        partie.Durchlauf(0, [&](const FramePacket& frame) {
+            keysAufnehmen(spieler.Zyklus.Keys, zeit += 20);
+            Bytes f(reinterpret_cast<const std::uint8_t*>(&frame),
+                    reinterpret_cast<const std::uint8_t*>(&frame) + sizeof(FramePacket));
+            pakete.push_back({zeit += 30, MitLink(DLT_RAW, Ipv4Udp(server, client, f)), 0});
+            if (manuellAb >= 0 && i + 1 >= manuellAb) {
+                spieler.SteuerungAutomatik = false;
+                spieler.SendeLinks = true;
+            }
+        });
     }
     // The key packet of the last pass; vandor then waits for a frame.
-    spieler->DurchlaufBeginnen();
-    Bytes k(8);
-    std::memcpy(k.data(), &spieler->Zyklus.Keys, 8);
-    pakete.push_back({zeit + 20, MitLink(DLT_RAW, Ipv4Udp(client, server, k)), 0});
+    FramePacket keiner{};
+    durchlauf::Durchlauf(spieler, keiner, [&](const KeysPacket& keys, FramePacket&) {
+        keysAufnehmen(keys, zeit + 20);
+        return false;
+    });
     stdoutText = mit.Text();
     return PcapSchreiben(pfad, DLT_RAW, pakete);
 }

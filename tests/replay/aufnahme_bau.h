@@ -10,6 +10,7 @@
 
 #include "link/packets.h"
 #include "replay/pcap_leser.h"
+#include "strategy/wahl.h"
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -40,7 +41,9 @@ Bytes FrameBytes(std::uint8_t frameno, std::uint8_t ping, std::uint8_t fuellung 
 // the autopilot printed.
 // manuellAb >= 0: from that pass on the user has switched to manual control
 // (M) and holds turn left (Q), as the radar window would pass it on.
+// strategie: the decisions the autopilot plays with.
 bool SpielAufnehmen(const std::string& pfad, long n, std::uint64_t seed, const replay::Endpunkt& client,
-                    const replay::Endpunkt& server, std::string& stdoutText, long manuellAb = -1);
+                    const replay::Endpunkt& server, std::string& stdoutText, long manuellAb = -1,
+                    Strategie strategie = Strategie::Standard);
 
 std::string TempDatei(const std::string& name);  // a path under /tmp for this test process

@@ -78,10 +78,8 @@ TEST_F(Pruefen, ARecordedGameReplaysWithoutDifferenceAndTheSameStandardOutput) {
 TEST(PruefenStrategie, AStrongGameChecksWithTheStrongDecisionsOnly) {
     const std::string pfad = TempDatei("stark.pcap");
     std::string aus;
-    StrategieFestlegen(Strategie::Stark);  // the Player2 of the recording plays strong
-    const bool aufgenommen = SpielAufnehmen(pfad, 1500, 7, CLIENT, SERVER, aus);
-    StrategieFestlegen(Strategie::Standard);
-    ASSERT_TRUE(aufgenommen);
+    // The Player2 of the recording plays strong.
+    ASSERT_TRUE(SpielAufnehmen(pfad, 1500, 7, CLIENT, SERVER, aus, -1, Strategie::Stark));
     const Lauf stark = Replay({"--check", pfad}, {"VANDOR_STRATEGY=strong"});
     EXPECT_EQ(0, stark.status) << stark.fehler;
     EXPECT_EQ(aus, stark.aus);

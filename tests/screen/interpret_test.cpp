@@ -13,7 +13,7 @@
 namespace {
 
 struct Interpret : ::testing::Test {
-    std::unique_ptr<Player2> p = std::make_unique<Player2>(static_cast<std::uint32_t>(-1), 0);
+    std::unique_ptr<Player2> p = std::make_unique<Player2>();
     GameStatus g;
 
     void Lies(const FrameBauer& f) { p->InterpretScreen(f.p, g); }
@@ -70,7 +70,7 @@ TEST_F(Interpret, FrameTest) {
     for (const Fall fall : {Fall{0xE0, true}, Fall{0xE2, true}, Fall{0xE1, false}, Fall{0xE3, false}, Fall{0x00, false},
                             Fall{0xA0, false}, Fall{0x60, false}}) {
         SCOPED_TRACE(fall.high);
-        p = std::make_unique<Player2>(static_cast<std::uint32_t>(-1), 0);
+        p = std::make_unique<Player2>();
         p->UFODiesesFrame = true;  // the previous frame had a saucer
         p->ObjektRadarElement = 7;
         p->Objektspeicher00Zaehler = 3;
@@ -132,7 +132,7 @@ TEST_F(Interpret, ShotByIntensityForEveryLongVectorOpcode) {
     faelle.push_back({6, 15, 0, -1, false});
     for (const Fall& fall : faelle) {
         SCOPED_TRACE("opcode " + std::to_string(fall.opcode) + " intensity " + std::to_string(fall.helligkeit));
-        p = std::make_unique<Player2>(static_cast<std::uint32_t>(-1), 0);
+        p = std::make_unique<Player2>();
         FrameBauer f;
         f.Position(321, 456, 3).Vektor(fall.dx, fall.dy, fall.helligkeit, fall.opcode).Ende();
         Lies(f);
@@ -177,7 +177,7 @@ TEST_F(Interpret, ShipPairing) {
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.name);
-        p = std::make_unique<Player2>(static_cast<std::uint32_t>(-1), 0);
+        p = std::make_unique<Player2>();
         p->SchiffPositionX = -1;
         p->SchiffPositionY = -1;
         FrameBauer f;
@@ -345,7 +345,7 @@ TEST_F(Interpret, CalibrationShotHandOver) {
     for (const Fall fall :
          {Fall{true, true, true}, Fall{true, false, false}, Fall{false, true, false}, Fall{false, false, false}}) {
         SCOPED_TRACE(std::to_string(fall.kalibrieren) + std::to_string(fall.brauche));
-        p = std::make_unique<Player2>(static_cast<std::uint32_t>(-1), 0);
+        p = std::make_unique<Player2>();
         p->SchiffRichtungKalibrieren = fall.kalibrieren;
         p->SchiffRichtungBraucheKalibrierfeuer = fall.brauche;
         p->SchiffRichtungKalibrierfeuerX = -5;
@@ -390,7 +390,7 @@ TEST_F(Interpret, EveryPictureAddress) {
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.adresse);
-        p = std::make_unique<Player2>(static_cast<std::uint32_t>(-1), 0);
+        p = std::make_unique<Player2>();
         FrameBauer f;
         f.Position(123, 456, 3).Bild(fall.adresse).Ende();
         Lies(f);
@@ -530,7 +530,7 @@ TEST_F(Interpret, FullTablesDropTheSurplus) {
     {
         // 53 asteroids and a placeholder fill generation 00; the saucer after
         // them is still seen, but gets no cell and no list number.
-        p = std::make_unique<Player2>(static_cast<std::uint32_t>(-1), 0);
+        p = std::make_unique<Player2>();
         FrameBauer f;
         f.Position(1, 2, 0);
         for (int i = 0; i < 53; ++i) f.Bild(vram::bild::ASTEROID[0]);
@@ -546,7 +546,7 @@ TEST_F(Interpret, FullTablesDropTheSurplus) {
     }
     {
         // 12 shots: GameStatus keeps 10, generation 00 keeps 6, cell 6 empty.
-        p = std::make_unique<Player2>(static_cast<std::uint32_t>(-1), 0);
+        p = std::make_unique<Player2>();
         FrameBauer f;
         for (int i = 0; i < 12; ++i) f.Schuss(10 * i, 20 * i);
         f.Ende();
@@ -565,7 +565,7 @@ TEST_F(Interpret, FullTablesDropTheSurplus) {
     {
         // 250 characters and an end: the radar list keeps 200, the end entry
         // among the dropped; nothing behind the list is touched.
-        p = std::make_unique<Player2>(static_cast<std::uint32_t>(-1), 0);
+        p = std::make_unique<Player2>();
         FrameBauer f;
         f.Position(1, 2, 5);
         for (int i = 0; i < 250; ++i) f.Bild(vram::bild::ZEICHEN[i % 36]);

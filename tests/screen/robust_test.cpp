@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "autopilot/player2.h"
+#include "harness/durchlauf.h"
 #include "support/frames.h"
 
 namespace {
@@ -65,7 +66,7 @@ void Woerter(FramePacket& f, int von, const std::function<std::uint16_t(int)>& w
 }
 
 TEST(Robust, RandomAndAdversarialFramesThroughWholePasses) {
-    auto p = std::make_unique<Player2>(static_cast<std::uint32_t>(-1), 0);
+    auto p = std::make_unique<Player2>();
     std::FILE* stumm = std::fopen("/dev/null", "w");
     ASSERT_NE(stumm, nullptr);
     p->Ausgabe = stumm;
@@ -92,8 +93,7 @@ TEST(Robust, RandomAndAdversarialFramesThroughWholePasses) {
 
     int n = 0;
     const auto durchlauf = [&](const FramePacket& f) {
-        p->DurchlaufBeginnen();
-        p->DurchlaufAuswerten(f);
+        durchlauf::DurchlaufWieEmpfangen(*p, f);
         ++n;
     };
 

@@ -23,7 +23,7 @@ int ZiffernCode(char c) { return c == '0' ? 24 : 37 + (c - '1'); }
 }  // namespace
 
 TEST(SimFrameGelesen, InterpreterFindetWasGezeichnetWurde) {
-    auto p = std::make_unique<Player2>(0u, 0u);
+    auto p = std::make_unique<Player2>();
     sim::Spiel spiel(2024);
     GameStatus game;
     FramePacket f{};

@@ -9,8 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "autopilot/player2.h"
-#include "sim/spiel.h"
+#include "harness/partie.h"
 
 namespace {
 
@@ -26,27 +25,16 @@ long ErsteAbweichung(const RadarKopie& a, const RadarKopie& b) {
 }  // namespace
 
 TEST(RadarKopie, CopyEqualsTheStateThePassesWrote) {
-    auto spiel = std::make_unique<sim::Spiel>(5);
-    auto p = std::make_unique<Player2>(static_cast<std::uint32_t>(-1), 0u);
-    std::FILE* nichts = std::fopen("/dev/null", "w");
-    ASSERT_NE(nichts, nullptr);
-    p->Ausgabe = nichts;
-    auto frame = std::make_unique<FramePacket>();
+    auto partie = std::make_unique<durchlauf::Partie>(5);
+    Player2* p = &partie->Spieler();
     auto k = std::make_unique<RadarKopie>();
 
     // What the compared copies held, so that the comparison is not one of
     // empty structs.
     int mitSchiff = 0, mitObjekten = 0, mitSchuessen = 0, mitBahn = 0, mitZiel = 0;
-    std::uint8_t tasten = 0;
     for (int n = 1; n <= 3000; ++n) {
         // Lockstep, as vandor-sim plays it: this pass's keys step the game.
-        p->DurchlaufBeginnen();
-        spiel->Schritt(tasten);
-        spiel->Zeichnen(*frame);
-        frame->frameno = static_cast<std::uint8_t>(p->Zyklus.ErwarteteFrameNummer + 1);
-        frame->ping = p->Zyklus.Keys.ping;
-        p->DurchlaufAuswerten(*frame);
-        tasten = p->Zyklus.Keys.keys;
+        partie->Durchlauf();
         if (n % 97 != 0) continue;
 
         p->KopieLesen(*k);
@@ -62,7 +50,6 @@ TEST(RadarKopie, CopyEqualsTheStateThePassesWrote) {
         mitBahn += bahn;
         mitZiel += k->ZielObjektID >= 1 && k->ZielObjektID <= HOECHSTE_ZIELNUMMER;
     }
-    std::fclose(nichts);
     EXPECT_GT(mitSchiff, 10);
     EXPECT_GT(mitObjekten, 10);
     EXPECT_GT(mitSchuessen, 5);

@@ -16,9 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "autopilot/player2.h"
-#include "sim/spiel.h"
-#include "strategy/stark.h"
+#include "harness/partie.h"
 #include "support/mitschrift.h"
 
 namespace {
@@ -42,27 +40,13 @@ struct Fnv {
 // the diagnostic output; `text` (if given) receives that output.
 std::uint64_t Spielen(std::uint64_t seed, Strategie strategie, std::string* text = nullptr) {
     Mitschrift ausgabe;
-    auto p = std::make_unique<Player2>(static_cast<std::uint32_t>(-1), 0u);
-    p->Ausgabe = ausgabe.Datei();
-    if (strategie == Strategie::Stark) p->Strategie = StarkeStrategieNeu();
-    auto spiel = std::make_unique<sim::Spiel>(seed);
+    durchlauf::Partie partie(seed, strategie, ausgabe.Datei());
     Fnv h;
-    FramePacket frame{};
-    std::uint8_t tasten = 0;
     for (int n = 1; n <= PAESSE; ++n) {
-        p->DurchlaufBeginnen();
-        h.Dazu(&p->Zyklus.Keys, sizeof p->Zyklus.Keys);  // the packet this pass sends
-        std::int32_t verloren = 0;
-        if (n % GAP_ABSTAND == 0) {
-            for (int k = 0; k < LUECKE; ++k) spiel->Schritt(tasten);
-            verloren = LUECKE;
-        }
-        spiel->Schritt(tasten);
-        spiel->Zeichnen(frame);
-        frame.frameno = static_cast<std::uint8_t>(p->Zyklus.ErwarteteFrameNummer + 1 + verloren);
-        frame.ping = p->Zyklus.Keys.ping;
-        p->DurchlaufAuswerten(frame);
-        tasten = p->Zyklus.Keys.keys;
+        partie.Durchlauf(n % GAP_ABSTAND == 0 ? LUECKE : 0, [&](const FramePacket&) {
+            const KeysPacket& gesendet = partie.Spieler().Zyklus.Keys;  // the packet this pass sent
+            h.Dazu(&gesendet, sizeof gesendet);
+        });
     }
     const std::string aus = ausgabe.Text();
     h.Dazu(aus.data(), aus.size());
@@ -77,6 +61,8 @@ struct Fall {
 };
 
 // The checked-in values. Update one when a change of the play is intended.
+// One case a line, as the mismatch message prints it.
+// clang-format off
 constexpr Fall FAELLE[] = {
     {1, Strategie::Standard, 0xb23fab760f157848ull},
     {7, Strategie::Standard, 0x83af841c492020e4ull},
@@ -85,6 +71,7 @@ constexpr Fall FAELLE[] = {
     {7, Strategie::Stark, 0x98638b983f1e4b8dull},
     {1979, Strategie::Stark, 0x5ac857e89833b4e5ull},
 };
+// clang-format on
 
 TEST(Determinismus, KeyPacketsAndOutputHashAsCheckedIn) {
     for (const Fall& f : FAELLE) {

@@ -1,7 +1,7 @@
 // The strong decisions in a closed loop with the simulator's game model, in
-// this process: each pass decodes the model's frame and its keys drive the
-// model's next frame, as in a lockstep game. The model's state is read here
-// only to judge the decisions, never by them.
+// this process, in the server's order (durchlauf::Partie): each pass's keys
+// step the model, whose next frame the pass decodes, as in a lockstep game.
+// The model's state is read here only to judge the decisions, never by them.
 //
 // This program counts every allocation (support/allokationen), so that a whole
 // pass with the strong decisions can be shown to allocate nothing.
@@ -13,42 +13,33 @@
 #include <memory>
 #include <new>
 
-#include "autopilot/player2.h"
+#include "harness/partie.h"
 #include "support/allokationen.h"
-#include "sim/spiel.h"
-#include "strategy/stark.h"
 
 namespace {
 
-constexpr std::uint32_t KEIN_SOCKET = static_cast<std::uint32_t>(-1);
-
 // Vandor with the strong decisions and the game model, frame by frame.
 struct Schleife {
-    std::unique_ptr<Player2> p;
-    std::unique_ptr<sim::Spiel> spiel;
-    FramePacket frame{};
-    std::FILE* stumm = nullptr;
+    durchlauf::Partie partie;
+    Player2* p;
+    sim::Spiel* spiel;
+    std::unique_ptr<sim::Spiel> danach;
 
-    explicit Schleife(std::uint64_t seed, bool stark = true)
-        : p(std::make_unique<Player2>(KEIN_SOCKET, 0)), spiel(std::make_unique<sim::Spiel>(seed)) {
-        stumm = std::fopen("/dev/null", "w");
-        p->Ausgabe = stumm;
-        if (stark) p->Strategie = StarkeStrategieNeu();
-    }
-    ~Schleife() {
-        if (stumm) std::fclose(stumm);
-    }
-    // One pass on the model's current frame; its keys make the next frame.
-    void Frame() {
-        p->DurchlaufBeginnen();
-        spiel->Zeichnen(frame);
-        // The analyzer follows the counting operator new (malloc) and loses the
-        // unique_ptr that owns the game model: no leak.
-        // NOLINTNEXTLINE(clang-analyzer-unix.Malloc)
-        frame.frameno = static_cast<std::uint8_t>(p->Zyklus.ErwarteteFrameNummer + 1);
-        frame.ping = p->Zyklus.Keys.ping;
-        p->DurchlaufAuswerten(frame);
-        spiel->Schritt(p->Zyklus.Keys.keys);
+    explicit Schleife(std::uint64_t seed)
+        : partie(seed, Strategie::Stark),
+          p(&partie.Spieler()),
+          spiel(&partie.Spiel()),
+          danach(std::make_unique<sim::Spiel>(*spiel)) {}
+    // One pass: the keys of the pass before step the model, the pass
+    // decodes the frame it draws.
+    void Frame() { partie.Durchlauf(); }
+    // The model as the keys of the last pass leave it: the state the
+    // autopilot's counted heading already stands for. A copy steps, so the
+    // game itself goes on only with the next pass.
+    const sim::Spiel& Danach() {
+        *danach = *spiel;
+        danach->Schritt(p->Zyklus.Keys.keys);
+        return *danach;
     }
 };
 
@@ -73,15 +64,16 @@ TEST(StarkSpiel, WholePassesAllocateNothing) {
 
 // The heading stays right: the calibration at the start anchors it, and in
 // every later pass with the ship on screen the counted index is the model's
-// rotation state.
+// rotation state once the pass's keys have turned it.
 TEST(StarkSpiel, HeadingIsCalibratedAndFollowsTheShip) {
     Schleife s(11);
     int kalibriert = 0, gleich = 0, verschieden = 0;
     for (int n = 0; n < 6000; ++n) {
         s.Frame();
         if (!s.p->SchiffRichtungKalibrieren) ++kalibriert;
-        if (s.p->SchiffRichtungKalibrieren || !s.spiel->SchiffDa()) continue;
-        if (s.p->SchiffRichtungIndex == s.spiel->Richtung())
+        const sim::Spiel& danach = s.Danach();
+        if (s.p->SchiffRichtungKalibrieren || !danach.SchiffDa()) continue;
+        if (s.p->SchiffRichtungIndex == danach.Richtung())
             ++gleich;
         else
             ++verschieden;
@@ -99,16 +91,10 @@ TEST(StarkSpiel, LostFramesAskForANewCalibration) {
     Schleife s(12);
     for (int n = 0; n < 600; ++n) s.Frame();
     ASSERT_FALSE(s.p->SchiffRichtungKalibrieren);
-    ASSERT_EQ(s.p->SchiffRichtungIndex, s.spiel->Richtung());
+    ASSERT_EQ(s.p->SchiffRichtungIndex, s.Danach().Richtung());
     // Five frames never arrive; the index is off as if turn keys were lost.
-    for (int n = 0; n < 5; ++n) s.spiel->Schritt(0);
     s.p->SchiffRichtungIndex = (s.p->SchiffRichtungIndex + 3) % SCHIFF_RICHTUNGEN;
-    s.p->DurchlaufBeginnen();
-    s.spiel->Zeichnen(s.frame);
-    s.frame.frameno = static_cast<std::uint8_t>(s.p->Zyklus.ErwarteteFrameNummer + 1 + 5);
-    s.frame.ping = s.p->Zyklus.Keys.ping;
-    s.p->DurchlaufAuswerten(s.frame);
-    s.spiel->Schritt(s.p->Zyklus.Keys.keys);
+    s.partie.Durchlauf(5);
     EXPECT_EQ(s.p->Zyklus.VerloreneFrames, 5);
     for (int n = 0; n < 100 && s.spiel->SchiffDa() && !s.p->SchiffRichtungKalibrieren; ++n) s.Frame();
     ASSERT_TRUE(s.p->SchiffRichtungKalibrieren) << "no calibration after lost frames";
@@ -116,7 +102,7 @@ TEST(StarkSpiel, LostFramesAskForANewCalibration) {
     ASSERT_FALSE(s.p->SchiffRichtungKalibrieren);
     EXPECT_EQ(s.p->Zyklus.VerloreneFrames, 0);
     for (int n = 0; n < 300 && !s.spiel->SchiffDa(); ++n) s.Frame();
-    EXPECT_EQ(s.p->SchiffRichtungIndex, s.spiel->Richtung());
+    EXPECT_EQ(s.p->SchiffRichtungIndex, s.Danach().Richtung());
 }
 
 // A large asteroid comes at the ship from behind while the heading is still

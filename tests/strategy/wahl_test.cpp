@@ -1,9 +1,13 @@
 // Reading VANDOR_STRATEGY: which values choose which decisions.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "harness/partie.h"
 #include "strategy/wahl.h"
+#include "support/mitschrift.h"
 
 namespace {
 
@@ -35,13 +39,68 @@ TEST(Wahl, NamesAsTheVariableSpellsThem) {
     EXPECT_STREQ(StrategieName(Strategie::Stark), "strong");
 }
 
-TEST(Wahl, NewPlayersTakeTheChosenModule) {
-    EXPECT_EQ(FestgelegteStrategie(), Strategie::Standard) << "nothing chosen: the automatic decisions";
-    EXPECT_EQ(StrategieFuerNeuenSpieler(), nullptr);
-    StrategieFestlegen(Strategie::Stark);
-    EXPECT_NE(StrategieFuerNeuenSpieler(), nullptr);
-    StrategieFestlegen(Strategie::Standard);
-    EXPECT_EQ(StrategieFuerNeuenSpieler(), nullptr);
+TEST(Wahl, ModuleOfEachChoice) {
+    EXPECT_EQ(StrategieModul(Strategie::Standard), nullptr) << "the automatic decisions are Player2's own";
+    EXPECT_NE(StrategieModul(Strategie::Stark), nullptr);
+}
+
+// The variable read at start: the choice comes back to the caller, a refused
+// value leaves it alone and says why on the stream given.
+TEST(Wahl, FromTheEnvironment) {
+    struct Fall {
+        const char* wert;  // nullptr: unset
+        bool gueltig;
+        Strategie erwartet;
+        const char* fehler;
+    };
+    const Fall faelle[] = {
+        {nullptr, true, Strategie::Standard, ""},
+        {"strong", true, Strategie::Stark, ""},
+        {"standard", true, Strategie::Standard, ""},
+        {"weak", false, Strategie::Stark,
+         "Unbekannte Strategie in VANDOR_STRATEGY: 'weak' (erlaubt: standard, strong)\n"},
+    };
+    for (const Fall& f : faelle) {
+        if (f.wert)
+            ::setenv("VANDOR_STRATEGY", f.wert, 1);
+        else
+            ::unsetenv("VANDOR_STRATEGY");
+        Mitschrift fehler;
+        Strategie s =
+            f.gueltig ? (f.erwartet == Strategie::Stark ? Strategie::Standard : Strategie::Stark) : Strategie::Stark;
+        EXPECT_EQ(StrategieAusUmgebung(fehler.Datei(), s), f.gueltig) << (f.wert ? f.wert : "unset");
+        EXPECT_EQ(s, f.erwartet) << (f.wert ? f.wert : "unset");
+        EXPECT_EQ(fehler.Text(), f.fehler);
+    }
+    ::unsetenv("VANDOR_STRATEGY");
+}
+
+// The choice belongs to the Player2 that was made with it: two autopilots
+// with different decisions, passes taken in turn, each play exactly as they
+// play alone. A choice shared by the process would mix them up.
+TEST(Wahl, EachPlayerKeepsItsOwnChoice) {
+    constexpr int PAESSE = 1500;
+    const auto allein = [](Strategie s) {
+        durchlauf::Partie partie(5, s);
+        std::vector<std::uint8_t> keys;
+        for (int n = 0; n < PAESSE; ++n) {
+            partie.Durchlauf();
+            keys.push_back(partie.Spieler().Zyklus.Keys.keys);
+        }
+        return keys;
+    };
+    const std::vector<std::uint8_t> standard = allein(Strategie::Standard), stark = allein(Strategie::Stark);
+    ASSERT_NE(standard, stark) << "the two decisions must differ on this game for the test to see anything";
+    durchlauf::Partie a(5, Strategie::Standard), b(5, Strategie::Stark);
+    std::vector<std::uint8_t> ka, kb;
+    for (int n = 0; n < PAESSE; ++n) {
+        a.Durchlauf();
+        b.Durchlauf();
+        ka.push_back(a.Spieler().Zyklus.Keys.keys);
+        kb.push_back(b.Spieler().Zyklus.Keys.keys);
+    }
+    EXPECT_EQ(ka, standard);
+    EXPECT_EQ(kb, stark);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "autopilot/player2.h"
+#include "harness/durchlauf.h"
 #include "support/allokationen.h"
 #include "link/aufnahme.h"
 #include "support/frames.h"
@@ -30,7 +31,7 @@ TEST(Allokation, CounterSeesAnAllocation) {
 }
 
 TEST(Allokation, WholePassesAllocateNothing) {
-    auto p = std::make_unique<Player2>(static_cast<std::uint32_t>(-1), 0);
+    auto p = std::make_unique<Player2>();
     // The diagnostic lines (calibration, turn choice) go nowhere; the
     // stream's buffer is set up before counting.
     std::FILE* nichts = std::fopen("/dev/null", "w");
@@ -61,18 +62,18 @@ TEST(Allokation, WholePassesAllocateNothing) {
     int entschieden = 0;  // passes whose hit test ran
     int geschossen = 0;   // passes that fired
     int gedreht = 0;      // passes that turned
+    FramePacket frame{};
     const long vorher = AllokationenBisher();
     for (int n = 0; n < DURCHLAEUFE; ++n) {
         const FrameBauer& f = *frames[static_cast<std::size_t>(n) % frames.size()];
-        p->DurchlaufBeginnen();
-        FramePacket frame = f.p;
-        if (n % 500 != 7) {
-            // A clean link, except for a lost frame now and then (a latency line).
-            frame.frameno = static_cast<std::uint8_t>(p->Zyklus.ErwarteteFrameNummer + 1);
-            frame.ping = p->Zyklus.Keys.ping;
-        }
         p->ZielObjektID = -1;
-        p->DurchlaufAuswerten(frame);
+        durchlauf::Durchlauf(*p, frame, [&](const KeysPacket&, FramePacket& empfangen) {
+            empfangen = f.p;
+            // A clean link, except for a frame now and then that comes as the
+            // builder numbered it (a latency line).
+            if (n % 500 != 7) durchlauf::Stempeln(*p, empfangen);
+            return true;
+        });
         gezaehlt += p->Objektspeicher01Anzahl;
         entschieden += p->ZielObjektID != -1;
         geschossen += (p->Zyklus.Keys.keys & 0x02) != 0;  // the fire bit
@@ -106,13 +107,14 @@ TEST(Allokation, WholePassesWithTheLinkRecordedAllocateNothing) {
     ASSERT_TRUE(server.Binden(adresse, 1979));
     ASSERT_TRUE(fremd.Binden(LoopbackAdresse(215), 0));
     const int sd = VandorSocket();
-    auto p = std::make_unique<Player2>(static_cast<std::uint32_t>(sd), ::inet_addr(adresse.c_str()));
+    auto p = std::make_unique<Player2>(::inet_addr(adresse.c_str()));
+    p->Verbinden(static_cast<std::uint32_t>(sd));
     std::FILE* nichts = std::fopen("/dev/null", "w");
     p->Ausgabe = nichts;
     const std::string pfad = "/tmp/vandor-allokation-" + std::to_string(::getpid()) + ".pcap";
     Aufnahme aufnahme("test");
     ASSERT_TRUE(aufnahme.Oeffnen(pfad.c_str()));
-    p->AufnahmeSetzen(&aufnahme);
+    p->Leitung()->AufnahmeSetzen(&aufnahme);
 
     std::vector<std::unique_ptr<FrameBauer>> frames;
     for (int k = 0; k < 6; ++k) {
@@ -152,7 +154,7 @@ TEST(Allokation, WholePassesWithTheLinkRecordedAllocateNothing) {
     EXPECT_EQ(gezaehlt, 0) << "allocations in " << PAESSE << " recorded passes";
     EXPECT_EQ(aufnahme.Datagramme(), static_cast<std::uint64_t>(2 * PAESSE + fremde));
     EXPECT_TRUE(aufnahme.Aktiv());
-    EXPECT_EQ(p->FremdeDatagramme, static_cast<std::uint64_t>(fremde));
+    EXPECT_EQ(p->Leitung()->FremdeDatagramme, static_cast<std::uint64_t>(fremde));
     EXPECT_GT(p->Objektspeicher01Anzahl, 5) << "the frames were decoded";
     aufnahme.Abschliessen();
     std::remove(pfad.c_str());

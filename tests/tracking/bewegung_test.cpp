@@ -11,7 +11,7 @@
 namespace {
 
 struct Bewegung : ::testing::Test {
-    std::unique_ptr<Player2> p = std::make_unique<Player2>(static_cast<std::uint32_t>(-1), 0);
+    std::unique_ptr<Player2> p = std::make_unique<Player2>();
 
     // One frame with one object at (x, y), through the tracking step.
     void Frame(std::int32_t x, std::int32_t y) {

@@ -17,7 +17,7 @@ struct Eintrag {
 };
 
 struct Objektspeicher : ::testing::Test {
-    std::unique_ptr<Player2> p = std::make_unique<Player2>(static_cast<std::uint32_t>(-1), 0);
+    std::unique_ptr<Player2> p = std::make_unique<Player2>();
 
     // Generation 00 as the interpreter leaves it: cells in drawing order, the
     // count of list numbers (placeholders take none).
@@ -136,7 +136,7 @@ TEST_F(Objektspeicher, PlaceholderMeetingAHeldSlotKeepsItWithoutPosition) {
 TEST_F(Objektspeicher, NoSurplusLeavesEmptyAndHeldSlotsEmpty) {
     for (const std::int32_t vorher : {0, 99}) {
         SCOPED_TRACE(vorher);
-        p = std::make_unique<Player2>(static_cast<std::uint32_t>(-1), 0);
+        p = std::make_unique<Player2>();
         // Previous frame: object, empty or held, object, empty or held, object; count 3.
         p->SetzeObjektspeicher(1, 0, 1, 10, 0, 1, 0);
         p->SetzeObjektspeicher(1, 1, vorher, 0, 0, 0, 0);

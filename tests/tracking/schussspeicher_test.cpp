@@ -16,7 +16,7 @@ struct Schuss {
 };
 
 struct SchussSpeicher : ::testing::Test {
-    std::unique_ptr<Player2> p = std::make_unique<Player2>(static_cast<std::uint32_t>(-1), 0);
+    std::unique_ptr<Player2> p = std::make_unique<Player2>();
 
     // Generation 00 as the interpreter leaves it: each shot's list number is
     // the new count.
@@ -86,7 +86,7 @@ TEST_F(SchussSpeicher, JudgementAgainstShipAndSaucer) {
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.name);
-        p = std::make_unique<Player2>(static_cast<std::uint32_t>(-1), 0);
+        p = std::make_unique<Player2>();
         p->SetzeObjektspeicher(1, 3, 1, fall.ufoX, fall.ufoY, 5, 15);
         p->UFOLetztesFrame = fall.ufoLetztesFrame;
         p->SchiffPositionX = fall.schiffX;
@@ -112,7 +112,7 @@ TEST_F(SchussSpeicher, LastSaucerSlotDecides) {
     Liste({{100, 100}});
     EXPECT_TRUE(p->SchussSpeicher00_VonSchiff[0]);
 
-    p = std::make_unique<Player2>(static_cast<std::uint32_t>(-1), 0);
+    p = std::make_unique<Player2>();
     p->SchiffPositionX = 100;
     p->SchiffPositionY = 150;
     Ufo(3, 100, 400);
@@ -154,7 +154,7 @@ TEST_F(SchussSpeicher, JudgementThroughTheInterpreter) {
     };
     for (const Fall fall : {Fall{true, {false, true}}, Fall{false, {false, false}}}) {
         SCOPED_TRACE(fall.schiffZuerst);
-        p = std::make_unique<Player2>(static_cast<std::uint32_t>(-1), 0);
+        p = std::make_unique<Player2>();
         p->InterpretScreen(mitUfo.p, g);
         p->PushObjektspeicher();
         p->PushSchussSpeicher();

@@ -1,0 +1,56 @@
+// The live link to the game server: the socket, the descriptor that wakes a
+// waiting receive, the receive buffer, the recording and the one-time notice
+// about a foreign sender. A Player2 that plays over UDP owns one and forwards
+// its SendPacket and ReceivePacket to it; a Player2 without one runs passes on
+// frames handed to it (tests, tools, the replay).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+
+#include "link/aufnahme.h"
+#include "link/packets.h"
+
+struct sockaddr_in;
+
+class Verbindung {
+public:
+    // `sd`: the bound, non-blocking UDP socket (not owned). `server_ip`: the
+    // server's address, network byte order. `stop`: the flag that ends a
+    // receive waiting without a wake-up descriptor.
+    Verbindung(std::uint32_t sd, std::uint32_t server_ip, const std::atomic<bool>& stop);
+    ~Verbindung();
+    Verbindung(const Verbindung&) = delete;
+    Verbindung& operator=(const Verbindung&) = delete;
+
+    // The key packet to the server's port 1979. A full send buffer loses the
+    // packet; any other failure ends the process with status 1.
+    void SendPacket(KeysPacket& packet);
+    // Returns with the newest frame in `packet`. Returns false, without a
+    // frame, only when a stop woke it.
+    bool ReceivePacket(FramePacket& packet);
+    // Wakes a ReceivePacket that waits for a frame.
+    void Aufwecken();
+
+    // Records every datagram sent and received, foreign ones included, into
+    // `aufnahme` (nullptr: no recording). Call before the frame cycle starts;
+    // the recording is then the calculation thread's until the cycle ends.
+    void AufnahmeSetzen(Aufnahme* aufnahme);
+
+    std::uint64_t FremdeDatagramme = 0;  // datagrams from other senders, dropped unseen
+    // Where the one-time notice about a foreign sender goes.
+    std::FILE* Fehlerausgabe = stderr;
+
+private:
+    std::uint32_t sd;                                 // the UDP socket
+    std::uint32_t server_ip;                          // the server's address, network byte order
+    const std::atomic<bool>& stop_;                   // the autopilot's StopThread
+    int weckFd_ = -1;                                 // eventfd that wakes a waiting receive
+    std::uint8_t empfang_[sizeof(FramePacket)] = {};  // receive scratch buffer
+    Aufnahme* aufnahme_ = nullptr;                    // the link's recording, or none
+    Endpunkt lokal_;                                  // this side of the link, as the recording names it
+    bool serverFrameGesehen_ = false;                 // a frame from the server has arrived
+    bool fremdGemeldet_ = false;                      // the foreign-sender notice has been written
+    void FremdenMelden(const sockaddr_in& von);
+};
