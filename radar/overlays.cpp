@@ -7,9 +7,11 @@
 #include <QPainter>
 #include <QPen>
 #include <QRect>
+#include <string>
 
 #include "aim/heading_table.h"
 #include "autopilot/player2.h"
+#include "radar/tasten.h"
 #include "radar/radarbild_maler.h"
 
 // ----- Value forms ---------------------------------------------------------------
@@ -126,23 +128,17 @@ std::vector<TextStelle> FlugbahnTexte(const RadarKopie& k) {
 }
 
 const QString& HilfeText() {
-    static const QString text = QString::fromUtf8(
-        "TASTATURBELEGUNG:\n\n"
-        "B: Bewegung zwischen Objektspeicher01 & 10 zeigen\n"
-        "D: ObjektIDs (Position im Array Objektspeicher01)\n"
-        "F: stehendes Radarbild (wie Rechtsklick)\n"
-        "G: Dauerfeuer an/aus\n"
-        "H: Hilfetext\n"
-        "K: Richtungskalibrierung ausl\xC3\xB6sen\n"
-        "L: Objektspeicher00 - 05 (nicht gezeigt: 06 - 10)\n"
-        "M: manuelle Steuerung (Q,W,I,O,Space)\n"
-        "S: Status der Radaranzeige\n"
-        "V: Bewegungsvektoren\n"
-        "Z: Schusslinie Anzeigen\n"
-        "ESC: Programm beenden\n\n\n"
-        "MAUSBELEGUNG:\n\n"
-        "Linksklick: bewegtes Radarbild\n"
-        "Rechtsklick: stehendes Radarbild zum Klickzeitpunkt");
+    // The key lines come from the key table, in its order.
+    static const QString text = [] {
+        std::string t = "TASTATURBELEGUNG:\n\n";
+        for (const RadarTaste& taste : RADAR_TASTEN)
+            if (taste.hilfe != nullptr) t += taste.hilfe;
+        t += "\n\n"
+             "MAUSBELEGUNG:\n\n"
+             "Linksklick: bewegtes Radarbild\n"
+             "Rechtsklick: stehendes Radarbild zum Klickzeitpunkt";
+        return QString::fromStdString(t);
+    }();
     return text;
 }
 

@@ -34,38 +34,48 @@ void Radarbild::keyPressEvent(QKeyEvent* e) {
     KeyPressHandler(e->text());
 }
 
+// A manual request of a key of the table, or nullptr.
+std::atomic<bool>* Radarbild::Anfrage(TastenWirkung w) const {
+    Player2& s = *Spieler;
+    switch (w) {
+    case TastenWirkung::Links: return &s.SendeLinks;
+    case TastenWirkung::Rechts: return &s.SendeRechts;
+    case TastenWirkung::Schub: return &s.SendeBeschleunigung;
+    case TastenWirkung::Feuer: return &s.SendeFeuer;
+    case TastenWirkung::Hyperspace: return &s.SendeHyperspace;
+    default: return nullptr;
+    }
+}
+
 void Radarbild::KeyDownHandler(int key) {
     Player2& s = *Spieler;
-    switch (key) {
-    case Qt::Key_Escape: close(); break;
-    case Qt::Key_Space: s.SendeHyperspace = true; break;
-    case Qt::Key_G: s.Dauerfeuer = !s.Dauerfeuer.load(); break;
-    case Qt::Key_I: s.SendeBeschleunigung = true; break;
-    case Qt::Key_K:
+    const RadarTaste* t = RadarTasteZu(key);
+    if (t == nullptr) return;
+    switch (t->wirkung) {
+    case TastenWirkung::Anzeige:
+    case TastenWirkung::Festhalten: AnzeigeTaste(key); break;
+    case TastenWirkung::Beenden: close(); break;
+    case TastenWirkung::Dauerfeuer: s.Dauerfeuer = !s.Dauerfeuer.load(); break;
+    case TastenWirkung::Kalibrieren:
         if (!s.SchiffRichtungKalibrieren.load()) {
             s.SchiffRichtungKalibrieren = true;
             s.SchiffRichtungBraucheKalibrierfeuer = true;
         }
         break;
-    case Qt::Key_M: s.SteuerungAutomatik = !s.SteuerungAutomatik.load(); break;
-    case Qt::Key_O: s.SendeFeuer = true; break;
-    case Qt::Key_Q: s.SendeLinks = true; break;
-    case Qt::Key_W: s.SendeRechts = true; break;
-    default: AnzeigeTaste(key); break;  // B, D, F, H, L, S, V, Y, Z
+    case TastenWirkung::Steuerung: s.SteuerungAutomatik = !s.SteuerungAutomatik.load(); break;
+    default: *Anfrage(t->wirkung) = true; break;  // the manual requests
     }
 }
 
+// The typed character of a manual key sets its request too (a capital
+// letter, or the space).
 void Radarbild::KeyPressHandler(const QString& zeichen) {
     if (zeichen.size() != 1) return;
-    Player2& s = *Spieler;
-    switch (zeichen.at(0).unicode()) {
-    case u' ': s.SendeHyperspace = true; break;
-    case u'I': s.SendeBeschleunigung = true; break;
-    case u'O': s.SendeFeuer = true; break;
-    case u'Q': s.SendeLinks = true; break;
-    case u'W': s.SendeRechts = true; break;
-    default: break;
-    }
+    const char16_t c = zeichen.at(0).unicode();
+    if (c != u' ' && (c < u'A' || c > u'Z')) return;
+    const RadarTaste* t = RadarTasteZu(c == u' ' ? Qt::Key_Space : static_cast<int>(c));
+    std::atomic<bool>* anfrage = t != nullptr ? Anfrage(t->wirkung) : nullptr;
+    if (anfrage != nullptr) *anfrage = true;
 }
 
 void Radarbild::closeEvent(QCloseEvent* e) {

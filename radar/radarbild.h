@@ -4,12 +4,14 @@
 // picture, the timer, freezing and the display keys are RadarAnsicht's.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <thread>
 
 #include "autopilot/player2.h"
 #include "radar/radar_ansicht.h"
+#include "radar/tasten.h"
 
 class Radarbild : public RadarAnsicht {
     Q_OBJECT
@@ -37,4 +39,5 @@ protected:
 private:
     void KeyDownHandler(int key);
     void KeyPressHandler(const QString& zeichen);
+    std::atomic<bool>* Anfrage(TastenWirkung w) const;
 };

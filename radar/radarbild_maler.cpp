@@ -3,6 +3,7 @@
 // overlays.cpp.
 #include "radar/radarbild_maler.h"
 
+#include "radar/tasten.h"
 #include "screen/radar_liste.h"
 #include "tracking/speicher.h"
 
@@ -470,27 +471,13 @@ void RadarbildMaler::RadarbildZeichnen(QPainter& g, const RadarKopie& k, const R
 }
 
 bool RadarbildMaler::AnzeigeUmschalten(char buchstabe) {
-    bool* schalter = nullptr;
-    switch (buchstabe) {
-    case 'B':
-    case 'b': schalter = &ZeigeObjektbewegung; break;
-    case 'D':
-    case 'd': schalter = &ZeigeObjektIDs; break;
-    case 'H':
-    case 'h': schalter = &ZeigeHilfe; break;
-    case 'L':
-    case 'l': schalter = &ZeigeObjektspeicher; break;
-    case 'S':
-    case 's': schalter = &ZeigeRadarStatus; break;
-    case 'V':
-    case 'v': schalter = &ZeigeObjektvektoren; break;
-    case 'Y':
-    case 'y': schalter = &ZeigeSchussZukunftListe; break;
-    case 'Z':
-    case 'z': schalter = &ZeigeSchussZukunft; break;
-    default: return false;
-    }
-    *schalter = !*schalter;
+    // A letter's key code is its capital.
+    const int taste = buchstabe >= 'a' && buchstabe <= 'z' ? buchstabe - 'a' + 'A' : buchstabe;
+    if (taste < 'A' || taste > 'Z') return false;
+    const RadarTaste* t = RadarTasteZu(taste);
+    if (t == nullptr || t->schalter == nullptr) return false;
+    bool& schalter = this->*(t->schalter);
+    schalter = !schalter;
     return true;
 }
 

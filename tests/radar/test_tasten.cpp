@@ -1,0 +1,67 @@
+// The radar's key table: no two entries share a key, every display layer has
+// exactly one key, and the letters toggle exactly the layers the table names.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <set>
+#include <string>
+
+#include "radar/tasten.h"
+
+namespace {
+
+TEST(RadarTasten, NoTwoEntriesShareAKey) {
+    std::set<int> gesehen;
+    for (const RadarTaste& t : RADAR_TASTEN) EXPECT_TRUE(gesehen.insert(t.taste).second) << "key code " << t.taste;
+}
+
+// A display key names its layer and only a display key does; each of the
+// eight layers belongs to exactly one key.
+TEST(RadarTasten, EachLayerHasExactlyOneKey) {
+    bool RadarbildMaler::*const schichten[] = {
+        &RadarbildMaler::ZeigeHilfe,         &RadarbildMaler::ZeigeObjektspeicher,
+        &RadarbildMaler::ZeigeRadarStatus,   &RadarbildMaler::ZeigeObjektbewegung,
+        &RadarbildMaler::ZeigeObjektIDs,     &RadarbildMaler::ZeigeObjektvektoren,
+        &RadarbildMaler::ZeigeSchussZukunft, &RadarbildMaler::ZeigeSchussZukunftListe,
+    };
+    for (const RadarTaste& t : RADAR_TASTEN)
+        EXPECT_EQ(t.wirkung == TastenWirkung::Anzeige, t.schalter != nullptr) << "key code " << t.taste;
+    for (auto schicht : schichten) {
+        int tasten = 0;
+        for (const RadarTaste& t : RADAR_TASTEN) tasten += t.schalter == schicht;
+        EXPECT_EQ(tasten, 1);
+    }
+}
+
+// Every letter in both cases, and characters around them: a letter of a
+// display key toggles its layer and nothing else, twice back; any other
+// character toggles nothing.
+TEST(RadarTasten, LettersToggleTheTablesLayers) {
+    std::string zeichen = "@[`{ 0";
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        zeichen += c;
+        zeichen += static_cast<char>(c - 'A' + 'a');
+    }
+    for (const char c : zeichen) {
+        RadarbildMaler m;
+        const int gross = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+        const RadarTaste* t =
+            c >= 'A' && c <= 'z' && std::isalpha(static_cast<unsigned char>(c)) ? RadarTasteZu(gross) : nullptr;
+        const bool anzeige = t != nullptr && t->schalter != nullptr;
+        EXPECT_EQ(m.AnzeigeUmschalten(c), anzeige) << c;
+        const RadarbildMaler frisch;
+        int umgeschaltet = 0;
+        for (const RadarTaste& u : RADAR_TASTEN) {
+            if (u.schalter == nullptr || m.*(u.schalter) == frisch.*(u.schalter)) continue;
+            ++umgeschaltet;
+            EXPECT_EQ(&u, t) << c;
+        }
+        EXPECT_EQ(umgeschaltet, anzeige ? 1 : 0) << c;
+        m.AnzeigeUmschalten(c);
+        if (anzeige) {
+            EXPECT_EQ(m.*(t->schalter), frisch.*(t->schalter)) << c << " twice";
+        }
+    }
+}
+
+}  // namespace
