@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "sim/server.h"
 #include "sim/show.h"
@@ -209,7 +210,9 @@ int main(int argc, char** argv) {
         case O_WRONG_LENGTH: o.wrongLengthAt = Ganzzahl(name, wert, 1, 1LL << 40); break;
         case O_FOREIGN: o.foreign = Anteil(name, wert); break;
         case O_PLAYER:
-            if (!sim::SpielerAusName(wert, o.spieler)) Fehler("unknown player (random, idle) for --player", wert);
+            o.spieler = sim::SpielerAusName(wert);
+            if (o.spieler == nullptr)
+                Fehler(("unknown player (" + sim::SpielerNamen() + ") for --player").c_str(), wert);
             break;
         case ':': Fehler("missing value for", name);
         default: Fehler("unknown option", name);
@@ -218,10 +221,9 @@ int main(int argc, char** argv) {
     if (optind < argc) Fehler("unexpected argument", argv[optind]);
     // A built-in player runs at full speed; without a limit it would never
     // end by itself, so it plays five minutes of game time unless told.
-    if (o.spieler != sim::SpielerArt::Keiner && o.frames == 0) o.frames = 18000;
+    if (o.spieler != nullptr && o.frames == 0) o.frames = 18000;
     // A built-in player has no link: there would be nothing in the file.
-    if (o.spieler != sim::SpielerArt::Keiner && o.record)
-        Fehler("--record needs a client; --player has no link", nullptr);
+    if (o.spieler != nullptr && o.record) Fehler("--record needs a client; --player has no link", nullptr);
     if (!seedGesetzt) o.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 
     if (bildDatei) {
@@ -251,9 +253,9 @@ int main(int argc, char** argv) {
     static sim::Server* server = nullptr;
     server = new sim::Server(o);
     char text[INET_ADDRSTRLEN] = "?";
-    if (o.spieler != sim::SpielerArt::Keiner) {
+    if (o.spieler != nullptr) {
         // No socket: the player needs none.
-        std::snprintf(text, sizeof text, "%s", sim::SpielerName(o.spieler));
+        std::snprintf(text, sizeof text, "%s", o.spieler->name);
         std::fprintf(stderr, "vandor-sim: %s player, lockstep, seed %llu\n", text,
                      static_cast<unsigned long long>(o.seed));
     } else {
@@ -268,7 +270,7 @@ int main(int argc, char** argv) {
     int status = 0;
     if (zeigen) {
         char titel[64];
-        if (o.spieler != sim::SpielerArt::Keiner)
+        if (o.spieler != nullptr)
             std::snprintf(titel, sizeof titel, "vandor-sim %s player", text);
         else
             std::snprintf(titel, sizeof titel, "vandor-sim %s:%u", text, static_cast<unsigned>(o.port));

@@ -78,7 +78,10 @@ void StopAnfordern() { stopAngefordert.store(true, std::memory_order_relaxed); }
 bool StopAngefordert() { return stopAngefordert.load(std::memory_order_relaxed); }
 
 Server::Server(const Optionen& optionen)
-    : o_(optionen), spiel_(optionen.seed), fehlerZufall_(optionen.seed, 0x5EEDFA17ULL), zufallsspieler_(optionen.seed) {
+    : o_(optionen),
+      spiel_(optionen.seed),
+      fehlerZufall_(optionen.seed, 0x5EEDFA17ULL),
+      spieler_(optionen.spieler ? optionen.spieler->neu(optionen.seed) : nullptr) {
     if (o_.burstSize < 2) o_.burstSize = 2;
     if (o_.burstSize > MAX_BUENDEL) o_.burstSize = MAX_BUENDEL;
 }
@@ -131,7 +134,7 @@ Endpunkt Server::Lokal(int fd) const {
 }
 
 int Server::Laufen() {
-    if (o_.spieler != SpielerArt::Keiner)
+    if (o_.spieler != nullptr)
         LaufenSelbst();
     else if (o_.lockstep)
         LaufenLockstep();
@@ -192,8 +195,7 @@ void Server::LaufenLockstep() {
 // Only a stop or --frames ends it.
 void Server::LaufenSelbst() {
     while (!Fertig()) {
-        const std::uint8_t tasten = o_.spieler == SpielerArt::Zufall ? zufallsspieler_.Tasten() : 0;
-        FrameErzeugen(tasten);
+        FrameErzeugen(spieler_->Tasten());
     }
 }
 
@@ -360,8 +362,8 @@ void Server::Zusammenfassung(std::FILE* f) const {
     const ServerStatistik& s = statistik_;
     std::fprintf(f, "{\n");
     std::fprintf(f, "  \"seed\": %llu,\n", static_cast<unsigned long long>(o_.seed));
-    std::fprintf(f, "  \"mode\": \"%s\",\n", o_.lockstep || o_.spieler != SpielerArt::Keiner ? "lockstep" : "realtime");
-    std::fprintf(f, "  \"player\": \"%s\",\n", o_.spieler == SpielerArt::Keiner ? "client" : SpielerName(o_.spieler));
+    std::fprintf(f, "  \"mode\": \"%s\",\n", o_.lockstep || o_.spieler != nullptr ? "lockstep" : "realtime");
+    std::fprintf(f, "  \"player\": \"%s\",\n", o_.spieler == nullptr ? "client" : o_.spieler->name);
     std::fprintf(f, "  \"frames\": %lld,\n", static_cast<long long>(b.frames));
     std::fprintf(f, "  \"frames_sent\": %lld,\n", static_cast<long long>(s.framesGesendet));
     std::fprintf(f, "  \"games\": %d,\n", b.spiele);

@@ -33,7 +33,7 @@ struct Optionen {
     std::int64_t pauseMs = 1000;
     // A built-in player instead of a client: no socket, the game steps as
     // fast as it can, one frame after the other (lockstep without waiting).
-    SpielerArt spieler = SpielerArt::Keiner;
+    const SpielerEintrag* spieler = nullptr;  // nullptr: a client plays over UDP
     const char* record = nullptr;  // pcap file of every datagram the server sends and receives; nullptr: none
 
     // Faults, for tests. Fractions are per frame, 0..1.
@@ -132,7 +132,7 @@ private:
     Optionen o_;
     Spiel spiel_;
     Zufall fehlerZufall_;
-    Zufallsspieler zufallsspieler_;
+    std::unique_ptr<EingebauterSpieler> spieler_;  // the built-in player, or none
     ServerStatistik statistik_;
     Reaktionszeiten reaktion_;
     std::int64_t gesendetUm_ = 0;    // when the oldest frame not answered yet went to the client

@@ -2,7 +2,7 @@
 #include "sim/spieler.h"
 
 #include <cstring>
-#include <initializer_list>
+#include <iterator>
 
 #include "sim/spiel.h"
 
@@ -22,23 +22,30 @@ constexpr std::uint64_t SPIELER_STROM = 0xB0771E5ULL;
 
 }  // namespace
 
-const char* SpielerName(SpielerArt art) {
-    switch (art) {
-    case SpielerArt::Zufall: return "random";
-    case SpielerArt::Untaetig: return "idle";
-    case SpielerArt::Keiner: break;
-    }
+namespace {
+class Untaetiger : public EingebauterSpieler {
+public:
+    std::uint8_t Tasten() override { return 0; }
+};
+}  // namespace
+
+const SpielerEintrag SPIELER[] = {
+    {"random",
+     [](std::uint64_t seed) -> std::unique_ptr<EingebauterSpieler> { return std::make_unique<Zufallsspieler>(seed); }},
+    {"idle", [](std::uint64_t) -> std::unique_ptr<EingebauterSpieler> { return std::make_unique<Untaetiger>(); }},
+};
+const std::size_t SPIELER_ANZAHL = std::size(SPIELER);
+
+const SpielerEintrag* SpielerAusName(const char* name) {
+    for (const SpielerEintrag& e : SPIELER)
+        if (std::strcmp(name, e.name) == 0) return &e;
     return nullptr;
 }
 
-bool SpielerAusName(const char* name, SpielerArt& art) {
-    for (const SpielerArt a : {SpielerArt::Zufall, SpielerArt::Untaetig}) {
-        if (std::strcmp(name, SpielerName(a)) == 0) {
-            art = a;
-            return true;
-        }
-    }
-    return false;
+std::string SpielerNamen() {
+    std::string namen;
+    for (const SpielerEintrag& e : SPIELER) namen += (namen.empty() ? "" : ", ") + std::string(e.name);
+    return namen;
 }
 
 Zufallsspieler::Zufallsspieler(std::uint64_t seed) : zufall_(seed, SPIELER_STROM) {}

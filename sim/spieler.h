@@ -4,21 +4,37 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "sim/zufall.h"
 
 namespace sim {
 
-enum class SpielerArt : std::uint8_t {
-    Keiner,    // a client plays over UDP (the normal server)
-    Zufall,    // "random": mashes the buttons, its keys drawn from the seed
-    Untaetig,  // "idle": never presses a key
+// A built-in player: it presses the keys of the game, frame by frame.
+class EingebauterSpieler {
+public:
+    virtual ~EingebauterSpieler() = default;
+    // The keys of the next frame (bits TASTE_* of sim/spiel.h).
+    virtual std::uint8_t Tasten() = 0;
 };
 
-// The name on the command line and in the summary ("random", "idle"); nullptr for Keiner.
-const char* SpielerName(SpielerArt art);
-// The player of that name; false for an unknown name.
-bool SpielerAusName(const char* name, SpielerArt& art);
+// One built-in player of the list below.
+struct SpielerEintrag {
+    const char* name;  // on the command line (--player) and in the summary
+    // A fresh player for a game of `seed`.
+    std::unique_ptr<EingebauterSpieler> (*neu)(std::uint64_t seed);
+};
+
+// Every built-in player, in the order --help names them: "random" mashes the
+// buttons, its keys drawn from the seed; "idle" never presses a key. A new
+// player is one entry here (and its lines in vandor-sim --help).
+extern const SpielerEintrag SPIELER[];
+extern const std::size_t SPIELER_ANZAHL;
+// The entry of that name, or nullptr.
+const SpielerEintrag* SpielerAusName(const char* name);
+// The names, comma-separated ("random, idle"), for messages.
+std::string SpielerNamen();
 
 // Someone mashing the buttons without looking closely. Each control is held
 // for a stretch of frames and then changes, as hands on buttons do:
@@ -31,11 +47,10 @@ bool SpielerAusName(const char* name, SpielerArt& art);
 //   about once in 15 seconds of game time.
 // Its own random stream from the seed: the same seed gives the same keys,
 // and the game's random numbers are not touched.
-class Zufallsspieler {
+class Zufallsspieler : public EingebauterSpieler {
 public:
     explicit Zufallsspieler(std::uint64_t seed);
-    // The keys of the next frame (bits TASTE_* of sim/spiel.h).
-    std::uint8_t Tasten();
+    std::uint8_t Tasten() override;
 
 private:
     Zufall zufall_;

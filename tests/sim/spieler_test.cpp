@@ -130,3 +130,23 @@ TEST(SimSpieler, DefaultLengthAndUnknownPlayer) {
     EXPECT_NE(r.fehler.find("vandor-sim: --record needs a client; --player has no link"), std::string::npos)
         << r.fehler;
 }
+
+// The list of built-in players is the one place they are named: every entry
+// plays under its name (the summary says so), --help describes it, and the
+// names are unique.
+TEST(SimSpieler, EveryListedPlayerPlaysAndIsDescribed) {
+    const Lauf hilfe = SimLaufen({"--help"});
+    ASSERT_EQ(hilfe.exitcode, 0);
+    ASSERT_GE(sim::SPIELER_ANZAHL, 2u);
+    for (std::size_t i = 0; i < sim::SPIELER_ANZAHL; ++i) {
+        const char* name = sim::SPIELER[i].name;
+        EXPECT_EQ(sim::SpielerAusName(name), &sim::SPIELER[i]) << name;
+        EXPECT_NE(hilfe.ausgabe.find(std::string("  ") + name + "  "), std::string::npos) << name << " not in --help";
+        const Lauf l = SimLaufen({"--player", name, "--seed", "3", "--frames", "300"});
+        ASSERT_EQ(l.exitcode, 0) << name << ": " << l.fehler;
+        EXPECT_EQ(l.json["player"].toString().toStdString(), name);
+        EXPECT_EQ(Zahl(l.json, "frames"), 300) << name;
+    }
+    EXPECT_EQ(sim::SpielerAusName("Random"), nullptr);
+    EXPECT_EQ(sim::SpielerAusName(""), nullptr);
+}
