@@ -167,16 +167,28 @@ int ErsteBeruehrung(double dx, double dy, double rvx, double rvy, double radius,
 
 int RichtungDifferenz(int a, int b) { return Richtung(b - a + SCHIFF_RICHTUNGEN / 2) - SCHIFF_RICHTUNGEN / 2; }
 
-int RichtungZu(const SchussTabelle& t, double dx, double dy) {
-    int beste = 0;
-    double besterKosinus = -INFINITY;
+// The table holds each direction more than once (its angles run round the
+// circle in steps of up to 4.4 degrees, unevenly): of the headings within
+// RICHTUNG_GLEICH of the best direction, the one the fewest turn steps away.
+int RichtungZu(const SchussTabelle& t, double dx, double dy, int von) {
+    constexpr double RICHTUNG_GLEICH = 2.5 * 3.14159265358979 / 180.0;  // radians
     const double d = std::sqrt(dx * dx + dy * dy);
-    if (d <= 0) return 0;
+    if (d <= 0) return von;
+    double fehler[SCHIFF_RICHTUNGEN];
+    double kleinster = INFINITY;
     for (int h = 0; h < SCHIFF_RICHTUNGEN; ++h) {
         const double v = std::sqrt(t.vx[h] * t.vx[h] + t.vy[h] * t.vy[h]);
         const double kosinus = (t.vx[h] * dx + t.vy[h] * dy) / (v * d);
-        if (kosinus > besterKosinus) {
-            besterKosinus = kosinus;
+        fehler[h] = std::acos(kosinus > 1.0 ? 1.0 : (kosinus < -1.0 ? -1.0 : kosinus));
+        if (fehler[h] < kleinster) kleinster = fehler[h];
+    }
+    int beste = von;
+    int wenigste = SCHIFF_RICHTUNGEN;
+    for (int h = 0; h < SCHIFF_RICHTUNGEN; ++h) {
+        if (fehler[h] > kleinster + RICHTUNG_GLEICH) continue;
+        const int schritte = std::abs(RichtungDifferenz(von, h));
+        if (schritte < wenigste) {
+            wenigste = schritte;
             beste = h;
         }
     }
@@ -226,11 +238,14 @@ void StarkeStrategie::Vorbereiten(const Player2& p) {
 
 // The clock: this pass's frame number, unwrapped from the link's 8-bit
 // number (a frame skipped by a drop counts; a long absence of the ship is
-// counted in passes), and the round trip: the pings sent that the echo has
-// not reached are the packets still on their way, each acting one frame
-// after the one before. The turns and jumps among them come from the
-// packets remembered by ping.
-void StarkeStrategie::Zeitmessen(const Player2& p) {
+// counted in passes), and the round trip. The echo names the newest key
+// packet that has acted: the frames from the one it answered to the one it
+// acted in (this one) are the round trip, in frames, whatever frames were
+// lost meanwhile. (Before a packet of these decisions is echoed, the pings
+// sent that the echo has not reached stand in for it.) The packets after
+// the echo are on their way; their turns and jumps come from the packets
+// remembered by ping.
+void StarkeStrategie::Zeitmessen(Player2& p) {
     const Player2::ZyklusZustand& z = p.Zyklus;
     zyklus_ = z.Zyklenzaehler;
     const auto nummer = static_cast<std::uint8_t>(z.ErwarteteFrameNummer);
@@ -242,14 +257,36 @@ void StarkeStrategie::Zeitmessen(const Player2& p) {
         if (passes > PINGS / 2) d = passes;  // too long for the 8-bit number to tell
         frame_ = letzterFrame_ + d;
     }
-    const int ping = static_cast<std::int8_t>(static_cast<std::uint8_t>(z.Keys.ping - z.PingEcho));
-    vorlauf_ = ping < 0 ? 0 : (ping > MAX_VORLAUF ? MAX_VORLAUF : ping);
+    const std::uint8_t echo = z.PingEcho;
+    const int ping = static_cast<std::int8_t>(static_cast<std::uint8_t>(z.Keys.ping - echo));
+    const int unterwegs = ping < 0 ? 0 : ping;  // packets on their way
+    int runde = unterwegs;
+    const Gesendet& beantwortet = gesendet_[echo];
+    if (beantwortet.zyklus == zyklus_ - unterwegs && beantwortet.zyklus > 0)
+        runde = static_cast<int>(frame_ - beantwortet.nachFrame - 1);
+    vorlauf_ = runde < 0 ? 0 : (runde > MAX_VORLAUF ? MAX_VORLAUF : runde);
     passZyklus_[zyklus_ % PASS_RING] = zyklus_;
     passFrame_[zyklus_ % PASS_RING] = frame_;
 
+    // More packets acted since the pass before than frames were made: the
+    // server took the newest of those due in one frame (the round trip got
+    // shorter, or packets came together), and the older ones' keys never
+    // acted. Their turns come off the count.
+    if (zeitBekannt_ && zyklus_ - letzterZyklus_ == 1) {
+        const int gewirkt = static_cast<std::uint8_t>(echo - letztesEcho_);
+        const auto frames = static_cast<int>(frame_ - letzterFrame_);
+        for (int k = 1; k <= gewirkt - frames && gewirkt < PINGS / 2; ++k) {
+            const auto q = static_cast<std::uint8_t>(letztesEcho_ + k);
+            const Gesendet& g = gesendet_[q];
+            if (g.zyklus != zyklus_ - static_cast<std::uint8_t>(z.Keys.ping - q)) continue;
+            p.SchiffRichtungIndex = Richtung(p.SchiffRichtungIndex - g.drehung);
+        }
+    }
+    letztesEcho_ = echo;
+
     unterwegsDrehung_ = 0;
     sprungUnterwegs_ = false;
-    for (int k = 0; k < vorlauf_; ++k) {
+    for (int k = 0; k < unterwegs && k < PINGS / 2; ++k) {
         const Gesendet& g = gesendet_[static_cast<std::uint8_t>(z.Keys.ping - k)];
         if (g.zyklus != zyklus_ - k) continue;  // not sent by these decisions: no keys
         unterwegsDrehung_ += g.drehung;
@@ -362,7 +399,8 @@ void StarkeStrategie::SchussBewegungen(Player2& p) {
             a.aktiv = false;
             continue;
         }
-        const bool lebtBeiWirkung = wirkFrame - a.basis <= LEBENSDAUER_SCHUSS;
+        // A shot holds its place through the frame after its last one shown.
+        const bool lebtBeiWirkung = wirkFrame - a.basis <= LEBENSDAUER_SCHUSS + 1;
         if (alter <= 0) {
             // On its way: the shot shows from its keys' frame on.
             if (lebtBeiWirkung) ++imFlug_;
@@ -394,14 +432,17 @@ void StarkeStrategie::SchussBewegungen(Player2& p) {
         }
         eigen[treffer] = true;
         if (lebtBeiWirkung) ++imFlug_;
-        const double mx = FaltenX(p.SchussX[1][treffer] - a.x), my = FaltenY(p.SchussY[1][treffer] - a.y);
+        // Its way from the start, unfolded: a shot flies farther than half
+        // the playfield in its life.
+        const double mx = sx - a.x + FaltenX(p.SchussX[1][treffer] - sx);
+        const double my = sy - a.y + FaltenY(p.SchussY[1][treffer] - sy);
         a.gesehenAlter = alter;
         a.vx = mx / alter;
         a.vy = my / alter;
         if (a.erstAlter == 0) {
             a.erstAlter = alter;
-            a.erstX = p.SchussX[1][treffer];
-            a.erstY = p.SchussY[1][treffer];
+            a.erstX = a.x + mx;
+            a.erstY = a.y + my;
         }
     }
     // Own shots that the memory shows without a press to explain them
@@ -443,8 +484,8 @@ void StarkeStrategie::RichtungPruefen(Player2& p) {
         if (!a.aktiv || a.geprueft || a.erstAlter == 0 || a.gesehenAlter - a.erstAlter < PRUEF_FRAMES) continue;
         a.geprueft = true;
         const auto frames = static_cast<double>(a.gesehenAlter - a.erstAlter);
-        const double vx = FaltenX(a.x + a.gesehenAlter * a.vx - a.erstX) / frames;
-        const double vy = FaltenY(a.y + a.gesehenAlter * a.vy - a.erstY) / frames;
+        const double vx = (a.x + a.gesehenAlter * a.vx - a.erstX) / frames;
+        const double vy = (a.y + a.gesehenAlter * a.vy - a.erstY) / frames;
         const double tempo = std::sqrt(vx * vx + vy * vy);
         // The cross error of heading h: the measured motion across h's direction.
         auto quer = [&](int h) {
@@ -620,7 +661,8 @@ void StarkeStrategie::Entscheiden(Player2& p) {
                     zy = dy;
                 }
             }
-            if (besterAbstand < INFINITY) drehung = RichtungDifferenz(p.SchiffRichtungIndex, RichtungZu(tabelle_, zx, zy));
+            if (besterAbstand < INFINITY)
+                drehung = RichtungDifferenz(p.SchiffRichtungIndex, RichtungZu(tabelle_, zx, zy, p.SchiffRichtungIndex));
         }
     }
     if (drehung > 0) {
@@ -677,7 +719,7 @@ void StarkeStrategie::Entscheiden(Player2& p) {
     // pass for the next one's clock.
     const auto naechster = static_cast<std::uint8_t>(z.Keys.ping + 1);
     gesendet_[naechster] = Gesendet{zyklus_ + 1, drehung > 0 ? 1 : (drehung < 0 ? -1 : 0), gefahrUngedeckt,
-                                    frame_ + 1 + vorlauf_};
+                                    frame_ + 1 + vorlauf_, frame_};
     letzterZyklus_ = zyklus_;
     letzteNummer_ = static_cast<std::uint8_t>(z.ErwarteteFrameNummer);
     letzterFrame_ = frame_;

@@ -85,9 +85,10 @@ bool AbfangSuchen(const SchussTabelle& t, int index, const Bahn& schiff, const B
 // Heading difference b - a, the shorter way round: -128..127 steps.
 int RichtungDifferenz(int a, int b);
 
-// The heading index whose shot flies most nearly along (dx, dy), playfield
-// units, y upward; 0 for a zero offset.
-int RichtungZu(const SchussTabelle& t, double dx, double dy);
+// The heading index whose shot flies along (dx, dy), playfield units, y
+// upward, the fewest turn steps from `von` (the table holds each direction
+// more than once); `von` for a zero offset.
+int RichtungZu(const SchussTabelle& t, double dx, double dy, int von);
 
 // ----- The module ----------------------------------------------------------
 
@@ -122,7 +123,7 @@ private:
         int gesehenAlter = 0;       // frames of flight when the memory last showed it; 0: never
         double vx = 0, vy = 0;      // motion per frame as seen
         int erstAlter = 0;          // frames of flight when it was first seen; 0: never
-        double erstX = 0, erstY = 0;  // where it was first seen
+        double erstX = 0, erstY = 0;  // where it was first seen, unfolded from x, y
         bool geprueft = false;        // its flight has checked the heading
     };
     // A key packet sent, by its ping.
@@ -131,10 +132,11 @@ private:
         int drehung = 0;             // its turn: +1 right, -1 left, 0 none
         bool sprung = false;         // hyperspace pressed
         std::int64_t wirkFrame = 0;  // frame it was expected to act in
+        std::int64_t nachFrame = 0;  // frame it answered (went out after)
     };
 
     void Vorbereiten(const Player2& p);
-    void Zeitmessen(const Player2& p);
+    void Zeitmessen(Player2& p);
     void SchiffBewegung(const Player2& p);
     void ObjektBewegungen(const Player2& p);
     void SchussBewegungen(Player2& p);
@@ -154,7 +156,8 @@ private:
     std::uint8_t letzteNummer_ = 0;    // frame number of that pass
     std::int64_t frame_ = 0;           // this pass's frame, unwrapped
     std::int64_t letzterFrame_ = 0;    // that pass's frame
-    int vorlauf_ = 0;                  // ping sent less ping echoed: packets (= frames) on their way
+    int vorlauf_ = 0;                  // frames from the frame seen to the one before the keys decided now act
+    std::uint8_t letztesEcho_ = 0;     // ping echo of the pass before that decided
     std::int32_t passZyklus_[PASS_RING] = {};  // by pass % PASS_RING: the pass, and its frame
     std::int64_t passFrame_[PASS_RING] = {};
 
