@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "aim/vorhersage.h"
+#include "autopilot/kalibrierpflege.h"
 #include "autopilot/player2.h"
 #include "screen/radar_liste.h"
 #include "tracking/speicher.h"
@@ -594,10 +595,7 @@ void StarkeStrategie::Entscheiden(Player2& p) {
     // for, kept as the automatic decisions keep it; after that the module's
     // own check from the flight of its shots. Lost frames lose no turn key
     // in lockstep, and a lost key shows in the check: no new calibration.
-    if (p.SchiffRichtungKalibrierungCheck()) {
-        z.VerloreneFrames = 0;
-        z.HyperspaceZaehler = 0;
-    }
+    KalibrierungPflegen(p);
     const bool kalibrieren = p.SchiffRichtungKalibrieren.load();
     if (!kalibrieren) RichtungPruefen(p);
 
@@ -678,16 +676,10 @@ void StarkeStrategie::Entscheiden(Player2& p) {
     // Last resort: a collision within a few frames that no shot prevents.
     if (gefahrUngedeckt) keys.hyperspace(true);
 
-    // Fire release: a press in the automatic pass before blocks this one
-    // (the game fires on a press, so a held key fires once).
-    p.SchussLetztesFrame = p.SchussDiesesFrame;
-    p.SchussDiesesFrame = false;
-
-    // Calibration fire, counted whether or not the key could be released.
-    if (p.SchiffRichtungKalibrieren && p.SchiffRichtungBraucheKalibrierfeuer) {
-        if (p.FeuerFreigabe()) keys.fire(true);
-        ++p.KalibrierschussAnzahl;
-    }
+    // Fire release (a press in the automatic pass before blocks this one:
+    // the game fires on a press, so a held key fires once) and calibration
+    // fire, as the standard decisions run them.
+    FeuerFreigabeUndKalibrierfeuer(p);
 
     // Target fire: a shot fired when the keys act, along the heading after
     // this pass's turn step, meets an object that no shot in flight will
