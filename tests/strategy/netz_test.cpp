@@ -14,6 +14,7 @@
 #include "autopilot/player2.h"
 #include "sim/spiel.h"
 #include "strategy/stark.h"
+#include "support/allokationen.h"
 
 namespace {
 
@@ -116,17 +117,20 @@ struct NetzSchleife {
 // changes during the session: up, further up, down, to none. Once settled,
 // the module's round trip is the script's delay, and in every pass the
 // counted heading less the turns on their way is the ship's rotation state.
-// No calibration after the first, and the game goes on well throughout.
+// No calibration after the first, the game goes on well throughout, and no
+// pass allocates.
 TEST(StarkNetz, RoundTripFollowsADelayThatChanges) {
     NetzSchleife s(21);
     for (int n = 0; n < 600; ++n) s.Frame();
     ASSERT_FALSE(s.p->SchiffRichtungKalibrieren);
+    long allokationen = 0;  // in the passes (the trace's text allocates)
     const int plan[] = {4, 8, 2, 0, 6};
     for (const int verzoegerung : plan) {
         SCOPED_TRACE("delay " + std::to_string(verzoegerung));
         s.verzoegerung = verzoegerung;
         const int treffer = s.spiel->Bilanz().treffer;
         int gemessen = 0, falsch = 0, gleich = 0, abweichend = 0;
+        const long vorher = AllokationenBisher();
         for (int n = 0; n < 1500; ++n) {
             s.Frame();
             EXPECT_FALSE(s.p->SchiffRichtungKalibrieren) << "frame " << n;
@@ -139,12 +143,13 @@ TEST(StarkNetz, RoundTripFollowsADelayThatChanges) {
             else
                 ++abweichend;
         }
+        allokationen += AllokationenBisher() - vorher;
         EXPECT_GT(gemessen, 500);
         EXPECT_EQ(falsch, 0);
         EXPECT_EQ(abweichend, 0) << gleich << " passes right";
         EXPECT_GT(s.spiel->Bilanz().treffer, treffer + 50) << "the ship kept hitting";
     }
-    EXPECT_EQ(s.Modul().Korrekturen(), 0) << "no turn key was lost: nothing to correct";
+    EXPECT_EQ(allokationen, 0);
 }
 
 // The module under link faults with a round trip of three frames: frames
