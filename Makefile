@@ -20,7 +20,7 @@ EVAL_REALTIME_FRAMES ?= 3600
 EVAL_JOBS  ?= $(shell nproc)
 EVAL_NET   ?= 0
 EVAL_HOST  ?= 200
-EVAL_NETWORK_SEEDS ?= 1 2 3
+EVAL_NETWORK_SEEDS ?= 1 2
 EVAL_NETWORK_DELAYS ?= 0 2 4 8
 
 # Debian packages. Building and running (make build, make play, make

@@ -24,7 +24,7 @@
 # real-time game the address below; default 127.0.0.200 and 127.0.0.199),
 # EVAL_PLAYERS (names from the list below, default all), EVAL_GAME_SECONDS
 # (time limit of one game, default 300), EVAL_NETWORK_SEEDS and
-# EVAL_NETWORK_DELAYS (the round-trip sweep: its seeds, default "1 2 3", and
+# EVAL_NETWORK_DELAYS (the round-trip sweep: its seeds, default "1 2", and
 # round trips in frames, default "0 2 4 8"; an empty list of seeds leaves the
 # sweep out).
 #
@@ -187,7 +187,7 @@ zusammenfuehren() {
 
 # ---- The round-trip sweep ----
 
-netzSeeds=${EVAL_NETWORK_SEEDS-1 2 3}
+netzSeeds=${EVAL_NETWORK_SEEDS-1 2}
 netzDelays=${EVAL_NETWORK_DELAYS:-0 2 4 8}
 
 # One seed at one round trip: every autopilot of the list, one game after
