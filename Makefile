@@ -20,6 +20,8 @@ EVAL_REALTIME_FRAMES ?= 3600
 EVAL_JOBS  ?= $(shell nproc)
 EVAL_NET   ?= 0
 EVAL_HOST  ?= 200
+EVAL_NETWORK_SEEDS ?= 1 2
+EVAL_NETWORK_DELAYS ?= 0 2 4 8
 
 # Debian packages. Building and running (make build, make play, make
 # evaluate): the compiler and build tools, Qt with Qt Charts (the
@@ -121,10 +123,13 @@ play: build
 # frames with Vandor and with each of the simulator's built-in players, as
 # many at once as there are cores (EVAL_JOBS), on 127.0.EVAL_NET.EVAL_HOST
 # (default 127.0.0.200) and up,
+# the round-trip sweep (the autopilots across a network of
+# EVAL_NETWORK_DELAYS frames, on the seeds EVAL_NETWORK_SEEDS),
 # and one real-time game of EVAL_REALTIME_FRAMES frames for the reaction
-# times. Writes EVAL_OUT/: results.json, report.md and the charts.
+# times. Writes EVAL_OUT/: results.json, network.json, report.md and the charts.
 EVAL_ENV = EVAL_SEEDS='$(EVAL_SEEDS)' EVAL_FRAMES=$(EVAL_FRAMES) EVAL_REALTIME_FRAMES=$(EVAL_REALTIME_FRAMES) \
-           EVAL_JOBS=$(EVAL_JOBS) EVAL_NET=$(EVAL_NET) EVAL_HOST=$(EVAL_HOST)
+           EVAL_JOBS=$(EVAL_JOBS) EVAL_NET=$(EVAL_NET) EVAL_HOST=$(EVAL_HOST) \
+           EVAL_NETWORK_SEEDS='$(EVAL_NETWORK_SEEDS)' EVAL_NETWORK_DELAYS='$(EVAL_NETWORK_DELAYS)'
 evaluate: build
 	@$(EVAL_ENV) ./tools/evaluate.sh all $(BUILD) $(EVAL_OUT)
 
@@ -137,6 +142,7 @@ evaluate-merge: build
 evaluation-docs: evaluate
 	for c in score-per-seed points-per-life hit-rate reaction-times; do \
 	  cp $(EVAL_OUT)/$$c.png docs/evaluation-$$c.png; done
+	for c in network-score network-points-per-life; do cp $(EVAL_OUT)/$$c.png docs/evaluation-$$c.png; done
 
 # Benchmarks in a Release build: each runs BENCH_REPETITIONS times, and a
 # table shows the medians with their share of the frame period (16.7 ms) or

@@ -9,6 +9,7 @@
 //           index, the calibration flags and count, the fire-release flags.
 // Output:   Zyklus.Keys; ZielObjektID for the radar.
 #include "aim/vorhersage.h"
+#include "autopilot/kalibrierpflege.h"
 #include "autopilot/player2.h"
 #include "screen/radar_liste.h"
 
@@ -43,6 +44,22 @@ constexpr std::int32_t FEUERTAKT = 15;
 
 }  // namespace
 
+void KalibrierungPflegen(Player2& p) {
+    if (p.SchiffRichtungKalibrierungCheck()) {
+        p.Zyklus.VerloreneFrames = 0;
+        p.Zyklus.HyperspaceZaehler = 0;
+    }
+}
+
+void FeuerFreigabeUndKalibrierfeuer(Player2& p) {
+    p.SchussLetztesFrame = p.SchussDiesesFrame;
+    p.SchussDiesesFrame = false;
+    if (p.SchiffRichtungKalibrieren && p.SchiffRichtungBraucheKalibrierfeuer) {
+        if (p.FeuerFreigabe()) p.Zyklus.Keys.fire(true);
+        ++p.KalibrierschussAnzahl;
+    }
+}
+
 void Player2::AutomatischeEntscheidungen() {
     ZyklusZustand& z = Zyklus;
     KeysPacket& keys = z.Keys;
@@ -73,10 +90,7 @@ void Player2::AutomatischeEntscheidungen() {
     if (z.VerloreneFrames > VERLORENE_FRAMES_GRENZE || z.HyperspaceZaehler >= 1) SchiffRichtungKalibrieren = true;
 
     // Calibration, every automatic pass; a measurement clears the doubt.
-    if (SchiffRichtungKalibrierungCheck()) {
-        z.VerloreneFrames = 0;
-        z.HyperspaceZaehler = 0;
-    }
+    KalibrierungPflegen(*this);
 
     // Turn history: shift the last two turns back by one pass.
     bool abwechselnd = false;
@@ -109,15 +123,9 @@ void Player2::AutomatischeEntscheidungen() {
         ++z.HyperspaceZaehler;
     }
 
-    // Fire release: a release in the automatic pass before blocks this one.
-    SchussLetztesFrame = SchussDiesesFrame;
-    SchussDiesesFrame = false;
-
-    // Calibration fire; counted whether or not the key could be released.
-    if (SchiffRichtungKalibrieren && SchiffRichtungBraucheKalibrierfeuer) {
-        if (FeuerFreigabe()) keys.fire(true);
-        ++KalibrierschussAnzahl;
-    }
+    // Fire release, then calibration fire (counted whether or not the key
+    // could be released).
+    FeuerFreigabeUndKalibrierfeuer(*this);
 
     // Target fire along the heading after this pass's turn step.
     SchussZukunftBerechnen(SchiffPositionX, SchiffPositionY, SchiffRichtungIndex);

@@ -82,6 +82,7 @@ void Player2::DurchlaufAuswerten(const FramePacket& frame) {
     z.ErwarteteFrameNummer = static_cast<std::int8_t>(z.ErwarteteFrameNummer + 1);
     const std::int32_t F = static_cast<std::int8_t>(frame.frameno);
     const std::int32_t E = static_cast<std::int8_t>(frame.ping);
+    z.PingEcho = frame.ping;
     const std::int32_t P = static_cast<std::int8_t>(z.Keys.ping);
     const std::int32_t erwartet = z.ErwarteteFrameNummer;
     if (F != erwartet || E != P) {

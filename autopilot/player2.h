@@ -52,6 +52,7 @@ public:
         std::int8_t ErwarteteFrameNummer = 0;  // frame number the received frame should carry
         std::int32_t VerloreneFrames = 0;      // lost frames since the last heading measurement
         std::int32_t HyperspaceZaehler = 0;    // hyperspace jumps since the last heading measurement
+        std::uint8_t PingEcho = 0;             // ping echo of this pass's frame (the strong decisions' round trip)
         // Decision state carried from pass to pass.
         std::int32_t ZielSlot = 0;           // target slot of generation 01
         bool LetzteDrehungLinks = false;     // last turn was to the left

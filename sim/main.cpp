@@ -53,6 +53,14 @@ const char* const HILFE =
     "  --pause-ms MS      length of that pause in milliseconds (default 1000)\n"
     "  --help             show this text\n"
     "\n"
+    "The network between the client and the server (lockstep and real time):\n"
+    "  --delay N          every key packet takes effect N frames after it arrives,\n"
+    "                     0..120 (default 0); the ping echo is the ping of the\n"
+    "                     newest key packet that has taken effect\n"
+    "  --jitter J         each key packet's delay is drawn from N to N+J frames,\n"
+    "                     0..60 (default 0), from a random stream of the seed;\n"
+    "                     packets never overtake each other\n"
+    "\n"
     "Faults, for tests (P is a fraction of frames, 0..1):\n"
     "  --drop P           make the frame but do not send it (frame numbers skip)\n"
     "  --burst P          hold the frame and the next ones back, send them at once\n"
@@ -127,6 +135,8 @@ int main(int argc, char** argv) {
         O_PLAYER,
         O_SHOW_BESIDE,
         O_RECORD,
+        O_DELAY,
+        O_JITTER,
     };
     static const option optionen[] = {
         {"help", no_argument, nullptr, 'h'},
@@ -152,6 +162,8 @@ int main(int argc, char** argv) {
         {"player", required_argument, nullptr, O_PLAYER},
         {"show-beside", no_argument, nullptr, O_SHOW_BESIDE},
         {"record", required_argument, nullptr, O_RECORD},
+        {"delay", required_argument, nullptr, O_DELAY},
+        {"jitter", required_argument, nullptr, O_JITTER},
         {nullptr, 0, nullptr, 0},
     };
     opterr = 0;  // our own messages, with the usage hint
@@ -202,6 +214,8 @@ int main(int argc, char** argv) {
         case O_PROGRESS: o.progress = Ganzzahl(name, wert, 1, 1LL << 40); break;
         case O_PAUSE_AT: o.pauseAt = Ganzzahl(name, wert, 1, 1LL << 40); break;
         case O_PAUSE_MS: o.pauseMs = Ganzzahl(name, wert, 0, 3600000); break;
+        case O_DELAY: o.delay = static_cast<int>(Ganzzahl(name, wert, 0, sim::MAX_VERZOEGERUNG)); break;
+        case O_JITTER: o.jitter = static_cast<int>(Ganzzahl(name, wert, 0, sim::MAX_SCHWANKUNG)); break;
         case O_DROP: o.drop = Anteil(name, wert); break;
         case O_BURST: o.burst = Anteil(name, wert); break;
         case O_BURST_SIZE: o.burstSize = static_cast<int>(Ganzzahl(name, wert, 2, sim::MAX_BUENDEL)); break;
@@ -263,8 +277,12 @@ int main(int argc, char** argv) {
         in_addr a;
         a.s_addr = o.adresse;
         ::inet_ntop(AF_INET, &a, text, sizeof text);
-        std::fprintf(stderr, "vandor-sim: %s:%u, %s, seed %llu\n", text, static_cast<unsigned>(o.port),
-                     o.lockstep ? "lockstep" : "real time", static_cast<unsigned long long>(o.seed));
+        // The network only when there is one, so the line stays as it was without.
+        char netz[64] = "";
+        if (o.delay > 0 || o.jitter > 0)
+            std::snprintf(netz, sizeof netz, ", delay %d frames, jitter %d frames", o.delay, o.jitter);
+        std::fprintf(stderr, "vandor-sim: %s:%u, %s, seed %llu%s\n", text, static_cast<unsigned>(o.port),
+                     o.lockstep ? "lockstep" : "real time", static_cast<unsigned long long>(o.seed), netz);
     }
     std::fflush(stderr);
     int status = 0;

@@ -81,9 +81,14 @@ Server::Server(const Optionen& optionen)
     : o_(optionen),
       spiel_(optionen.seed),
       fehlerZufall_(optionen.seed, 0x5EEDFA17ULL),
+      netzZufall_(optionen.seed, 0x0DE1A7EDULL),
       spieler_(optionen.spieler ? optionen.spieler->neu(optionen.seed) : nullptr) {
     if (o_.burstSize < 2) o_.burstSize = 2;
     if (o_.burstSize > MAX_BUENDEL) o_.burstSize = MAX_BUENDEL;
+    if (o_.delay < 0) o_.delay = 0;
+    if (o_.delay > MAX_VERZOEGERUNG) o_.delay = MAX_VERZOEGERUNG;
+    if (o_.jitter < 0) o_.jitter = 0;
+    if (o_.jitter > MAX_SCHWANKUNG) o_.jitter = MAX_SCHWANKUNG;
 }
 
 Server::~Server() {
@@ -151,8 +156,8 @@ bool Server::Fertig() const { return StopAngefordert() || (o_.frames > 0 && erze
 
 // Real time: the game clock starts with the first key packet. Frame n is due
 // at start + n/60 s on the monotonic clock, so no error accumulates; the keys
-// of the newest key packet since the previous frame go into the frame, no
-// packet means no keys.
+// of the newest key packet due in the frame go into it (without a delay: the
+// newest since the previous frame), no packet means no keys.
 void Server::LaufenEchtzeit() {
     while (!hatClient_ && !StopAngefordert()) {
         Warten(WARTEN_OHNE_CLIENT_NS);
@@ -176,9 +181,7 @@ void Server::LaufenEchtzeit() {
         }
         Empfangen();
         if (wartetAufAntwort_) ++statistik_.zuSpaet;
-        const std::uint8_t tasten = tastenDa_ ? tastenNeu_ : 0;
-        tastenDa_ = false;
-        FrameErzeugen(tasten);
+        FrameErzeugen(FaelligeTasten());
         ++n;
     }
 }
@@ -246,20 +249,48 @@ void Server::Empfangen() {
             lokalFuerClient_ = QuellAdresseZu(von.sin_addr.s_addr);
         client_ = von;
         hatClient_ = true;
-        ping_ = empfang_[7];
-        tastenNeu_ = empfang_[6];
-        tastenDa_ = true;
+        Unterwegs(empfang_[6], empfang_[7]);
         if (o_.lockstep) {
             // Faults may eat the frame (drop) or hold it (burst): the game then
-            // goes on without keys until a frame goes out.
-            std::uint8_t tasten = tastenNeu_;
-            tastenDa_ = false;
-            for (int i = 0; i < MAX_ERSATZFRAMES && !Fertig(); ++i) {
-                if (FrameErzeugen(tasten)) break;
-                tasten = 0;
-            }
+            // goes on, with the keys due in each frame, until a frame goes out.
+            for (int i = 0; i < MAX_ERSATZFRAMES && !Fertig(); ++i)
+                if (FrameErzeugen(FaelligeTasten())) break;
         }
     }
+}
+
+void Server::Unterwegs(std::uint8_t tasten, std::uint8_t ping) {
+    std::int64_t faellig = erzeugt_ + 1 + o_.delay;
+    if (o_.jitter > 0) faellig += netzZufall_.Bereich(0, o_.jitter);
+    if (unterwegsAnzahl_ > 0) {
+        Paket& letztes = unterwegs_[(unterwegsErster_ + unterwegsAnzahl_ - 1) % MAX_UNTERWEGS];
+        // No overtaking: never due before the packet sent ahead of it. Due in
+        // the same frame, the newer packet is the one that takes effect.
+        if (faellig <= letztes.faellig) {
+            letztes.tasten = tasten;
+            letztes.ping = ping;
+            return;
+        }
+    }
+    // Every packet on the way is due in its own frame among the next
+    // delay + jitter + 1, so the ring cannot overflow.
+    unterwegs_[(unterwegsErster_ + unterwegsAnzahl_) % MAX_UNTERWEGS] = Paket{faellig, tasten, ping};
+    ++unterwegsAnzahl_;
+}
+
+std::uint8_t Server::FaelligeTasten() {
+    const std::int64_t frame = erzeugt_ + 1;
+    bool da = false;
+    std::uint8_t tasten = 0;
+    while (unterwegsAnzahl_ > 0 && unterwegs_[unterwegsErster_].faellig <= frame) {
+        const Paket& p = unterwegs_[unterwegsErster_];
+        tasten = p.tasten;
+        ping_ = p.ping;
+        da = true;
+        unterwegsErster_ = (unterwegsErster_ + 1) % MAX_UNTERWEGS;
+        --unterwegsAnzahl_;
+    }
+    return da ? tasten : 0;
 }
 
 bool Server::FrameErzeugen(std::uint8_t tasten) {
@@ -364,6 +395,9 @@ void Server::Zusammenfassung(std::FILE* f) const {
     std::fprintf(f, "  \"seed\": %llu,\n", static_cast<unsigned long long>(o_.seed));
     std::fprintf(f, "  \"mode\": \"%s\",\n", o_.lockstep || o_.spieler != nullptr ? "lockstep" : "realtime");
     std::fprintf(f, "  \"player\": \"%s\",\n", o_.spieler == nullptr ? "client" : o_.spieler->name);
+    // The network the key packets went through: frames of delay and of jitter.
+    std::fprintf(f, "  \"delay\": %d,\n", o_.delay);
+    std::fprintf(f, "  \"jitter\": %d,\n", o_.jitter);
     std::fprintf(f, "  \"frames\": %lld,\n", static_cast<long long>(b.frames));
     std::fprintf(f, "  \"frames_sent\": %lld,\n", static_cast<long long>(s.framesGesendet));
     std::fprintf(f, "  \"games\": %d,\n", b.spiele);

@@ -20,6 +20,11 @@ namespace sim {
 inline constexpr int MAX_BUENDEL = 8;           // frames held back for one burst, at most
 inline constexpr int MAX_FREMD_LAENGE = 2048;   // --foreign-lengths: longest foreign datagram, bytes
 inline constexpr int REAKTION_FAECHER = 20000;  // reaction times kept to the microsecond up to 20 ms
+inline constexpr int MAX_VERZOEGERUNG = 120;      // --delay: frames, at most (two seconds)
+inline constexpr int MAX_SCHWANKUNG = 60;         // --jitter: frames, at most (one second)
+// Key packets on their way through the delay: at most one per frame they are
+// due in (a later packet due in the same frame takes the earlier one's place).
+inline constexpr int MAX_UNTERWEGS = MAX_VERZOEGERUNG + MAX_SCHWANKUNG + 2;
 
 struct Optionen {
     std::uint32_t adresse = 0x0100007F;  // network byte order; 127.0.0.1
@@ -35,6 +40,14 @@ struct Optionen {
     // fast as it can, one frame after the other (lockstep without waiting).
     const SpielerEintrag* spieler = nullptr;  // nullptr: a client plays over UDP
     const char* record = nullptr;  // pcap file of every datagram the server sends and receives; nullptr: none
+
+    // The network between client and server: every key packet takes effect
+    // `delay` frames after the frame it arrived before, plus 0..`jitter`
+    // frames drawn per packet from a seeded stream of its own; packets never
+    // overtake each other. The ping echo is the newest packet that has taken
+    // effect.
+    int delay = 0;   // frames, 0..MAX_VERZOEGERUNG
+    int jitter = 0;  // frames, 0..MAX_SCHWANKUNG
 
     // Faults, for tests. Fractions are per frame, 0..1.
     double drop = 0.0;               // the frame is made (the game advances) but not sent
@@ -124,6 +137,12 @@ private:
     bool Ausliefern(FramePacket& frame);
     void Senden(int fd, const void* daten, std::size_t laenge);
     bool Fertig() const;
+    // A key packet arrives now: it takes effect in the frame after the ones
+    // made so far, plus the delay and the jitter.
+    void Unterwegs(std::uint8_t tasten, std::uint8_t ping);
+    // The keys of the frame about to be made: the newest packet due in it or
+    // before (its ping becomes the echo), or none (0, the echo stays).
+    std::uint8_t FaelligeTasten();
     Endpunkt Lokal(int fd) const;  // a socket's own side, as the recording names it
 
     Aufnahme aufnahme_{"vandor-sim"};
@@ -132,6 +151,7 @@ private:
     Optionen o_;
     Spiel spiel_;
     Zufall fehlerZufall_;
+    Zufall netzZufall_;  // --jitter's draws, apart from the faults' stream
     std::unique_ptr<EingebauterSpieler> spieler_;  // the built-in player, or none
     ServerStatistik statistik_;
     Reaktionszeiten reaktion_;
@@ -143,9 +163,18 @@ private:
     sockaddr_in client_{};
     bool hatClient_ = false;
     std::uint32_t lokalFuerClient_ = 0;  // bound to any address: the source address towards client_
-    std::uint8_t ping_ = 0;              // ping of the newest key packet
-    std::uint8_t tastenNeu_ = 0;         // keys of the newest key packet since the last frame
-    bool tastenDa_ = false;
+    std::uint8_t ping_ = 0;              // ping of the newest key packet that has taken effect
+
+    // Key packets on their way, oldest first, in a ring; each due in a
+    // later frame than the one before it.
+    struct Paket {
+        std::int64_t faellig = 0;  // number of the frame it takes effect in
+        std::uint8_t tasten = 0;
+        std::uint8_t ping = 0;
+    };
+    Paket unterwegs_[MAX_UNTERWEGS] = {};
+    int unterwegsErster_ = 0;   // slot of the oldest
+    int unterwegsAnzahl_ = 0;   // packets on their way
     std::int64_t erzeugt_ = 0;  // frames made; numbers the frames
     FrameZuschauer* zuschauer_ = nullptr;
 

@@ -2,9 +2,11 @@
 //
 // Input:    generation 01 of both memories and the generations before it, the
 //           ship position, the heading index and its radian table, the saucer
-//           flag, the cycle count.
-// In-out:   this object's ship history and fire presses; the calibration
-//           flags and count, the fire-release flags, the lost-frame count.
+//           flag, the cycle count, the frame number and the ping echo.
+// In-out:   this object's clock, key packets sent, ship history and fire
+//           presses; the calibration flags and count, the fire-release flags,
+//           the lost-frame count; the heading index when its own shots show
+//           it wrong.
 // Output:   p.Zyklus.Keys; the heading index moved by this pass's turn step;
 //           p.ZielObjektID for the radar.
 #include "strategy/stark.h"
@@ -13,7 +15,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "aim/vorhersage.h"
+#include "autopilot/kalibrierpflege.h"
 #include "autopilot/player2.h"
+#include "screen/radar_liste.h"
+#include "tracking/speicher.h"
 
 namespace {
 
@@ -25,6 +31,10 @@ constexpr double TOLERANZ_GROSS = 22.0;
 constexpr double TOLERANZ_MITTEL = 11.0;
 constexpr double TOLERANZ_KLEIN = 5.0;
 
+// Scale codes of the pictures: large asteroid (0), medium (15), small (14).
+constexpr std::int32_t SKALA_GROSS = 0;
+constexpr std::int32_t SKALA_MITTEL = 15;
+
 // Drawn radius by scale (the radar's circles: diameters 75, 37 and 19).
 constexpr double RADIUS_GROSS = 37.0;
 constexpr double RADIUS_MITTEL = 18.0;
@@ -33,7 +43,7 @@ constexpr double SCHIFF_RADIUS = 10.0;  // the ship's outline, about 12 ahead an
 constexpr double RAND = 4.0;            // safety margin of a predicted collision
 constexpr double SCHUSS_RADIUS = 6.0;   // a foreign shot meets the ship within SCHIFF_RADIUS plus this
 
-constexpr int SPRUNG_FRAMES = 4;      // a collision this close that no shot prevents: hyperspace
+constexpr int SPRUNG_FRAMES = 4;      // a collision this close (after the keys act) that no shot prevents: hyperspace
 constexpr int MAX_DREHUNG = 48;       // turn steps searched each way (any direction lies within 43)
 constexpr double UFO_VORRANG = 20.0;  // frames a saucer is preferred by
 
@@ -46,23 +56,39 @@ constexpr double SCHUSS_SCHRITT = 10.0;
 constexpr double SCHIFF_SCHRITT = 8.0;
 constexpr double SCHUSS_TREFFER = 7.0;  // a shot of the memory this close to where a press's shot should be is it
 
+// Heading check from own shots: a shot followed over at least PRUEF_FRAMES
+// frames gives its direction to a few hundredths of a unit per frame; a
+// neighbouring heading's shot differs by about 0.19 units per frame across
+// its flight. The counted heading is wrong when its shot's cross error is
+// above PRUEF_FALSCH and another heading's is below PRUEF_RICHTIG, and two
+// shots in a row agree on the difference.
+constexpr int PRUEF_FRAMES = 20;
+constexpr double PRUEF_FALSCH = 0.12;
+constexpr double PRUEF_RICHTIG = 0.08;
+constexpr double PRUEF_TEMPO = 0.3;  // a shot this far from the table's speed (units per frame) is not the ship's
+constexpr int PRUEF_STIMMEN = 2;
+
 double Toleranz(std::int32_t groesse) {
     switch (groesse) {
-    case 0: return TOLERANZ_GROSS;
-    case 15: return TOLERANZ_MITTEL;
+    case SKALA_GROSS: return TOLERANZ_GROSS;
+    case SKALA_MITTEL: return TOLERANZ_MITTEL;
     default: return TOLERANZ_KLEIN;
     }
 }
 
 double Radius(std::int32_t groesse) {
     switch (groesse) {
-    case 0: return RADIUS_GROSS;
-    case 15: return RADIUS_MITTEL;
+    case SKALA_GROSS: return RADIUS_GROSS;
+    case SKALA_MITTEL: return RADIUS_MITTEL;
     default: return RADIUS_KLEIN;
     }
 }
 
-bool Gueltig(std::int32_t marke) { return marke != 0 && marke != 99; }
+bool Gueltig(std::int32_t marke) { return marke != MARKE_LEER && marke != MARKE_GEHALTEN; }
+
+int Richtung(int i) { return ((i % SCHIFF_RICHTUNGEN) + SCHIFF_RICHTUNGEN) % SCHIFF_RICHTUNGEN; }
+
+Bahn Weiter(const Bahn& b, int frames) { return Bahn{b.x + frames * b.vx, b.y + frames * b.vy, b.vx, b.vy}; }
 
 }  // namespace
 
@@ -140,6 +166,36 @@ int ErsteBeruehrung(double dx, double dy, double rvx, double rvy, double radius,
     return erste;
 }
 
+int RichtungDifferenz(int a, int b) { return Richtung(b - a + SCHIFF_RICHTUNGEN / 2) - SCHIFF_RICHTUNGEN / 2; }
+
+// The table holds each direction more than once (its angles run round the
+// circle in steps of up to 4.4 degrees, unevenly): of the headings within
+// RICHTUNG_GLEICH of the best direction, the one the fewest turn steps away.
+int RichtungZu(const SchussTabelle& t, double dx, double dy, int von) {
+    constexpr double RICHTUNG_GLEICH = 2.5 * 3.14159265358979 / 180.0;  // radians
+    const double d = std::sqrt(dx * dx + dy * dy);
+    if (d <= 0) return von;
+    double fehler[SCHIFF_RICHTUNGEN];
+    double kleinster = INFINITY;
+    for (int h = 0; h < SCHIFF_RICHTUNGEN; ++h) {
+        const double v = std::sqrt(t.vx[h] * t.vx[h] + t.vy[h] * t.vy[h]);
+        const double kosinus = (t.vx[h] * dx + t.vy[h] * dy) / (v * d);
+        fehler[h] = std::acos(kosinus > 1.0 ? 1.0 : (kosinus < -1.0 ? -1.0 : kosinus));
+        if (fehler[h] < kleinster) kleinster = fehler[h];
+    }
+    int beste = von;
+    int wenigste = SCHIFF_RICHTUNGEN;
+    for (int h = 0; h < SCHIFF_RICHTUNGEN; ++h) {
+        if (fehler[h] > kleinster + RICHTUNG_GLEICH) continue;
+        const int schritte = std::abs(RichtungDifferenz(von, h));
+        if (schritte < wenigste) {
+            wenigste = schritte;
+            beste = h;
+        }
+    }
+    return beste;
+}
+
 namespace {
 
 bool Besser(const Abfang& a, const Abfang& b) {
@@ -158,7 +214,7 @@ bool AbfangSuchen(const SchussTabelle& t, int index, const Bahn& schiff, const B
     const double grenze = toleranz * toleranz;
     bool gefunden = false;
     for (int d = -maxDrehung; d <= maxDrehung; ++d) {
-        const int h = ((index + d) % SCHIFF_RICHTUNGEN + SCHIFF_RICHTUNGEN) % SCHIFF_RICHTUNGEN;
+        const int h = Richtung(index + d);
         const int n = std::abs(d);
         // Fired after n turn frames: the ship and the target have moved on.
         const double dx = ziel.x + n * ziel.vx - (schiff.x + n * schiff.vx);
@@ -181,73 +237,174 @@ void StarkeStrategie::Vorbereiten(const Player2& p) {
     bereit_ = true;
 }
 
-// The ship's motion from its positions in consecutive passes; a jump (a
-// return from hyperspace, a new ship) starts the history afresh.
-void StarkeStrategie::SchiffBewegung(const Player2& p, std::int32_t zyklus) {
+// The clock: this pass's frame number, unwrapped from the link's 8-bit
+// number (a frame skipped by a drop counts; a long absence of the ship is
+// counted in passes), and the round trip. The echo names the newest key
+// packet that has acted: the frames from the one it answered to the one it
+// acted in (this one) are the round trip, in frames, whatever frames were
+// lost meanwhile. (Before a packet of these decisions is echoed, the pings
+// sent that the echo has not reached stand in for it.) The packets after
+// the echo are on their way; their turns and jumps come from the packets
+// remembered by ping.
+void StarkeStrategie::Zeitmessen(Player2& p) {
+    const Player2::ZyklusZustand& z = p.Zyklus;
+    zyklus_ = z.Zyklenzaehler;
+    const auto nummer = static_cast<std::uint8_t>(z.ErwarteteFrameNummer);
+    if (!zeitBekannt_) {
+        frame_ = zyklus_;
+    } else {
+        const std::int32_t passes = zyklus_ - letzterZyklus_;
+        std::int64_t d = static_cast<std::uint8_t>(nummer - letzteNummer_);
+        if (passes > PINGS / 2) d = passes;  // too long for the 8-bit number to tell
+        frame_ = letzterFrame_ + d;
+    }
+    const std::uint8_t echo = z.PingEcho;
+    const int ping = static_cast<std::int8_t>(static_cast<std::uint8_t>(z.Keys.ping - echo));
+    const int unterwegs = ping < 0 ? 0 : ping;  // packets on their way
+    int runde = unterwegs;
+    const Gesendet& beantwortet = gesendet_[echo];
+    if (beantwortet.zyklus == zyklus_ - unterwegs && beantwortet.zyklus > 0)
+        runde = static_cast<int>(frame_ - beantwortet.nachFrame - 1);
+    vorlauf_ = runde < 0 ? 0 : (runde > MAX_VORLAUF ? MAX_VORLAUF : runde);
+    passZyklus_[zyklus_ % PASS_RING] = zyklus_;
+    passFrame_[zyklus_ % PASS_RING] = frame_;
+
+    // More packets acted since the pass before than frames were made: the
+    // server took the newest of those due in one frame (the round trip got
+    // shorter, or packets came together), and the older ones' keys never
+    // acted. Their turns come off the count.
+    if (zeitBekannt_ && zyklus_ - letzterZyklus_ == 1) {
+        const int gewirkt = static_cast<std::uint8_t>(echo - letztesEcho_);
+        const auto frames = static_cast<int>(frame_ - letzterFrame_);
+        for (int k = 1; k <= gewirkt - frames && gewirkt < PINGS / 2; ++k) {
+            const auto q = static_cast<std::uint8_t>(letztesEcho_ + k);
+            const Gesendet& g = gesendet_[q];
+            if (g.zyklus != zyklus_ - static_cast<std::uint8_t>(z.Keys.ping - q)) continue;
+            p.SchiffRichtungIndex = Richtung(p.SchiffRichtungIndex - g.drehung);
+        }
+    }
+    letztesEcho_ = echo;
+
+    unterwegsDrehung_ = 0;
+    sprungUnterwegs_ = false;
+    for (int k = 0; k < unterwegs && k < PINGS / 2; ++k) {
+        const Gesendet& g = gesendet_[static_cast<std::uint8_t>(z.Keys.ping - k)];
+        if (g.zyklus != zyklus_ - k) continue;  // not sent by these decisions: no keys
+        unterwegsDrehung_ += g.drehung;
+        if (g.sprung) sprungUnterwegs_ = true;
+    }
+}
+
+// The frame of generation g (1: this pass), from the passes remembered; a
+// pass not remembered is taken as one frame after the one before.
+std::int64_t StarkeStrategie::PassFrame(int generation) const {
+    const std::int32_t pass = zyklus_ - (generation - 1);
+    const int i = ((pass % PASS_RING) + PASS_RING) % PASS_RING;
+    return passZyklus_[i] == pass ? passFrame_[i] : frame_ - (generation - 1);
+}
+
+// The ship was away (hyperspace, or lost) since the last pass that decided:
+// turn keys act only on a ship on screen, so the turns that acted after the
+// frame it vanished in, up to now, were lost. The index counted them; take
+// them back. (Without a delay no turn is on its way when the ship vanishes.)
+void StarkeStrategie::VerloreneDrehungen(Player2& p) {
+    if (!zeitBekannt_ || zyklus_ - letzterZyklus_ <= 1) return;
+    int verloren = 0;
+    for (const Gesendet& g : gesendet_) {
+        if (g.zyklus < 0 || g.zyklus > letzterZyklus_ + 1) continue;
+        if (g.wirkFrame < letzterFrame_ + 2 || g.wirkFrame > frame_) continue;
+        verloren += g.drehung;
+    }
+    p.SchiffRichtungIndex = Richtung(p.SchiffRichtungIndex - verloren);
+}
+
+// The ship's motion from its positions in the passes before, per frame; a
+// jump (a return from hyperspace, a new ship) or a gap of more than a few
+// frames starts the history afresh.
+void StarkeStrategie::SchiffBewegung(const Player2& p) {
     const double x = p.SchiffPositionX, y = p.SchiffPositionY;
     if (schiffAnzahl_ > 0) {
-        const bool folgt = zyklus - schiffZyklus_[0] == 1;
-        const bool nah = std::fabs(FaltenX(x - schiffX_[0])) <= SCHIFF_SCHRITT &&
-                         std::fabs(FaltenY(y - schiffY_[0])) <= SCHIFF_SCHRITT;
+        const std::int64_t luecke = frame_ - schiffFrame_[0];
+        const bool folgt = luecke >= 1 && luecke <= 3;
+        const bool nah = std::fabs(FaltenX(x - schiffX_[0])) <= SCHIFF_SCHRITT * static_cast<double>(luecke) &&
+                         std::fabs(FaltenY(y - schiffY_[0])) <= SCHIFF_SCHRITT * static_cast<double>(luecke);
         if (!folgt || !nah) schiffAnzahl_ = 0;
     }
     for (int i = SCHIFF_VERLAUF - 1; i > 0; --i) {
-        schiffZyklus_[i] = schiffZyklus_[i - 1];
+        schiffFrame_[i] = schiffFrame_[i - 1];
         schiffX_[i] = schiffX_[i - 1];
         schiffY_[i] = schiffY_[i - 1];
     }
-    schiffZyklus_[0] = zyklus;
+    schiffFrame_[0] = frame_;
     schiffX_[0] = x;
     schiffY_[0] = y;
     if (schiffAnzahl_ < SCHIFF_VERLAUF) ++schiffAnzahl_;
     schiff_ = Bahn{x, y, 0.0, 0.0};
     if (schiffAnzahl_ >= 2) {
         const int alt = schiffAnzahl_ - 1;
-        schiff_.vx = FaltenX(x - schiffX_[alt]) / alt;
-        schiff_.vy = FaltenY(y - schiffY_[alt]) / alt;
+        const auto frames = static_cast<double>(frame_ - schiffFrame_[alt]);
+        schiff_.vx = FaltenX(x - schiffX_[alt]) / frames;
+        schiff_.vy = FaltenY(y - schiffY_[alt]) / frames;
     }
+    wirk_ = Weiter(schiff_, vorlauf_);
 }
 
 // Motion per frame of every object of generation 01: over the longest run of
 // generations in which its slot held an object that moved by small steps,
-// wrap included. A slot without such a run (new, or just taken by another
-// object) stays unknown.
+// wrap included, divided by the frames between them (a dropped frame is a
+// frame). A slot without such a run (new, or just taken by another object)
+// stays unknown.
 void StarkeStrategie::ObjektBewegungen(const Player2& p) {
     for (int i = 0; i < MAX_OBJEKTE; ++i) {
         objektBekannt_[i] = false;
         const std::int32_t typ = p.ObjektTyp[1][i];
-        if (!Gueltig(p.ObjektMarke[1][i]) || typ < 1 || typ > 5) continue;
+        if (!Gueltig(p.ObjektMarke[1][i]) || !IstZielCode(typ)) continue;
         radius_[i] = Radius(p.ObjektGroesse[1][i]);
         toleranz_[i] = Toleranz(p.ObjektGroesse[1][i]);
         int g = 1;
-        while (g < 10 && Gueltig(p.ObjektMarke[g + 1][i]) &&
-               std::fabs(FaltenX(p.ObjektX[g][i] - p.ObjektX[g + 1][i])) <= OBJEKT_SCHRITT &&
-               std::fabs(FaltenY(p.ObjektY[g][i] - p.ObjektY[g + 1][i])) <= OBJEKT_SCHRITT)
+        while (g < GENERATIONEN - 1 && Gueltig(p.ObjektMarke[g + 1][i])) {
+            const auto schritt = OBJEKT_SCHRITT * static_cast<double>(PassFrame(g) - PassFrame(g + 1));
+            if (std::fabs(FaltenX(p.ObjektX[g][i] - p.ObjektX[g + 1][i])) > schritt ||
+                std::fabs(FaltenY(p.ObjektY[g][i] - p.ObjektY[g + 1][i])) > schritt)
+                break;
             ++g;
+        }
         if (g < 2) continue;
-        Bahn& b = objekt_[i];
+        const auto frames = static_cast<double>(PassFrame(1) - PassFrame(g));
+        if (frames <= 0) continue;
+        Bahn& b = jetzt_[i];
         b.x = p.ObjektX[1][i];
         b.y = p.ObjektY[1][i];
-        b.vx = FaltenX(p.ObjektX[1][i] - p.ObjektX[g][i]) / (g - 1);
-        b.vy = FaltenY(p.ObjektY[1][i] - p.ObjektY[g][i]) / (g - 1);
+        b.vx = FaltenX(p.ObjektX[1][i] - p.ObjektX[g][i]) / frames;
+        b.vy = FaltenY(p.ObjektY[1][i] - p.ObjektY[g][i]) / frames;
+        objekt_[i] = Weiter(b, vorlauf_);
         objektBekannt_[i] = true;
     }
 }
 
 // The fire presses of the passes before: each shot is looked for where it
-// should be now. One that is seen confirms the press (and, far enough out,
-// the heading it was fired with); one that is not seen a frame after it
-// should have appeared is gone (it hit, or the game refused the press).
-// Shots of the memory that no press explains are foreign: their motion is
-// estimated like an object's.
-void StarkeStrategie::SchussBewegungen(Player2& p, std::int32_t zyklus) {
+// should be now. One that is seen confirms the press; one that is not seen a
+// frame after it should have appeared is gone (it hit, or the game refused
+// the press). A press whose keys have not acted yet is on its way. Shots of
+// the memory that no press explains are foreign: their motion is estimated
+// like an object's. The count in flight is the one when the keys decided now
+// act.
+void StarkeStrategie::SchussBewegungen(Player2& p) {
     bool eigen[MAX_SCHUESSE] = {};
     imFlug_ = 0;
+    const std::int64_t wirkFrame = frame_ + 1 + vorlauf_;
     for (Aufzeichnung& a : aufz_) {
         if (!a.aktiv) continue;
-        const int alter = zyklus - a.zyklus;
-        if (alter > LEBENSDAUER_SCHUSS || alter < 0) {
+        const auto alter = static_cast<int>(frame_ - a.basis);
+        if (alter > LEBENSDAUER_SCHUSS) {
             a.aktiv = false;
+            continue;
+        }
+        // A shot holds its place through the frame after its last one shown.
+        const bool lebtBeiWirkung = wirkFrame - a.basis <= LEBENSDAUER_SCHUSS + 1;
+        if (alter <= 0) {
+            // On its way: the shot shows from its keys' frame on.
+            if (lebtBeiWirkung) ++imFlug_;
             continue;
         }
         // Where the shot should be: along the motion seen so far, or, not
@@ -258,7 +415,7 @@ void StarkeStrategie::SchussBewegungen(Player2& p, std::int32_t zyklus) {
         const double sx = a.x + alter * vx, sy = a.y + alter * vy;
         int treffer = -1;
         for (int j = 0; j < MAX_SCHUESSE; ++j) {
-            if (p.SchussMarke[1][j] == 0 || eigen[j]) continue;
+            if (p.SchussMarke[1][j] == MARKE_LEER || eigen[j]) continue;
             if (std::fabs(FaltenX(p.SchussX[1][j] - sx)) <= SCHUSS_TREFFER &&
                 std::fabs(FaltenY(p.SchussY[1][j] - sy)) <= SCHUSS_TREFFER) {
                 treffer = j;
@@ -271,59 +428,131 @@ void StarkeStrategie::SchussBewegungen(Player2& p, std::int32_t zyklus) {
                 a.aktiv = false;
                 continue;
             }
-            ++imFlug_;
+            if (lebtBeiWirkung) ++imFlug_;
             continue;
         }
         eigen[treffer] = true;
-        ++imFlug_;
-        const double mx = FaltenX(p.SchussX[1][treffer] - a.x), my = FaltenY(p.SchussY[1][treffer] - a.y);
+        if (lebtBeiWirkung) ++imFlug_;
+        // Its way from the start, unfolded: a shot flies farther than half
+        // the playfield in its life.
+        const double mx = sx - a.x + FaltenX(p.SchussX[1][treffer] - sx);
+        const double my = sy - a.y + FaltenY(p.SchussY[1][treffer] - sy);
         a.gesehenAlter = alter;
         a.vx = mx / alter;
         a.vy = my / alter;
+        if (a.erstAlter == 0) {
+            a.erstAlter = alter;
+            a.erstX = a.x + mx;
+            a.erstY = a.y + my;
+        }
     }
     // Own shots that the memory shows without a press to explain them
     // (calibration shots) count toward the limit too.
     int eigeneGesehen = 0;
     for (int j = 0; j < MAX_SCHUESSE; ++j) {
         fremdBekannt_[j] = false;
-        if (p.SchussMarke[1][j] == 0 || eigen[j]) continue;
+        if (p.SchussMarke[1][j] == MARKE_LEER || eigen[j]) continue;
         if (p.SchussVonSchiff[1][j]) ++eigeneGesehen;
         int g = 1;
-        while (g < 10 && p.SchussMarke[g + 1][j] != 0 &&
-               std::fabs(FaltenX(p.SchussX[g][j] - p.SchussX[g + 1][j])) <= SCHUSS_SCHRITT &&
-               std::fabs(FaltenY(p.SchussY[g][j] - p.SchussY[g + 1][j])) <= SCHUSS_SCHRITT)
+        while (g < GENERATIONEN - 1 && p.SchussMarke[g + 1][j] != MARKE_LEER) {
+            const auto schritt = SCHUSS_SCHRITT * static_cast<double>(PassFrame(g) - PassFrame(g + 1));
+            if (std::fabs(FaltenX(p.SchussX[g][j] - p.SchussX[g + 1][j])) > schritt ||
+                std::fabs(FaltenY(p.SchussY[g][j] - p.SchussY[g + 1][j])) > schritt)
+                break;
             ++g;
+        }
         if (g < 2) continue;
+        const auto frames = static_cast<double>(PassFrame(1) - PassFrame(g));
+        if (frames <= 0) continue;
         Bahn& b = fremd_[j];
         b.x = p.SchussX[1][j];
         b.y = p.SchussY[1][j];
-        b.vx = FaltenX(p.SchussX[1][j] - p.SchussX[g][j]) / (g - 1);
-        b.vy = FaltenY(p.SchussY[1][j] - p.SchussY[g][j]) / (g - 1);
+        b.vx = FaltenX(p.SchussX[1][j] - p.SchussX[g][j]) / frames;
+        b.vy = FaltenY(p.SchussY[1][j] - p.SchussY[g][j]) / frames;
         fremdBekannt_[j] = true;
     }
     if (eigeneGesehen > imFlug_) imFlug_ = eigeneGesehen;
 }
 
-// Whether a shot already in flight is predicted to meet the object in `slot`.
-bool StarkeStrategie::Gedeckt(int slot, std::int32_t zyklus) const {
-    const Bahn& o = objekt_[slot];
+// The heading check: an own shot followed long enough shows the heading it
+// was really fired with, to well under a table step. When it is another
+// entry than the one counted, and the next shot agrees, the count was wrong
+// (a turn key lost on the way, a calibration that settled on a neighbour):
+// the index, and the headings of the presses still followed, move by the
+// difference. No calibration, no pause in the game.
+void StarkeStrategie::RichtungPruefen(Player2& p) {
+    for (Aufzeichnung& a : aufz_) {
+        if (!a.aktiv || a.geprueft || a.erstAlter == 0 || a.gesehenAlter - a.erstAlter < PRUEF_FRAMES) continue;
+        a.geprueft = true;
+        const auto frames = static_cast<double>(a.gesehenAlter - a.erstAlter);
+        const double vx = (a.x + a.gesehenAlter * a.vx - a.erstX) / frames;
+        const double vy = (a.y + a.gesehenAlter * a.vy - a.erstY) / frames;
+        const double tempo = std::sqrt(vx * vx + vy * vy);
+        // The cross error of heading h: the measured motion across h's direction.
+        auto quer = [&](int h) {
+            const double t = std::sqrt(tabelle_.vx[h] * tabelle_.vx[h] + tabelle_.vy[h] * tabelle_.vy[h]);
+            return std::fabs(vx * tabelle_.vy[h] - vy * tabelle_.vx[h]) / t;
+        };
+        const double tTabelle = std::sqrt(tabelle_.vx[a.richtung] * tabelle_.vx[a.richtung] +
+                                          tabelle_.vy[a.richtung] * tabelle_.vy[a.richtung]);
+        if (std::fabs(tempo - tTabelle) > PRUEF_TEMPO) continue;  // not a shot of the ship
+        int beste = a.richtung;
+        double besterFehler = quer(a.richtung);
+        const double gezaehlt = besterFehler;
+        for (int h = 0; h < SCHIFF_RICHTUNGEN; ++h) {
+            if (tabelle_.vx[h] * vx + tabelle_.vy[h] * vy <= 0) continue;  // the other way
+            const double f = quer(h);
+            if (f < besterFehler) {
+                besterFehler = f;
+                beste = h;
+            }
+        }
+        const int d = (gezaehlt > PRUEF_FALSCH && besterFehler < PRUEF_RICHTIG) ? RichtungDifferenz(a.richtung, beste)
+                                                                                 : 0;
+        if (d == 0) {
+            if (gezaehlt <= PRUEF_FALSCH) korrekturStimmen_ = 0;  // the count is right
+            continue;
+        }
+        if (d == korrekturKandidat_) {
+            ++korrekturStimmen_;
+        } else {
+            korrekturKandidat_ = d;
+            korrekturStimmen_ = 1;
+        }
+        if (korrekturStimmen_ < PRUEF_STIMMEN) continue;
+        p.SchiffRichtungIndex = Richtung(p.SchiffRichtungIndex + d);
+        for (Aufzeichnung& b : aufz_)
+            if (b.aktiv) b.richtung = Richtung(b.richtung + d);
+        korrekturStimmen_ = 0;
+        korrekturKandidat_ = 0;
+        ++korrekturen_;
+    }
+}
+
+// Whether a shot in flight (or on its way) is predicted to meet the object
+// in `slot` within `bisFrames` frames from now: before the object's contact
+// with the ship, or at any time in the shot's life.
+bool StarkeStrategie::Gedeckt(int slot, int bisFrames) const {
+    const Bahn& o = jetzt_[slot];
     const double tol = toleranz_[slot];
     for (const Aufzeichnung& a : aufz_) {
         if (!a.aktiv) continue;
-        const int alter = zyklus - a.zyklus;
+        const auto alter = static_cast<int>(frame_ - a.basis);
         const int rest = LEBENSDAUER_SCHUSS - alter;
-        if (rest < 1) continue;
-        const double sx = a.x + alter * tabelle_.vx[a.richtung];
-        const double sy = a.y + alter * tabelle_.vy[a.richtung];
+        const int von = alter >= 1 ? 1 : 1 - alter;  // a shot on its way shows from its keys' frame on
+        const int bis = rest < bisFrames ? rest : bisFrames;
+        if (bis < von) continue;
+        // Along its heading: the motion seen over a few frames is coarser.
+        const double svx = tabelle_.vx[a.richtung], svy = tabelle_.vy[a.richtung];
+        const double sx = a.x + alter * svx, sy = a.y + alter * svy;
         int k = 0;
-        const double d2 = NaechsteNaeherung(o.x - sx, o.y - sy, o.vx - tabelle_.vx[a.richtung],
-                                            o.vy - tabelle_.vy[a.richtung], 1, rest, k);
+        const double d2 = NaechsteNaeherung(o.x - sx, o.y - sy, o.vx - svx, o.vy - svy, von, bis, k);
         if (d2 < tol * tol) return true;
     }
     return false;
 }
 
-void StarkeStrategie::Aufzeichnen(const Player2& p, std::int32_t zyklus, std::int32_t richtung) {
+void StarkeStrategie::Aufzeichnen(std::int32_t richtung) {
     Aufzeichnung* frei = nullptr;
     for (Aufzeichnung& a : aufz_) {
         if (!a.aktiv) {
@@ -335,69 +564,80 @@ void StarkeStrategie::Aufzeichnen(const Player2& p, std::int32_t zyklus, std::in
         // Full: the oldest press gives way.
         frei = &aufz_[0];
         for (Aufzeichnung& a : aufz_)
-            if (a.zyklus < frei->zyklus) frei = &a;
+            if (a.basis < frei->basis) frei = &a;
     }
-    *frei = Aufzeichnung{
-        true, zyklus, richtung, static_cast<double>(p.SchiffPositionX), static_cast<double>(p.SchiffPositionY), false};
+    Aufzeichnung neu;
+    neu.aktiv = true;
+    neu.basis = frame_ + vorlauf_;
+    neu.richtung = richtung;
+    neu.x = wirk_.x;
+    neu.y = wirk_.y;
+    *frei = neu;
 }
 
 void StarkeStrategie::Entscheiden(Player2& p) {
     Player2::ZyklusZustand& z = p.Zyklus;
     KeysPacket& keys = z.Keys;
-    const std::int32_t zyklus = z.Zyklenzaehler;
 
-    // Perception: the ship's, the objects' and the shots' motion.
+    // Time: the frame, the round trip, the keys on their way; the turns lost
+    // while the ship was away.
     Vorbereiten(p);
-    SchiffBewegung(p, zyklus);
+    Zeitmessen(p);
+    VerloreneDrehungen(p);
+
+    // Perception: the ship's, the objects' and the shots' motion, now and
+    // when the keys decided now act.
+    SchiffBewegung(p);
     ObjektBewegungen(p);
-    SchussBewegungen(p, zyklus);
+    SchussBewegungen(p);
 
-    // The heading calibration, as the automatic decisions keep it: after
-    // lost frames the count of turn steps cannot be trusted.
-    if (z.VerloreneFrames > 3 || z.HyperspaceZaehler >= 1) p.SchiffRichtungKalibrieren = true;
-    if (p.SchiffRichtungKalibrierungCheck()) {
-        z.VerloreneFrames = 0;
-        z.HyperspaceZaehler = 0;
-    }
+    // The heading: the calibration that the start (or the radar's key) asks
+    // for, kept as the automatic decisions keep it; after that the module's
+    // own check from the flight of its shots. Lost frames lose no turn key
+    // in lockstep, and a lost key shows in the check: no new calibration.
+    KalibrierungPflegen(p);
     const bool kalibrieren = p.SchiffRichtungKalibrieren.load();
+    if (!kalibrieren) RichtungPruefen(p);
 
-    // Collisions within SPRUNG_FRAMES frames: an object (that no shot in
-    // flight will meet first) or a foreign shot coming at the ship.
+    // Collisions within SPRUNG_FRAMES frames of the keys' frame: an object
+    // that no shot in flight will meet before the contact, or a foreign shot
+    // coming at the ship. A jump on its way settles it.
     bool gefahrUngedeckt = false;
-    for (int i = 0; i < MAX_OBJEKTE && !gefahrUngedeckt; ++i) {
+    const int sprungBis = vorlauf_ + SPRUNG_FRAMES;
+    for (int i = 0; i < MAX_OBJEKTE && !gefahrUngedeckt && !sprungUnterwegs_; ++i) {
         if (!objektBekannt_[i]) continue;
-        const Bahn& o = objekt_[i];
+        const Bahn& o = jetzt_[i];
         const int k = ErsteBeruehrung(o.x - schiff_.x, o.y - schiff_.y, o.vx - schiff_.vx, o.vy - schiff_.vy,
-                                      radius_[i] + SCHIFF_RADIUS + RAND, SPRUNG_FRAMES);
-        if (k >= 0 && !Gedeckt(i, zyklus)) gefahrUngedeckt = true;
+                                      radius_[i] + SCHIFF_RADIUS + RAND, sprungBis);
+        if (k >= 0 && !Gedeckt(i, k - 1)) gefahrUngedeckt = true;
     }
-    for (int j = 0; j < MAX_SCHUESSE && !gefahrUngedeckt; ++j) {
+    for (int j = 0; j < MAX_SCHUESSE && !gefahrUngedeckt && !sprungUnterwegs_; ++j) {
         if (!fremdBekannt_[j]) continue;
         const Bahn& s = fremd_[j];
         const double dx = FaltenX(s.x - schiff_.x), dy = FaltenY(s.y - schiff_.y);
         const double rvx = s.vx - schiff_.vx, rvy = s.vy - schiff_.vy;
         if (dx * rvx + dy * rvy >= 0) continue;  // moving away: an own shot, or past
-        if (ErsteBeruehrung(dx, dy, rvx, rvy, SCHIFF_RADIUS + SCHUSS_RADIUS, SPRUNG_FRAMES) >= 0)
-            gefahrUngedeckt = true;
+        if (ErsteBeruehrung(dx, dy, rvx, rvy, SCHIFF_RADIUS + SCHUSS_RADIUS, sprungBis) >= 0) gefahrUngedeckt = true;
     }
 
     // Target and turn: the object that a shot can meet soonest, the saucer
     // UFO_VORRANG frames sooner than it is; none that a shot in flight will
-    // meet already. (The object that would reach the ship first is mostly
-    // the one met soonest anyway: a further preference for it changed
-    // nothing measurable on the tuning seeds, and is left out.)
+    // meet already. Everything as it will be when the keys act; the heading
+    // index counts the turns on their way. (The object that would reach the
+    // ship first is mostly the one met soonest anyway: a further preference
+    // for it changed nothing measurable on the tuning seeds, and is left
+    // out.) No turn once a jump is on its way: it would act on a ship gone.
     ziel_ = -1;
     int drehung = 0;
-    if (!kalibrieren || p.UFODiesesFrame) {
+    if ((!kalibrieren || p.UFODiesesFrame) && !sprungUnterwegs_) {
         double besteWertung = INFINITY;
         for (int i = 0; i < MAX_OBJEKTE; ++i) {
-            if (!objektBekannt_[i] || Gedeckt(i, zyklus)) continue;
+            if (!objektBekannt_[i] || Gedeckt(i, LEBENSDAUER_SCHUSS + vorlauf_)) continue;
             Abfang a;
-            if (!AbfangSuchen(tabelle_, p.SchiffRichtungIndex, schiff_, objekt_[i], Toleranz(p.ObjektGroesse[1][i]),
-                              MAX_DREHUNG, a))
+            if (!AbfangSuchen(tabelle_, p.SchiffRichtungIndex, wirk_, objekt_[i], toleranz_[i], MAX_DREHUNG, a))
                 continue;
             double wertung = a.zeit;
-            if (p.ObjektTyp[1][i] == 5) wertung -= UFO_VORRANG;
+            if (p.ObjektTyp[1][i] == CODE_UFO) wertung -= UFO_VORRANG;
             if (wertung < besteWertung) {
                 besteWertung = wertung;
                 ziel_ = i;
@@ -405,72 +645,75 @@ void StarkeStrategie::Entscheiden(Player2& p) {
             }
         }
         if (ziel_ < 0) {
-            // Nothing within reach: turn toward the nearest object.
+            // Nothing within reach: turn toward the nearest object, the
+            // shorter way round to the heading that points at it.
             double besterAbstand = INFINITY;
-            int naechstes = -1;
+            double zx = 0, zy = 0;
             for (int i = 0; i < MAX_OBJEKTE; ++i) {
                 if (!objektBekannt_[i]) continue;
-                const double dx = FaltenX(objekt_[i].x - schiff_.x), dy = FaltenY(objekt_[i].y - schiff_.y);
+                const double dx = FaltenX(objekt_[i].x - wirk_.x), dy = FaltenY(objekt_[i].y - wirk_.y);
                 const double d2 = dx * dx + dy * dy;
                 if (d2 < besterAbstand) {
                     besterAbstand = d2;
-                    naechstes = i;
+                    zx = dx;
+                    zy = dy;
                 }
             }
-            if (naechstes >= 0) {
-                Abfang a;
-                if (AbfangSuchen(tabelle_, p.SchiffRichtungIndex, schiff_, objekt_[naechstes], 1e6, MAX_DREHUNG, a))
-                    drehung = a.drehung;
-            }
+            if (besterAbstand < INFINITY)
+                drehung = RichtungDifferenz(p.SchiffRichtungIndex, RichtungZu(tabelle_, zx, zy, p.SchiffRichtungIndex));
         }
     }
     if (drehung > 0) {
         keys.right(true);
-        if (++p.SchiffRichtungIndex == SCHIFF_RICHTUNGEN) p.SchiffRichtungIndex = 0;
+        p.SchiffRichtungIndex = Richtung(p.SchiffRichtungIndex + 1);
         p.KalibrierschussAnzahl = 0;
     } else if (drehung < 0) {
         keys.left(true);
-        if (--p.SchiffRichtungIndex == -1) p.SchiffRichtungIndex = SCHIFF_RICHTUNGEN - 1;
+        p.SchiffRichtungIndex = Richtung(p.SchiffRichtungIndex - 1);
         p.KalibrierschussAnzahl = 0;
     }
 
-    // Last resort: a collision within a frame or two that no shot prevents.
+    // Last resort: a collision within a few frames that no shot prevents.
     if (gefahrUngedeckt) keys.hyperspace(true);
 
-    // Fire release: a press in the automatic pass before blocks this one
-    // (the game fires on a press, so a held key fires once).
-    p.SchussLetztesFrame = p.SchussDiesesFrame;
-    p.SchussDiesesFrame = false;
+    // Fire release (a press in the automatic pass before blocks this one:
+    // the game fires on a press, so a held key fires once) and calibration
+    // fire, as the standard decisions run them.
+    FeuerFreigabeUndKalibrierfeuer(p);
 
-    // Calibration fire, counted whether or not the key could be released.
-    if (p.SchiffRichtungKalibrieren && p.SchiffRichtungBraucheKalibrierfeuer) {
-        if (p.FeuerFreigabe()) keys.fire(true);
-        ++p.KalibrierschussAnzahl;
-    }
-
-    // Target fire: a shot fired now along the heading after this pass's turn
-    // step meets an object that no shot in flight will meet.
-    p.ZielObjektID = 999;
-    if (!kalibrieren && imFlug_ < MAX_EIGENE && !p.SchussLetztesFrame) {
+    // Target fire: a shot fired when the keys act, along the heading after
+    // this pass's turn step, meets an object that no shot in flight will
+    // meet.
+    p.ZielObjektID = KEIN_TREFFER;
+    if (!kalibrieren && !sprungUnterwegs_ && !gefahrUngedeckt && imFlug_ < MAX_EIGENE && !p.SchussLetztesFrame) {
         const int h = p.SchiffRichtungIndex;
         int besterFlug = INT_MAX;
         int getroffen = -1;
         for (int i = 0; i < MAX_OBJEKTE; ++i) {
             if (!objektBekannt_[i]) continue;
             const Bahn& o = objekt_[i];
-            const double tol = Toleranz(p.ObjektGroesse[1][i]);
             int k = 0;
-            const double d2 = NaechsteNaeherung(o.x - schiff_.x, o.y - schiff_.y, o.vx - tabelle_.vx[h],
+            const double d2 = NaechsteNaeherung(o.x - wirk_.x, o.y - wirk_.y, o.vx - tabelle_.vx[h],
                                                 o.vy - tabelle_.vy[h], 1, LEBENSDAUER_SCHUSS, k);
-            if (!(d2 < tol * tol) || k >= besterFlug) continue;
-            if (Gedeckt(i, zyklus)) continue;
+            if (!(d2 < toleranz_[i] * toleranz_[i]) || k >= besterFlug) continue;
+            if (Gedeckt(i, LEBENSDAUER_SCHUSS + vorlauf_)) continue;
             besterFlug = k;
             getroffen = i;
         }
         if (getroffen >= 0 && p.FeuerFreigabe()) {
             keys.fire(true);
-            Aufzeichnen(p, zyklus, h);
+            Aufzeichnen(h);
             p.ZielObjektID = p.ObjektMarke[1][getroffen];
         }
     }
+
+    // Remember the packet these keys go out in (the next ping), and this
+    // pass for the next one's clock.
+    const auto naechster = static_cast<std::uint8_t>(z.Keys.ping + 1);
+    gesendet_[naechster] = Gesendet{zyklus_ + 1, drehung > 0 ? 1 : (drehung < 0 ? -1 : 0), gefahrUngedeckt,
+                                    frame_ + 1 + vorlauf_, frame_};
+    letzterZyklus_ = zyklus_;
+    letzteNummer_ = static_cast<std::uint8_t>(z.ErwarteteFrameNummer);
+    letzterFrame_ = frame_;
+    zeitBekannt_ = true;
 }

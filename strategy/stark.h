@@ -2,13 +2,21 @@
 // place of Player2::AutomatischeEntscheidungen when VANDOR_STRATEGY=strong.
 //
 // It sees what the frame cycle sees: the decoded frame, the object and shot
-// memories with their generations, and the heading model with its
-// calibration. From the generations it estimates each object's motion per
-// frame (wrap included); from the heading table it knows each heading's shot
-// velocity. It aims at the intercept (a shot fired now meets the object at the
-// same step of both flights), fires only on a predicted meeting, leaves
-// targets alone that shots in flight will already meet, and jumps when a
-// collision is certain and no shot can prevent it.
+// memories with their generations, the heading model with its calibration,
+// and the link's frame number and ping echo. From the generations it
+// estimates each object's motion per frame (wrap included); from the heading
+// table it knows each heading's shot velocity. It aims at the intercept (a
+// shot fired now meets the object at the same step of both flights), fires
+// only on a predicted meeting, leaves targets alone that shots in flight will
+// already meet, and jumps when a collision is certain and no shot can prevent
+// it.
+//
+// Across a network its keys act some frames after the frame it sees. It
+// measures that round trip from the ping echo alone (the pings sent that the
+// echo has not reached yet), keeps the key packets still on their way, and
+// decides for the frame in which its keys will act: the ship, the objects
+// and the shots moved on by then, the turns on their way already counted in
+// the heading.
 //
 // No allocation per pass: all state is fixed arrays of this object.
 #pragma once
@@ -17,13 +25,14 @@
 
 #include "aim/heading_table.h"
 #include "autopilot/radar_kopie.h"
+#include "screen/radar_liste.h"
 
 class Player2;
 
 // ----- The intercept solver (pure functions, also used by the tests) -------
 
-inline constexpr double FELD_BREITE = 1024.0;  // playfield width, wraps
-inline constexpr double FELD_HOEHE = 768.0;    // playfield height, wraps
+inline constexpr double FELD_BREITE = SPIELFELD_BREITE;  // playfield width, wraps
+inline constexpr double FELD_HOEHE = SPIELFELD_HOEHE;    // playfield height, wraps
 
 // x folded into -512..511.99, y into -384..383.99: the shortest offset across
 // the wrapping playfield.
@@ -73,60 +82,118 @@ struct Abfang {
 bool AbfangSuchen(const SchussTabelle& t, int index, const Bahn& schiff, const Bahn& ziel, double toleranz,
                   int maxDrehung, Abfang& ergebnis);
 
+// Heading difference b - a, the shorter way round: -128..127 steps.
+int RichtungDifferenz(int a, int b);
+
+// The heading index whose shot flies along (dx, dy), playfield units, y
+// upward, the fewest turn steps from `von` (the table holds each direction
+// more than once); `von` for a zero offset.
+int RichtungZu(const SchussTabelle& t, double dx, double dy, int von);
+
 // ----- The module ----------------------------------------------------------
 
 class StarkeStrategie {
 public:
     // Fills p.Zyklus.Keys for a pass with the ship on screen under automatic
     // control; keeps the heading calibration going as the automatic decisions
-    // do.
+    // do at the start, and its own check of the heading after that.
     void Entscheiden(Player2& p);
 
     // Figures of the last pass, for tests and the benchmark.
     int Ziel() const { return ziel_; }            // slot aimed at, -1 none
-    int EigeneImFlug() const { return imFlug_; }  // own shots taken to be in flight
+    int EigeneImFlug() const { return imFlug_; }  // own shots taken to be in flight when the keys act
+    int Vorlauf() const { return vorlauf_; }      // round trip: frames until the keys decided now act, less one
+    int Unterwegs() const { return unterwegsDrehung_; }  // turn steps on their way (right +, left -)
+    int Korrekturen() const { return korrekturen_; }     // heading corrections from own shots so far
+
+    // Largest round trip looked ahead by, frames; a longer one is taken as this.
+    static constexpr int MAX_VORLAUF = 60;
 
 private:
-    static constexpr int MAX_AUFZEICHNUNGEN = 8;  // fire presses remembered: 4 in flight and presses the server refused
+    static constexpr int MAX_AUFZEICHNUNGEN = 8;  // fire presses remembered: 4 in flight, those on their way, refused ones
     static constexpr int SCHIFF_VERLAUF = 8;      // ship positions remembered for its motion
+    static constexpr int PINGS = 256;             // key packets remembered, one per ping value
+    static constexpr int PASS_RING = 16;          // frame numbers of the last passes (generations 01..10 and more)
 
     struct Aufzeichnung {
         bool aktiv = false;
-        std::int32_t zyklus = 0;    // pass of the press; the shot shows from the next frame on
+        std::int64_t basis = 0;     // frame before the one the shot first shows in (the frame its keys act in, less one)
         std::int32_t richtung = 0;  // heading index it was fired with
-        double x = 0, y = 0;        // ship position at the press: where the shot starts
+        double x = 0, y = 0;        // ship position expected at `basis`: where the shot starts
         int gesehenAlter = 0;       // frames of flight when the memory last showed it; 0: never
-        double vx = 0, vy = 0;      // motion per frame as seen: (last seen - start) / gesehenAlter
+        double vx = 0, vy = 0;      // motion per frame as seen
+        int erstAlter = 0;          // frames of flight when it was first seen; 0: never
+        double erstX = 0, erstY = 0;  // where it was first seen, unfolded from x, y
+        bool geprueft = false;        // its flight has checked the heading
+    };
+    // A key packet sent, by its ping.
+    struct Gesendet {
+        std::int32_t zyklus = -1;    // pass that sent it; -1: none
+        int drehung = 0;             // its turn: +1 right, -1 left, 0 none
+        bool sprung = false;         // hyperspace pressed
+        std::int64_t wirkFrame = 0;  // frame it was expected to act in
+        std::int64_t nachFrame = 0;  // frame it answered (went out after)
     };
 
     void Vorbereiten(const Player2& p);
-    void SchiffBewegung(const Player2& p, std::int32_t zyklus);
+    void Zeitmessen(Player2& p);
+    void SchiffBewegung(const Player2& p);
     void ObjektBewegungen(const Player2& p);
-    void SchussBewegungen(Player2& p, std::int32_t zyklus);
-    bool Gedeckt(int slot, std::int32_t zyklus) const;
-    void Aufzeichnen(const Player2& p, std::int32_t zyklus, std::int32_t richtung);
+    void SchussBewegungen(Player2& p);
+    void RichtungPruefen(Player2& p);
+    void VerloreneDrehungen(Player2& p);
+    bool Gedeckt(int slot, int bisFrames) const;
+    void Aufzeichnen(std::int32_t richtung);
+    std::int64_t PassFrame(int generation) const;
 
     bool bereit_ = false;
     SchussTabelle tabelle_;
 
+    // Time: frame numbers, unwrapped, and the round trip.
+    bool zeitBekannt_ = false;
+    std::int32_t zyklus_ = 0;          // this pass
+    std::int32_t letzterZyklus_ = 0;   // the pass before that decided
+    std::uint8_t letzteNummer_ = 0;    // frame number of that pass
+    std::int64_t frame_ = 0;           // this pass's frame, unwrapped
+    std::int64_t letzterFrame_ = 0;    // that pass's frame
+    int vorlauf_ = 0;                  // frames from the frame seen to the one before the keys decided now act
+    std::uint8_t letztesEcho_ = 0;     // ping echo of the pass before that decided
+    std::int32_t passZyklus_[PASS_RING] = {};  // by pass % PASS_RING: the pass, and its frame
+    std::int64_t passFrame_[PASS_RING] = {};
+
+    // Key packets sent, by ping: those the echo has not reached are on their
+    // way, and their turn steps are in the heading index already.
+    Gesendet gesendet_[PINGS];
+    int unterwegsDrehung_ = 0;
+    bool sprungUnterwegs_ = false;
+
     // Ship: positions of the last passes that showed it, newest first.
     int schiffAnzahl_ = 0;
-    std::int32_t schiffZyklus_[SCHIFF_VERLAUF] = {};
+    std::int64_t schiffFrame_[SCHIFF_VERLAUF] = {};
     double schiffX_[SCHIFF_VERLAUF] = {}, schiffY_[SCHIFF_VERLAUF] = {};
-    Bahn schiff_;
+    Bahn schiff_;  // now
+    Bahn wirk_;    // in the frame the keys decided now act in
 
     // Objects of generation 01 this pass: motion per frame where the
-    // generations give it.
+    // generations give it; jetzt_ as seen, objekt_ moved on to the frame the
+    // keys act in.
     bool objektBekannt_[MAX_OBJEKTE] = {};
+    Bahn jetzt_[MAX_OBJEKTE];
     Bahn objekt_[MAX_OBJEKTE];
     double radius_[MAX_OBJEKTE] = {};    // drawn radius by scale
     double toleranz_[MAX_OBJEKTE] = {};  // largest miss to fire at, by scale
 
-    // Shots of generation 01 not taken as the ship's own: their motion.
+    // Shots of generation 01 not taken as the ship's own: their motion, as
+    // seen now.
     bool fremdBekannt_[MAX_SCHUESSE] = {};
     Bahn fremd_[MAX_SCHUESSE];
 
     Aufzeichnung aufz_[MAX_AUFZEICHNUNGEN];
     int imFlug_ = 0;
     int ziel_ = -1;
+
+    // Heading check: a correction two own shots agree on.
+    int korrekturKandidat_ = 0;
+    int korrekturStimmen_ = 0;
+    int korrekturen_ = 0;
 };

@@ -10,6 +10,12 @@
 //       The seed files (from any number of machines) together: DIR/results.json,
 //       DIR/report.md and the charts DIR/*.png; with --realtime also the
 //       reaction times of a real-time game.
+//   vandor-auswertung network DIR SEEDFILE...
+//       The round-trip sweep: seed files of games across a network (each
+//       player's summary names its delay) into DIR/network.json, the charts
+//       DIR/network-score.png and DIR/network-points-per-life.png (one line
+//       per autopilot against the round trip), and a section of its own at
+//       the end of DIR/report.md (written again on every run).
 //
 // Figures of one game (all games of one run of FRAMES frames together):
 // - score: the points of every game of the run added up (the scores list of
@@ -119,6 +125,7 @@ QJsonObject Kennzahlen(const QJsonObject& s, const QString& name, const QString&
     k["asteroids_destroyed"] = s["asteroids_destroyed"].toObject()["total"];
     k["saucers_destroyed"] = s["saucers_destroyed"].toObject()["total"];
     k["hyperspace_jumps"] = s["hyperspace_jumps"];
+    k["delay"] = s["delay"].toInteger();  // frames of round trip the keys went through (0: none)
     k["calibrations"] = kalib ? QJsonValue(*kalib) : QJsonValue(QJsonValue::Null);
     const QJsonObject r = Reaktion(s);
     k["reaction_us"] = r.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(r);
@@ -574,6 +581,178 @@ int MergeBefehl(const QStringList& a) {
     return 0;
 }
 
+// ---- network: the round-trip sweep ----
+
+// One autopilot's games at one round trip.
+struct NetzPunkt {
+    std::vector<double> punkte, jeLeben, leben, sprunge;
+    long long schuesse = 0, treffer = 0;
+};
+
+// A chart of one figure's median against the round trip, one line per
+// autopilot, each measured round trip marked.
+void NetzBild(const std::vector<std::pair<QString, std::map<int, NetzPunkt>>>& spieler,
+              std::vector<double> NetzPunkt::*werte, const QString& titel, const QString& achse, const QString& pfad) {
+    auto* chart = new QChart;
+    chart->setTitle(titel);
+    auto* x = new QValueAxis;
+    x->setTitleText("round trip, frames (16.7 ms each): a key packet acts this many frames after the frame it answers");
+    x->setLabelFormat("%d");
+    auto* y = new QValueAxis;
+    y->setTitleText(achse);
+    y->setLabelFormat("%d");
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    int groessteVerzoegerung = 0;
+    double hoechster = 0;
+    for (std::size_t i = 0; i < spieler.size(); ++i) {
+        auto* linie = new QLineSeries;
+        linie->setName(spieler[i].first);
+        linie->setColor(Farbe(static_cast<int>(i)));
+        linie->setPointsVisible(true);
+        QPen stift(Farbe(static_cast<int>(i)));
+        stift.setWidth(2);
+        linie->setPen(stift);
+        for (const auto& [verzoegerung, punkt] : spieler[i].second) {
+            const double wert = Quantil(punkt.*werte, 0.5);
+            linie->append(verzoegerung, wert);
+            hoechster = std::max(hoechster, wert);
+            groessteVerzoegerung = std::max(groessteVerzoegerung, verzoegerung);
+        }
+        chart->addSeries(linie);
+        linie->attachAxis(x);
+        linie->attachAxis(y);
+    }
+    x->setRange(0, std::max(1, groessteVerzoegerung));
+    x->setTickCount(std::min(groessteVerzoegerung, 12) + 1);
+    y->setRange(0, hoechster > 0 ? hoechster * 1.05 : 1.0);
+    y->applyNiceNumbers();
+    BildSpeichern(chart, pfad);
+}
+
+int NetzBefehl(const QStringList& a) {
+    if (a.size() < 2) Fehler("usage: vandor-auswertung network DIR SEEDFILE...");
+    const QString& ziel = a[0];
+    if (!QDir().mkpath(ziel)) Fehler("cannot create " + ziel);
+    // Autopilots in the order they first appear; their figures by round trip.
+    std::vector<std::pair<QString, std::map<int, NetzPunkt>>> spieler;
+    std::vector<double> seeds;
+    for (int i = 1; i < a.size(); ++i) {
+        const QJsonObject sd = JsonLesen(a[i]);
+        if (std::find(seeds.begin(), seeds.end(), sd["seed"].toDouble()) == seeds.end())
+            seeds.push_back(sd["seed"].toDouble());
+        for (const auto& pv : sd["players"].toArray()) {
+            const QJsonObject p = pv.toObject();
+            if (p["role"].toString() != "autopilot") continue;
+            auto it = std::find_if(spieler.begin(), spieler.end(),
+                                   [&](const auto& s) { return s.first == p["player"].toString(); });
+            if (it == spieler.end()) {
+                spieler.push_back({p["player"].toString(), {}});
+                it = spieler.end() - 1;
+            }
+            NetzPunkt& n = it->second[static_cast<int>(p["delay"].toInteger())];
+            n.punkte.push_back(p["score"].toDouble());
+            n.jeLeben.push_back(p["points_per_life"].toDouble());
+            n.leben.push_back(p["lives_lost"].toDouble());
+            n.sprunge.push_back(p["hyperspace_jumps"].toDouble());
+            n.schuesse += p["shots"].toInteger();
+            n.treffer += p["hits"].toInteger();
+        }
+    }
+    if (spieler.empty()) Fehler("no autopilot in the seed files");
+    std::sort(seeds.begin(), seeds.end());
+    QStringList seedText;
+    for (const double s : seeds) seedText << QString::number(static_cast<qulonglong>(s));
+
+    // network.json: per autopilot and round trip the medians, and the hit
+    // rate over all shots.
+    QJsonArray liste;
+    for (const auto& [name, punkte] : spieler) {
+        QJsonObject o;
+        o["player"] = name;
+        QJsonArray je;
+        for (const auto& [verzoegerung, n] : punkte) {
+            QJsonObject q;
+            q["delay"] = verzoegerung;
+            q["games"] = static_cast<int>(n.punkte.size());
+            q["score"] = Quantil(n.punkte, 0.5);
+            q["points_per_life"] = Quantil(n.jeLeben, 0.5);
+            q["lives_lost"] = Quantil(n.leben, 0.5);
+            q["hyperspace_jumps"] = Quantil(n.sprunge, 0.5);
+            q["hit_rate"] = n.schuesse > 0 ? QJsonValue(static_cast<double>(n.treffer) / static_cast<double>(n.schuesse))
+                                           : QJsonValue(QJsonValue::Null);
+            je.append(q);
+        }
+        o["by_delay"] = je;
+        liste.append(o);
+    }
+    QJsonObject ergebnis;
+    ergebnis["seeds"] = QJsonArray::fromStringList(seedText);
+    ergebnis["players"] = liste;
+    Schreiben(ziel + "/network.json", QJsonDocument(ergebnis).toJson(QJsonDocument::Indented));
+
+    // The report's section, in place of the one an earlier run wrote.
+    QString md;
+    QTextStream t(&md);
+    t << "## Across a network\n\n"
+      << "The autopilots with a round trip between them and the game server (`vandor-sim --delay N`: a key "
+         "packet acts N frames after the frame it answers), seeds "
+      << seedText.join(", ") << ". Medians over the seeds; hit rate: all hits over all shots.\n\n";
+    t << "| round trip (frames) |";
+    for (const auto& s : spieler) t << " " << s.first << ": score | points per life | lives lost | hit rate |";
+    if (spieler.size() >= 2) t << " " << spieler[1].first << " / " << spieler[0].first << " (score) |";
+    t << "\n|---|";
+    for (std::size_t i = 0; i < spieler.size(); ++i) t << "---|---|---|---|";
+    if (spieler.size() >= 2) t << "---|";
+    t << "\n";
+    std::map<int, bool> verzoegerungen;
+    for (const auto& s : spieler)
+        for (const auto& [v, n] : s.second) verzoegerungen[v] = true;
+    for (const auto& [v, _] : verzoegerungen) {
+        t << "| " << v << " |";
+        for (const auto& s : spieler) {
+            const auto it = s.second.find(v);
+            if (it == s.second.end()) {
+                t << " – | – | – | – |";
+                continue;
+            }
+            const NetzPunkt& n = it->second;
+            t << " " << Zahl(Quantil(n.punkte, 0.5), false) << " | " << Zahl(Quantil(n.jeLeben, 0.5), false) << " | "
+              << Zahl(Quantil(n.leben, 0.5), false) << " | "
+              << (n.schuesse > 0 ? Zahl(static_cast<double>(n.treffer) / static_cast<double>(n.schuesse), true)
+                                 : QString("–"))
+              << " |";
+        }
+        if (spieler.size() >= 2) {
+            const auto a0 = spieler[0].second.find(v), a1 = spieler[1].second.find(v);
+            const double nenner = a0 == spieler[0].second.end() ? 0.0 : Quantil(a0->second.punkte, 0.5);
+            if (a1 != spieler[1].second.end() && nenner > 0)
+                t << " " << QString::number(Quantil(a1->second.punkte, 0.5) / nenner, 'f', 2) << "x |";
+            else
+                t << " – |";
+        }
+        t << "\n";
+    }
+    t << "\n![Score against the round trip](network-score.png)\n\n"
+         "![Points per life against the round trip](network-points-per-life.png)\n";
+    t.flush();
+    QFile alt(ziel + "/report.md");
+    QString bericht;
+    if (alt.open(QIODevice::ReadOnly)) bericht = QString::fromUtf8(alt.readAll());
+    const qsizetype anfang = bericht.startsWith("## Across a network\n") ? 0 : bericht.indexOf("\n## Across a network\n");
+    if (anfang >= 0) bericht.truncate(anfang);
+    if (!bericht.isEmpty() && !bericht.endsWith('\n')) bericht += '\n';
+    Schreiben(ziel + "/report.md", (bericht + (bericht.isEmpty() ? "" : "\n") + md).toUtf8());
+
+    NetzBild(spieler, &NetzPunkt::punkte, "Score against the round trip: median over the seeds " + seedText.join(", "),
+             "points", ziel + "/network-score.png");
+    NetzBild(spieler, &NetzPunkt::jeLeben,
+             "Points per life against the round trip: median over the seeds " + seedText.join(", "),
+             "points per life lost", ziel + "/network-points-per-life.png");
+    std::fputs(md.toUtf8().constData(), stdout);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -584,9 +763,11 @@ int main(int argc, char** argv) {
     QStringList a;
     for (int i = 1; i < argc; ++i) a << QString::fromLocal8Bit(argv[i]);
     if (a.isEmpty())
-        Fehler("usage: vandor-auswertung seed ... | merge ... (see the comment at the top of tools/auswertung.cpp)");
+        Fehler("usage: vandor-auswertung seed ... | merge ... | network ... (see the comment at the top of "
+               "tools/auswertung.cpp)");
     const QString befehl = a.takeFirst();
     if (befehl == "seed") return SeedBefehl(a);
     if (befehl == "merge") return MergeBefehl(a);
-    Fehler("unknown command " + befehl + " (seed, merge)");
+    if (befehl == "network") return NetzBefehl(a);
+    Fehler("unknown command " + befehl + " (seed, merge, network)");
 }

@@ -23,7 +23,15 @@
 # EVAL_NET and EVAL_HOST (the games use 127.0.EVAL_NET.EVAL_HOST and up, the
 # real-time game the address below; default 127.0.0.200 and 127.0.0.199),
 # EVAL_PLAYERS (names from the list below, default all), EVAL_GAME_SECONDS
-# (time limit of one game, default 300).
+# (time limit of one game, default 300), EVAL_NETWORK_SEEDS and
+# EVAL_NETWORK_DELAYS (the round-trip sweep: its seeds, default "1 2", and
+# round trips in frames, default "0 2 4 8"; an empty list of seeds leaves the
+# sweep out).
+#
+#   tools/evaluate.sh network BUILD OUT
+#       The round-trip sweep alone: every autopilot of the list on every seed
+#       and round trip (vandor-sim --delay), OUT/network/, then its part of
+#       the report and its charts.
 set -u
 
 # The players, one line each: its name, then how it plays. "sim:NAME" is a
@@ -177,6 +185,80 @@ zusammenfuehren() {
     "$auswertung" merge "$out" "${echt[@]}" "${dateien[@]}"
 }
 
+# ---- The round-trip sweep ----
+
+netzSeeds=${EVAL_NETWORK_SEEDS-1 2}
+netzDelays=${EVAL_NETWORK_DELAYS:-0 2 4 8}
+
+# One seed at one round trip: every autopilot of the list, one game after
+# the other on ADDRESS, into OUT/network/delay-D-seed-S.json.
+netzSpielen() {
+    local delay=$1 seed=$2 adresse=$3 name art tmp argumente=()
+    spielEndeBeiTerm
+    tmp=$(mktemp -d /tmp/vandor-evaluate.XXXXXX)
+    mkdir -p "$out/network"
+    while read -r name art; do
+        case "$art" in
+            vandor | vandor:*)
+                local umgebung=""
+                [ "$art" = vandor ] || umgebung=${art#vandor:}
+                spielMitVandor "$adresse" "$tmp/$name.json" "$tmp/$name.log" "$umgebung" \
+                    --lockstep --seed "$seed" --frames "$frames" --delay "$delay" ||
+                    { rm -rf "$tmp"; fehler "seed $seed, $name, round trip $delay failed"; }
+                argumente+=("$name=autopilot:$tmp/$name.json:$tmp/$name.log")
+                ;;
+        esac
+    done < <(spielerListe)
+    local status=0
+    [ ${#argumente[@]} -eq 0 ] ||
+        "$auswertung" seed "$out/network/delay-$delay-seed-$seed.json" "$seed" "$frames" "${argumente[@]}"
+    status=$?
+    rm -rf "$tmp"
+    return $status
+}
+
+# Every seed and round trip of the sweep, EVAL_JOBS at once, each on a
+# loopback address of its own.
+netzAllesSpielen() {
+    local -a paare=() slotPid=()
+    local d s slot naechster=0 fehlgeschlagen=0 start=$SECONDS jobs=${EVAL_JOBS:-$(nproc)}
+    for d in $netzDelays; do
+        case "$d" in '' | *[!0-9]*) fehler "EVAL_NETWORK_DELAYS: whole numbers of frames, not '$d'" ;; esac
+        for s in $netzSeeds; do paare+=("$d $s"); done
+    done
+    [ ${#paare[@]} -gt 0 ] || return 0
+    rm -rf "$out/network"
+    echo "evaluate: round-trip sweep, delays $netzDelays frames x seeds $netzSeeds, every autopilot" >&2
+    while :; do
+        [ -n "${abbruch:-}" ] && abbrechen "${slotPid[@]}"
+        for ((slot = 0; slot < jobs; slot++)); do
+            if [ -n "${slotPid[slot]:-}" ] && ! kill -0 "${slotPid[slot]}" 2>/dev/null; then
+                wait "${slotPid[slot]}" || fehlgeschlagen=$((fehlgeschlagen + 1))
+                slotPid[slot]=""
+            fi
+            if [ -z "${slotPid[slot]:-}" ] && [ "$naechster" -lt "${#paare[@]}" ]; then
+                # shellcheck disable=SC2086  # "delay seed", two words
+                netzSpielen ${paare[naechster]} "127.0.$netz.$((erster + slot))" &
+                slotPid[slot]=$!
+                naechster=$((naechster + 1))
+            fi
+        done
+        local laeuft=0
+        for ((slot = 0; slot < jobs; slot++)); do [ -n "${slotPid[slot]:-}" ] && laeuft=1; done
+        balken "$naechster" "${#paare[@]}" "round trips x seeds ($((SECONDS - start)) s)"
+        [ "$laeuft" = 0 ] && [ "$naechster" -ge "${#paare[@]}" ] && break
+        sleep 0.2
+    done
+    echo >&2
+    [ "$fehlgeschlagen" -eq 0 ] || fehler "$fehlgeschlagen games of the round-trip sweep failed"
+}
+
+netzZusammenfuehren() {
+    local dateien=("$out"/network/delay-*-seed-*.json)
+    [ -e "${dateien[0]}" ] || return 0
+    "$auswertung" network "$out" "${dateien[@]}" >/dev/null
+}
+
 # Ends the jobs (process ids) and with them their games, then the script.
 abbrechen() {
     local pid
@@ -253,6 +335,7 @@ allesSpielen() {
     done
     echo >&2
     [ "$fehlgeschlagen" -eq 0 ] || fehler "$fehlgeschlagen seeds failed"
+    netzAllesSpielen
     if [ "$echtzeitFrames" -gt 0 ]; then
         echo "evaluate: a real-time game of $echtzeitFrames frames ($((echtzeitFrames / 60)) s) for the reaction times" >&2
         local tmp pid
@@ -271,6 +354,7 @@ allesSpielen() {
         echo >&2
     fi
     zusammenfuehren
+    netzZusammenfuehren
     echo "evaluate: $out/results.json, $out/report.md and the charts written in $((SECONDS - start)) s" >&2
 }
 
@@ -284,6 +368,15 @@ case "$befehl" in
         rm -rf "$tmp"
         exit $status
         ;;
-    merge) zusammenfuehren ;;
-    *) fehler "usage: tools/evaluate.sh all|seed|realtime|merge BUILD OUT [SEED [ADDRESS]]" ;;
+    merge)
+        zusammenfuehren
+        netzZusammenfuehren
+        ;;
+    network)
+        abbruch=""
+        trap 'abbruch=1' INT TERM
+        netzAllesSpielen
+        netzZusammenfuehren
+        ;;
+    *) fehler "usage: tools/evaluate.sh all|seed|realtime|merge|network BUILD OUT [SEED [ADDRESS]]" ;;
 esac

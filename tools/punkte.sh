@@ -4,7 +4,8 @@
 # Usage: tools/punkte.sh BUILD [FRAMES] [SEEDS...]
 # VANDOR_STRATEGY passes on to vandor (standard or strong); PUNKTE_ADRESSE sets
 # the loopback address of the games (default 127.0.0.197), so that two runs
-# can go side by side. A game that has not ended after PUNKTE_ZEITGRENZE
+# can go side by side; PUNKTE_SIM_OPTIONEN adds options to vandor-sim's (for
+# instance "--delay 4" for a network of four frames' round trip). A game that has not ended after PUNKTE_ZEITGRENZE
 # seconds (default 600; a datagram lost in lockstep leaves both sides
 # waiting) is given up, and its row says so.
 set -u
@@ -19,7 +20,7 @@ for seed in $seeds; do
     summary=$(mktemp /tmp/vandor-punkte.XXXXXX)
     start=$(date +%s.%N)
     simlog=$(mktemp /tmp/vandor-punkte-log.XXXXXX)
-    timeout "${PUNKTE_ZEITGRENZE:-600}" "$build/vandor-sim" --bind $adresse --lockstep --seed "$seed" --frames "$frames" --summary "$summary" 2>"$simlog" &
+    timeout "${PUNKTE_ZEITGRENZE:-600}" "$build/vandor-sim" --bind $adresse --lockstep --seed "$seed" --frames "$frames" --summary "$summary" ${PUNKTE_SIM_OPTIONEN:-} 2>"$simlog" &
     sim=$!
     # vandor starts once the simulator has written its ready line (at most 10 s).
     for ((i = 0; i < 200; i++)); do

@@ -10,7 +10,8 @@
 # over all shots), and the lives lost (median and sum).
 #
 # Usage: tools/strategien.sh BUILD [FRAMES] [SEEDS...]
-# STRATEGIEN_NETZ picks the addresses 127.0.NETZ.21 and .22 (default: 0).
+# STRATEGIEN_NETZ picks the addresses 127.0.NETZ.21 and .22 (default: 0);
+# PUNKTE_SIM_OPTIONEN passes on to tools/punkte.sh (options for vandor-sim).
 set -u
 build=${1:-build}
 frames=${2:-18000}

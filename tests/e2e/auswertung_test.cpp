@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -156,8 +157,9 @@ TEST(Auswertung, SeedRefusesAGameThatDidNotRunItsFramesAndCountsCalibrations) {
     Entfernen(o);
 }
 
-// Two seeds of 600 frames and a real-time game of 120 frames (two seconds),
-// on 127.0.NETZ.243 to .245.
+// Two seeds of 600 frames, the round-trip sweep on one seed at 0 and 4
+// frames, and a real-time game of 120 frames (two seconds), on
+// 127.0.NETZ.243 to .245.
 TEST(Auswertung, AShortWholeRun) {
     const std::string o = Ordner("lauf");
     const std::string a = LoopbackAdresse(1);
@@ -165,7 +167,8 @@ TEST(Auswertung, AShortWholeRun) {
     Kindprozess lauf;
     ASSERT_TRUE(lauf.Starten(std::string(VANDOR_SOURCE_DIR) + "/tools/evaluate.sh", {"all", VANDOR_BINARY_DIR, o},
                              {"EVAL_SEEDS=3 4", "EVAL_FRAMES=600", "EVAL_REALTIME_FRAMES=120", "EVAL_JOBS=2",
-                              "EVAL_NET=" + netz, "EVAL_HOST=244", "QT_QPA_PLATFORM=offscreen"}));
+                              "EVAL_NET=" + netz, "EVAL_HOST=244", "EVAL_NETWORK_SEEDS=3", "EVAL_NETWORK_DELAYS=0 4",
+                              "QT_QPA_PLATFORM=offscreen"}));
     ASSERT_TRUE(lauf.Warten(milliseconds(180000))) << lauf.Fehler();
     ASSERT_EQ(lauf.Exitcode(), 0) << lauf.Fehler();
     EXPECT_NE(lauf.Fehler().find("8/8 games"), std::string::npos) << lauf.Fehler();
@@ -197,6 +200,24 @@ TEST(Auswertung, AShortWholeRun) {
     EXPECT_TRUE(bild.load(QString::fromStdString(o + "/reaction-times.png")));
     EXPECT_NE(DateiLesen(o + "/report.md").find("## Reaction time in real time"), std::string::npos);
 
+    // The sweep: both autopilots at both round trips, their games across the
+    // network (the delay the simulator names), the table and the charts.
+    for (const char* d : {"0", "4"}) {
+        const QJsonObject s = JsonDatei(o + "/network/delay-" + d + "-seed-3.json");
+        const QJsonArray p = s["players"].toArray();
+        ASSERT_EQ(p.size(), 2) << d;
+        for (const auto& v : p) EXPECT_EQ(v.toObject()["delay"].toInteger(), std::atoi(d)) << d;
+    }
+    const QJsonArray netz2 = JsonDatei(o + "/network.json")["players"].toArray();
+    ASSERT_EQ(netz2.size(), 2);
+    EXPECT_EQ(netz2[1].toObject()["player"].toString(), "strong");
+    EXPECT_EQ(netz2[1].toObject()["by_delay"].toArray().size(), 2);
+    const std::string bericht = DateiLesen(o + "/report.md");
+    EXPECT_NE(bericht.find("## Across a network"), std::string::npos);
+    EXPECT_NE(bericht.find("| 4 |"), std::string::npos) << bericht;
+    for (const char* bild2 : {"network-score.png", "network-points-per-life.png"})
+        EXPECT_TRUE(bild.load(QString::fromStdString(o + "/" + bild2))) << bild2;
+
     // The merge alone gives the same results again.
     Kindprozess merge;
     ASSERT_TRUE(merge.Starten(std::string(VANDOR_SOURCE_DIR) + "/tools/evaluate.sh", {"merge", VANDOR_BINARY_DIR, o},
@@ -204,6 +225,7 @@ TEST(Auswertung, AShortWholeRun) {
     ASSERT_TRUE(merge.Warten(milliseconds(60000)));
     ASSERT_EQ(merge.Exitcode(), 0) << merge.Fehler();
     EXPECT_EQ(JsonDatei(o + "/results.json"), r);
+    EXPECT_EQ(DateiLesen(o + "/report.md"), bericht) << "the sweep's section once, as before";
     Entfernen(o);
 }
 

@@ -188,6 +188,29 @@ TEST(E2eSpiel, LockstepStarkeEntscheidungen18000Frames) {
     EXPECT_GE(2 * Wert(p.json, "shot_hits"), Wert(p.json, "shots_fired"));
 }
 
+// The strong decisions across a network of four frames' round trip
+// (vandor-sim --delay 4): every key packet acts four frames after the frame
+// it answers, and nothing tells vandor so but the ping echo.
+//
+// Measured with seed 5 (this build, lockstep): 87860 points, no life lost,
+// 1083 shots fired and 952 hits (88 %), 15 jumps, 1 heading calibration.
+// The thresholds keep about half of each figure.
+TEST(E2eSpiel, LockstepStarkeEntscheidungenUeberEinNetz) {
+    constexpr int FRAMES = 18000;
+    Partie p(77, FRAMES, {"--seed", "5", "--delay", "4"}, {"VANDOR_STRATEGY=strong"});
+    ASSERT_TRUE(p.fertig) << "vandor-sim did not finish " << FRAMES << " frames in time; " << p.sim.Fehler();
+    EXPECT_TRUE(p.vandorLaeuft) << "vandor ended: " << p.fehler;
+    EXPECT_EQ(Wert(p.json, "delay"), 4);
+    EXPECT_EQ(Wert(p.json, "key_packets"), FRAMES) << "one key packet per frame";
+    EXPECT_EQ(Zaehlen(p.aus, "Kalibrierung Winkel:"), 1) << "one calibration, at the start";
+    // The echo lags by four packets: the link check reports it once, at the start.
+    EXPECT_GE(Zaehlen(p.aus, "Latenz"), 1);
+    EXPECT_GE(Wert(p.json, "high_score"), 40000);
+    EXPECT_GE(Wert(p.json, "shot_hits"), 450);
+    EXPECT_LE(Wert(p.json, "lives_lost"), 2);
+    EXPECT_GE(2 * Wert(p.json, "shot_hits"), Wert(p.json, "shots_fired"));
+}
+
 // Unset and "standard" are the same decisions: the same game, point for
 // point and line for line.
 TEST(E2eSpiel, UngesetztUndStandardSpielenDasselbeSpiel) {

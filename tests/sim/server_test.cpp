@@ -362,3 +362,168 @@ TEST(SimServer, Kommandozeile) {
     EXPECT_EQ(k.Exitcode(), 1);
     EXPECT_NE(k.Fehler().find("cannot bind"), std::string::npos);
 }
+
+// ----- The network: --delay and --jitter ------------------------------------
+
+namespace {
+
+// A hash of every byte of the frames (FNV-1a), for games that must repeat.
+std::uint64_t Streuwert(std::uint64_t h, const unsigned char* d, int n) {
+    for (int i = 0; i < n; ++i) h = (h ^ d[i]) * 1099511628211ULL;
+    return h;
+}
+
+}  // namespace
+
+// Lockstep with a delay of N frames, for several N: frame m echoes the ping
+// of key packet m - N (none, 0, before the first has arrived), and a key
+// pressed in packet k acts in frame k + N: a shot fired in the last frame
+// of the game counts, one a packet later never happens.
+TEST(SimServer, VerzoegerungEchoUndTasten) {
+    constexpr int FRAMES = 24;
+    struct Fall {
+        int delay;
+        int feuerPaket;  // the only packet with fire pressed
+        int schuesse;    // shots the summary counts
+    };
+    const Fall faelle[] = {
+        {0, FRAMES, 1},     {0, FRAMES + 1, 0},  // without delay: the packet's own frame
+        {1, FRAMES - 1, 1}, {1, FRAMES, 0},      //
+        {3, FRAMES - 3, 1}, {3, FRAMES - 2, 0},  //
+        {7, FRAMES - 7, 1}, {7, FRAMES - 6, 0},  //
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE("delay " + std::to_string(f.delay) + ", fire in packet " + std::to_string(f.feuerPaket));
+        Sim sim(81, {"--lockstep", "--seed", "12", "--frames", std::to_string(FRAMES), "--delay",
+                     std::to_string(f.delay)});
+        ASSERT_TRUE(sim.bereit) << sim.prozess.Fehler();
+        for (int i = 1; i <= FRAMES; ++i) {
+            const auto r = sim.Runde(i == f.feuerPaket ? 0x42 : 0x40, static_cast<std::uint8_t>(i + 100));
+            ASSERT_EQ(r.size(), 1u) << "packet " << i;
+            EXPECT_EQ(r[0].nummer, i);
+            EXPECT_EQ(r[0].echo, i > f.delay ? i - f.delay + 100 : 0) << "frame " << i;
+        }
+        ASSERT_TRUE(sim.prozess.Warten(GRENZE));
+        const std::string j = sim.Zusammenfassung();
+        EXPECT_EQ(Wert(j, "shots_fired"), f.schuesse);
+        EXPECT_EQ(Wert(j, "delay"), f.delay);
+        EXPECT_EQ(Wert(j, "jitter"), 0);
+        EXPECT_EQ(Wert(j, "key_packets"), FRAMES);
+    }
+}
+
+// A lockstep game with a delay repeats byte for byte: the same seed, delay
+// and keys give the same frames. The same keys without the delay give
+// another game, so the delay is part of what repeats.
+TEST(SimServer, VerzoegerungLockstepWiederholbar) {
+    auto spielen = [](const std::string& delay) {
+        Sim sim(82, {"--lockstep", "--seed", "13", "--frames", "300", "--delay", delay});
+        EXPECT_TRUE(sim.bereit) << sim.prozess.Fehler();
+        if (!sim.bereit) return std::uint64_t{0};
+        std::uint64_t h = 1469598103934665603ULL;
+        static unsigned char puffer[2048];
+        for (int i = 1; i <= 300; ++i) {
+            // Turns in stretches, fire every fifth packet, thrust now and then.
+            std::uint8_t tasten = (i / 20) % 2 ? 0x08 : 0x10;
+            if (i % 5 == 0) tasten |= 0x02;
+            if (i % 37 < 6) tasten |= 0x04;
+            sim.Keys(tasten, static_cast<std::uint8_t>(i));
+            const int n = sim.client.Empfangen(puffer, sizeof puffer, GRENZE);
+            EXPECT_EQ(n, 1026) << "packet " << i;
+            if (n != 1026) return std::uint64_t{0};
+            h = Streuwert(h, puffer, n);
+        }
+        EXPECT_TRUE(sim.prozess.Warten(GRENZE));
+        return h;
+    };
+    const std::uint64_t a = spielen("5"), b = spielen("5"), ohne = spielen("0");
+    EXPECT_NE(a, 0u);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, ohne);
+}
+
+// The link faults combine with the delay. Lockstep: a key packet that
+// arrives after frame e (the newest frame the client has) takes effect in
+// frame e + 1 + N; every frame echoes the newest packet due in it or before,
+// whatever the drops skip and the repeats send twice.
+TEST(SimServer, VerzoegerungMitFehlern) {
+    constexpr int N = 4;
+    Sim sim(83, {"--lockstep", "--seed", "14", "--frames", "250", "--delay", std::to_string(N), "--drop", "0.3",
+                 "--repeat", "0.3"});
+    ASSERT_TRUE(sim.bereit) << sim.prozess.Fehler();
+    std::vector<int> faellig(1, 0);  // by ping: the frame each packet is due in
+    int letzte = 0, luecken = 0, doppelt = 0;
+    for (int i = 1; i <= 60; ++i) {
+        faellig.push_back(letzte + 1 + N);
+        sim.Keys(0x40, static_cast<std::uint8_t>(i));
+        // The frame for this packet; a repeat of the one before may come first.
+        Datagramm d = sim.Empfangen(GRENZE);
+        while (d.laenge == 1026 && d.nummer == letzte) {
+            ++doppelt;
+            d = sim.Empfangen(GRENZE);
+        }
+        ASSERT_EQ(d.laenge, 1026) << "packet " << i;
+        ASSERT_GT(d.nummer, letzte);
+        luecken += d.nummer - letzte - 1;
+        letzte = d.nummer;
+        int erwartet = 0;
+        for (int p = 1; p <= i; ++p)
+            if (faellig[static_cast<std::size_t>(p)] <= letzte) erwartet = p;
+        EXPECT_EQ(d.echo, erwartet) << "frame " << letzte;
+    }
+    EXPECT_GT(luecken, 0);
+    EXPECT_GT(doppelt, 0);
+    sim.prozess.Beenden();
+    const std::string j = sim.Zusammenfassung();
+    EXPECT_EQ(Wert(j, "dropped"), luecken);
+    // The last frame's repeat, if any, was not read.
+    EXPECT_GE(Wert(j, "repeated"), doppelt);
+    EXPECT_LE(Wert(j, "repeated"), doppelt + 1);
+    EXPECT_EQ(Wert(j, "delay"), N);
+}
+
+// Real time with jitter: a packet sent after frame m takes effect in frame
+// m + 1 + N or later (later still when the machine is slow); echoes never go
+// back (packets do not overtake each other); the summary names both.
+TEST(SimServer, VerzoegerungEchtzeitMitSchwankung) {
+    constexpr int N = 2, J = 3;
+    Sim sim(84, {"--seed", "15", "--frames", "90", "--delay", std::to_string(N), "--jitter", std::to_string(J)});
+    ASSERT_TRUE(sim.bereit) << sim.prozess.Fehler();
+    EXPECT_NE(sim.prozess.Fehler().find(", delay 2 frames, jitter 3 frames"), std::string::npos);
+    std::vector<int> gesendetNach(256, -1);  // by ping: the frame after which it went out
+    sim.Keys(0x40, 1);
+    gesendetNach[1] = 0;
+    int echoVorher = 0, ping = 1, frames = 0;
+    while (frames < 90) {
+        const Datagramm d = sim.Empfangen(GRENZE);
+        ASSERT_EQ(d.laenge, 1026);
+        ++frames;
+        if (d.echo != 0) {
+            ASSERT_GE(gesendetNach[d.echo], 0);
+            EXPECT_GE(d.nummer, gesendetNach[d.echo] + 1 + N) << "ping " << int{d.echo};
+        }
+        EXPECT_GE(d.echo, echoVorher) << "frame " << int{d.nummer};
+        echoVorher = d.echo;
+        if (ping < 200) {
+            ++ping;
+            gesendetNach[static_cast<std::size_t>(ping)] = d.nummer;
+            sim.Keys(0x40, static_cast<std::uint8_t>(ping));
+        }
+    }
+    EXPECT_GT(echoVorher, 0);
+    ASSERT_TRUE(sim.prozess.Warten(GRENZE));
+    const std::string j = sim.Zusammenfassung();
+    EXPECT_EQ(Wert(j, "delay"), N);
+    EXPECT_EQ(Wert(j, "jitter"), J);
+}
+
+// The network options' values: out of range or not a number is refused.
+TEST(SimServer, VerzoegerungKommandozeile) {
+    for (const std::vector<std::string>& falsch : std::vector<std::vector<std::string>>{
+             {"--delay", "-1"}, {"--delay", "121"}, {"--delay", "x"}, {"--jitter", "61"}, {"--jitter"}}) {
+        Kindprozess k;
+        ASSERT_TRUE(k.Starten(SimPfad(), falsch));
+        ASSERT_TRUE(k.Warten(GRENZE));
+        EXPECT_EQ(k.Exitcode(), 2) << falsch[0] << " " << (falsch.size() > 1 ? falsch[1] : "");
+    }
+}

@@ -83,26 +83,34 @@ TEST(StarkSpiel, HeadingIsCalibratedAndFollowsTheShip) {
     EXPECT_EQ(verschieden, 0);
 }
 
-// Lost frames: the count of turn steps may have lost the ship's rotation
-// (here it has: the index is three steps off). More than three lost frames
-// ask for a new calibration, as with the automatic decisions, and after it
-// the index is the ship's rotation state again.
-TEST(StarkSpiel, LostFramesAskForANewCalibration) {
+// The count of turn steps is wrong (here three steps off, as if turn keys
+// had been lost on the way), and frames are lost too. No new calibration:
+// the module's own shots show the heading they really flew along, two of
+// them agree, and the index is the ship's rotation state again, while the
+// game goes on.
+TEST(StarkSpiel, AWrongHeadingIsCorrectedFromOwnShots) {
     Schleife s(12);
     for (int n = 0; n < 600; ++n) s.Frame();
     ASSERT_FALSE(s.p->SchiffRichtungKalibrieren);
     ASSERT_EQ(s.p->SchiffRichtungIndex, s.Danach().Richtung());
-    // Five frames never arrive; the index is off as if turn keys were lost.
+    // Five frames never arrive; the index is off.
     s.p->SchiffRichtungIndex = (s.p->SchiffRichtungIndex + 3) % SCHIFF_RICHTUNGEN;
     s.partie.Durchlauf(5);
     EXPECT_EQ(s.p->Zyklus.VerloreneFrames, 5);
-    for (int n = 0; n < 100 && s.spiel->SchiffDa() && !s.p->SchiffRichtungKalibrieren; ++n) s.Frame();
-    ASSERT_TRUE(s.p->SchiffRichtungKalibrieren) << "no calibration after lost frames";
-    for (int n = 0; n < 3000 && s.p->SchiffRichtungKalibrieren; ++n) s.Frame();
-    ASSERT_FALSE(s.p->SchiffRichtungKalibrieren);
-    EXPECT_EQ(s.p->Zyklus.VerloreneFrames, 0);
-    for (int n = 0; n < 300 && !s.spiel->SchiffDa(); ++n) s.Frame();
+    const int schuesse = s.spiel->Bilanz().schuesse;
+    int n = 0;
+    for (; n < 2000 && s.p->Strategie->Korrekturen() == 0; ++n) {
+        s.Frame();
+        ASSERT_FALSE(s.p->SchiffRichtungKalibrieren) << "a calibration after " << n << " frames";
+    }
+    ASSERT_EQ(s.p->Strategie->Korrekturen(), 1) << "no correction in " << n << " frames";
+    EXPECT_GT(s.spiel->Bilanz().schuesse, schuesse + 1) << "the ship kept firing meanwhile";
+    for (n = 0; n < 300 && !s.spiel->SchiffDa(); ++n) s.Frame();
     EXPECT_EQ(s.p->SchiffRichtungIndex, s.Danach().Richtung());
+    // And it stays right: no further correction over the next frames.
+    for (n = 0; n < 3000; ++n) s.Frame();
+    EXPECT_EQ(s.p->Strategie->Korrekturen(), 1);
+    EXPECT_FALSE(s.p->SchiffRichtungKalibrieren);
 }
 
 // A large asteroid comes at the ship from behind while the heading is still

@@ -1,0 +1,324 @@
+// The strong decisions across a network, in a closed loop with the game
+// model in this process, with a scripted server between them: each key
+// packet acts a number of frames after the frame it answers (a number the
+// script may change during the session), the frames echo the ping of the
+// newest packet that has acted, and frames may be dropped or come twice.
+// The module is told nothing of this; it sees only frame numbers and echoes.
+// The model's state is read here only to judge the decisions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "autopilot/player2.h"
+#include "sim/spiel.h"
+#include "strategy/stark.h"
+#include "support/allokationen.h"
+
+namespace {
+
+constexpr std::uint32_t KEIN_SOCKET = static_cast<std::uint32_t>(-1);
+constexpr int MAX_NETZ = 64;  // packets on their way in the script, at most
+
+// The scripted server: the game model behind a network of `verzoegerung`
+// frames. Packets never overtake each other, as across one route.
+struct NetzSchleife {
+    std::unique_ptr<Player2> p;
+    std::unique_ptr<sim::Spiel> spiel;
+    FramePacket frame{};
+    std::FILE* stumm = nullptr;
+    int verzoegerung = 0;      // frames; may change at any time
+    long long gemacht = 0;     // frames the model has made
+    std::uint8_t echo = 0;     // ping of the newest packet that has acted
+    std::uint8_t vorher = 0;   // keys of the frame before, for presses
+    // Packets on their way: frame they act in, keys, ping; oldest first.
+    long long faellig[MAX_NETZ] = {};
+    std::uint8_t tasten[MAX_NETZ] = {}, pings[MAX_NETZ] = {};
+    int anzahl = 0;
+    // Judgement: fire presses that acted on a ship on screen, and those
+    // among them that gave no shot (the game refused them: four in flight).
+    int pressen = 0, abgelehnt = 0;
+
+    explicit NetzSchleife(std::uint64_t seed)
+        : p(std::make_unique<Player2>(KEIN_SOCKET, 0)), spiel(std::make_unique<sim::Spiel>(seed)) {
+        stumm = std::fopen("/dev/null", "w");
+        p->Ausgabe = stumm;
+        p->Strategie = StarkeStrategieNeu();
+    }
+    ~NetzSchleife() {
+        if (stumm) std::fclose(stumm);
+    }
+
+    // The model makes one frame with the keys due in it.
+    void Schritt() {
+        const long long f = gemacht + 1;
+        std::uint8_t k = 0;
+        while (anzahl > 0 && faellig[0] <= f) {
+            k = tasten[0];
+            echo = pings[0];
+            for (int i = 1; i < anzahl; ++i) {
+                faellig[i - 1] = faellig[i];
+                tasten[i - 1] = tasten[i];
+                pings[i - 1] = pings[i];
+            }
+            --anzahl;
+        }
+        const bool druck = (k & 0x02) != 0 && (vorher & 0x02) == 0;
+        const bool schiff = spiel->SchiffDa();
+        const int schuesse = spiel->Bilanz().schuesse;
+        spiel->Schritt(k);
+        if (druck && schiff && !(k & 0x01)) {
+            ++pressen;
+            if (spiel->Bilanz().schuesse == schuesse) ++abgelehnt;
+        }
+        vorher = k;
+        ++gemacht;
+    }
+
+    // One pass: the key packet decided before goes out, then the newest
+    // frame comes back. `verloren` frames are made but never arrive; with
+    // `doppelt` the pass gets the frame it had already.
+    void Frame(int verloren = 0, bool doppelt = false) {
+        p->DurchlaufBeginnen();
+        const KeysPacket& k = p->Zyklus.Keys;
+        // Due after the newest frame made, never before a packet ahead of it.
+        long long f = gemacht + 1 + verzoegerung;
+        if (anzahl > 0 && f < faellig[anzahl - 1]) f = faellig[anzahl - 1];
+        if (anzahl > 0 && f == faellig[anzahl - 1]) {
+            tasten[anzahl - 1] = k.keys;
+            pings[anzahl - 1] = k.ping;
+        } else if (anzahl < MAX_NETZ) {
+            faellig[anzahl] = f;
+            tasten[anzahl] = k.keys;
+            pings[anzahl] = k.ping;
+            ++anzahl;
+        }
+        if (!doppelt)
+            for (int i = 0; i <= verloren; ++i) Schritt();
+        spiel->Zeichnen(frame);
+        frame.frameno = static_cast<std::uint8_t>(gemacht);
+        frame.ping = echo;
+        p->DurchlaufAuswerten(frame);
+    }
+
+    const StarkeStrategie& Modul() const { return *p->Strategie; }
+    // The heading the ship shows now: the counted index less the turns on
+    // their way and the turn just decided.
+    int GezeigteRichtung() const {
+        const KeysPacket& k = p->Zyklus.Keys;
+        const int jetzt = k.get_right() ? 1 : (k.get_left() ? -1 : 0);
+        return ((p->SchiffRichtungIndex - Modul().Unterwegs() - jetzt) % SCHIFF_RICHTUNGEN + SCHIFF_RICHTUNGEN) %
+               SCHIFF_RICHTUNGEN;
+    }
+};
+
+// The round trip is measured from the echo alone, and follows a delay that
+// changes during the session: up, further up, down, to none. Once settled,
+// the module's round trip is the script's delay, and in every pass the
+// counted heading less the turns on their way is the ship's rotation state.
+// No calibration after the first, the game goes on well throughout, and no
+// pass allocates.
+TEST(StarkNetz, RoundTripFollowsADelayThatChanges) {
+    NetzSchleife s(21);
+    for (int n = 0; n < 600; ++n) s.Frame();
+    ASSERT_FALSE(s.p->SchiffRichtungKalibrieren);
+    long allokationen = 0;  // in the passes (the trace's text allocates)
+    const int plan[] = {4, 8, 2, 0, 6};
+    for (const int verzoegerung : plan) {
+        SCOPED_TRACE("delay " + std::to_string(verzoegerung));
+        s.verzoegerung = verzoegerung;
+        const int treffer = s.spiel->Bilanz().treffer;
+        int gemessen = 0, falsch = 0, gleich = 0, abweichend = 0;
+        const long vorher = AllokationenBisher();
+        for (int n = 0; n < 1500; ++n) {
+            s.Frame();
+            EXPECT_FALSE(s.p->SchiffRichtungKalibrieren) << "frame " << n;
+            // The round trip settles within as many frames as the change.
+            if (n < 20 || !s.spiel->SchiffDa() || !s.p->Zyklus.Game.ship_visible) continue;
+            ++gemessen;
+            if (s.Modul().Vorlauf() != verzoegerung) ++falsch;
+            if (s.GezeigteRichtung() == s.spiel->Richtung())
+                ++gleich;
+            else
+                ++abweichend;
+        }
+        allokationen += AllokationenBisher() - vorher;
+        EXPECT_GT(gemessen, 500);
+        EXPECT_EQ(falsch, 0);
+        EXPECT_EQ(abweichend, 0) << gleich << " passes right";
+        EXPECT_GT(s.spiel->Bilanz().treffer, treffer + 50) << "the ship kept hitting";
+    }
+    EXPECT_EQ(allokationen, 0);
+}
+
+// The module under link faults with a round trip of three frames: frames
+// lost (the frame numbers skip) and frames that come twice (a packet then
+// goes out without a frame of its own and shares the next frame with the
+// one after it: only the newer acts). No calibration after the first; the
+// heading stays the ship's in nearly every pass (a turn key that such a
+// shared frame swallows is taken off the count, and what escapes that the
+// module's own shots find); few presses are refused by the game (a shot
+// that lost frames hid is taken as gone for a frame or two); most shots hit.
+TEST(StarkNetz, LinkFaultsWithARoundTrip) {
+    NetzSchleife s(22);
+    s.verzoegerung = 3;
+    for (int n = 0; n < 600; ++n) s.Frame();
+    ASSERT_FALSE(s.p->SchiffRichtungKalibrieren);
+    const int schuesse = s.spiel->Bilanz().schuesse, treffer = s.spiel->Bilanz().treffer;
+    s.pressen = s.abgelehnt = 0;
+    int abweichend = 0, gleich = 0, maxImFlug = 0;
+    for (int n = 0; n < 6000; ++n) {
+        // Every 37th pass loses two frames, every 53rd gets its frame again.
+        s.Frame(n % 37 == 0 ? 2 : 0, n % 53 == 0);
+        EXPECT_FALSE(s.p->SchiffRichtungKalibrieren) << "frame " << n;
+        if (s.Modul().EigeneImFlug() > maxImFlug) maxImFlug = s.Modul().EigeneImFlug();
+        if (!s.spiel->SchiffDa() || !s.p->Zyklus.Game.ship_visible) continue;
+        if (s.GezeigteRichtung() == s.spiel->Richtung())
+            ++gleich;
+        else
+            ++abweichend;
+    }
+    EXPECT_GT(s.p->Zyklus.VerloreneFrames, 200) << "the faults were seen";
+    EXPECT_GT(gleich, 4000);
+    EXPECT_LE(abweichend * 10, gleich + abweichend) << "the heading right in 90 % of the passes";
+    EXPECT_LE(maxImFlug, 4);
+    const int neu = s.spiel->Bilanz().schuesse - schuesse;
+    EXPECT_GT(neu, 300);
+    EXPECT_GT(s.spiel->Bilanz().treffer - treffer, neu * 7 / 10) << "hit rate above 70 %";
+    EXPECT_LE(s.abgelehnt * 10, s.pressen) << "of " << s.pressen << " presses";
+}
+
+// The four-shot limit across a network: the shots on their way count, so the
+// game never refuses a press, at any round trip.
+TEST(StarkNetz, NoPressIsRefusedForTheFourShotLimit) {
+    for (const int verzoegerung : {0, 5, 9}) {
+        SCOPED_TRACE("delay " + std::to_string(verzoegerung));
+        NetzSchleife s(23);
+        s.verzoegerung = verzoegerung;
+        // The calibration fires without regard to the limit: count after it.
+        for (int n = 0; n < 400 && s.p->SchiffRichtungKalibrieren; ++n) s.Frame();
+        for (int n = 0; n < 80; ++n) s.Frame();
+        s.pressen = s.abgelehnt = 0;
+        for (int n = 0; n < 4000; ++n) {
+            s.Frame();
+            ASSERT_LE(s.Modul().EigeneImFlug(), 4) << "frame " << n;
+        }
+        EXPECT_GT(s.pressen, 150);
+        EXPECT_EQ(s.abgelehnt, 0) << "of " << s.pressen << " presses";
+    }
+}
+
+// A target ahead of the ship, across a network: the first aimed shot meets
+// it, and no second shot follows while the first is still on its way
+// (covered by a shot the frame does not show yet).
+class StarkNetzZiel : public ::testing::TestWithParam<int> {};
+
+TEST_P(StarkNetzZiel, FirstAimedShotHitsAndIsTheOnlyOne) {
+    NetzSchleife s(14);
+    s.verzoegerung = GetParam();
+    s.spiel->WellenZulassen(false);
+    s.spiel->FeldLeeren();
+    s.spiel->SchiffSetzen(512, 384);
+    for (int n = 0; n < 400 && s.p->SchiffRichtungKalibrieren; ++n) s.Frame();
+    ASSERT_FALSE(s.p->SchiffRichtungKalibrieren);
+    for (int n = 0; n < 80; ++n) s.Frame();  // the calibration shots run out
+    const int schuesse = s.spiel->Bilanz().schuesse, treffer = s.spiel->Bilanz().treffer;
+    // A small asteroid, slowly drifting, 250 units off to the upper left.
+    s.spiel->AsteroidSetzen(512 - 200, 384 + 150, 60, -40, 2, 0);
+    for (int n = 0; n < 200 && s.spiel->Bilanz().treffer == treffer; ++n) s.Frame();
+    EXPECT_EQ(s.spiel->Bilanz().treffer, treffer + 1);
+    EXPECT_EQ(s.spiel->Bilanz().schuesse, schuesse + 1) << "one shot, and it hit";
+}
+
+INSTANTIATE_TEST_SUITE_P(StarkNetz, StarkNetzZiel, ::testing::Values(0, 3, 6),
+                         [](const auto& fall) { return "delay" + std::to_string(fall.param); });
+
+// Nothing within reach (a standing asteroid farther than a shot flies): the
+// ship turns toward it, the shorter way round, until its heading points at
+// it; on either side of the heading, and at a round trip too.
+struct Rueckfall {
+    const char* name;
+    int dx, dy;  // the asteroid's offset from the ship, playfield units, y up
+    int verzoegerung;
+};
+
+class StarkNetzRueckfall : public ::testing::TestWithParam<Rueckfall> {};
+
+TEST_P(StarkNetzRueckfall, TurnsTowardTheNearestObject) {
+    const Rueckfall& f = GetParam();
+    NetzSchleife s(15);
+    s.verzoegerung = f.verzoegerung;
+    s.spiel->WellenZulassen(false);
+    s.spiel->FeldLeeren();
+    s.spiel->SchiffSetzen(200, 200);
+    for (int n = 0; n < 400 && s.p->SchiffRichtungKalibrieren; ++n) s.Frame();
+    ASSERT_FALSE(s.p->SchiffRichtungKalibrieren);
+    for (int n = 0; n < 80; ++n) s.Frame();
+    s.spiel->AsteroidSetzen(200 + f.dx, 200 + f.dy, 0, 0, 0, 0);
+    const double ziel = std::atan2(static_cast<double>(f.dy), static_cast<double>(f.dx));
+    // The angle between the ship's shot direction and the asteroid, degrees.
+    auto abweichung = [&] {
+        const int r = s.spiel->Richtung();
+        const double a = std::atan2(s.spiel->SchussAchtelY(r), s.spiel->SchussAchtelX(r));
+        double d = (a - ziel) * 180.0 / (4.0 * std::atan(1.0));
+        while (d > 180) d -= 360;
+        while (d < -180) d += 360;
+        return std::fabs(d);
+    };
+    for (int n = 0; n < 6; ++n) s.Frame();  // the asteroid's motion is known
+    double vorher = abweichung();
+    ASSERT_GT(vorher, 10.0) << "the scene must start turned away";
+    int schritte = 0;
+    // The table's directions lie up to 4.4 degrees apart: the nearest is
+    // within 2.5 degrees of any direction.
+    for (int n = 0; n < 200 && abweichung() > 2.5; ++n) {
+        s.Frame();
+        const double jetzt = abweichung();
+        EXPECT_LE(jetzt, vorher + 1e-9) << "turned away at frame " << n;
+        if (jetzt < vorher) ++schritte;
+        vorher = jetzt;
+    }
+    EXPECT_LE(abweichung(), 2.5);
+    EXPECT_LE(schritte, 128) << "the shorter way round";
+}
+
+// The ship starts pointing right: offsets up-left and down-left need
+// opposite turns, and one lies 150 degrees round. Only offsets of 583 to
+// 640 units are out of a shot's reach on the wrapping playfield.
+INSTANTIATE_TEST_SUITE_P(
+    StarkNetz, StarkNetzRueckfall,
+    ::testing::Values(Rueckfall{"up_left", -470, 380, 0}, Rueckfall{"down_left", -470, -380, 0},
+                      Rueckfall{"left_and_down", -512, -300, 0}, Rueckfall{"up_left_delay_4", -470, 380, 4},
+                      Rueckfall{"down_left_delay_4", -470, -380, 4}),
+    [](const auto& fall) { return std::string(fall.param.name); });
+
+// The fallback's pure parts: the heading toward an offset and the shorter
+// turn to it.
+TEST(StarkNetz, HeadingTowardAnOffsetAndTheShorterTurn) {
+    const double pi = 4.0 * std::atan(1.0);
+    double rad[SCHIFF_RICHTUNGEN];
+    for (int i = 0; i < SCHIFF_RICHTUNGEN; ++i) rad[i] = (SchiffRichtungWinkelListe[i] * pi) / 180.0;
+    SchussTabelle t;
+    SchussTabelleFuellen(rad, pi, t);
+    // Every heading's own shot direction leads back to it from there; from
+    // elsewhere, to a heading of nearly that direction, no farther away.
+    for (int h = 0; h < SCHIFF_RICHTUNGEN; ++h) {
+        EXPECT_EQ(RichtungZu(t, t.vx[h], t.vy[h], h), h);
+        for (const int von : {0, 64, 128, 200}) {
+            const int r = RichtungZu(t, t.vx[h], t.vy[h], von);
+            const double kosinus = (t.vx[r] * t.vx[h] + t.vy[r] * t.vy[h]) /
+                                   (std::hypot(t.vx[r], t.vy[r]) * std::hypot(t.vx[h], t.vy[h]));
+            EXPECT_GT(kosinus, std::cos(2.6 * pi / 180.0)) << h << " from " << von;
+            EXPECT_LE(std::abs(RichtungDifferenz(von, r)), std::abs(RichtungDifferenz(von, h))) << h << " from " << von;
+        }
+    }
+    struct Fall {
+        int von, nach, differenz;
+    };
+    for (const Fall& f : {Fall{0, 10, 10}, Fall{10, 0, -10}, Fall{250, 5, 11}, Fall{5, 250, -11}, Fall{0, 127, 127},
+                          Fall{0, 129, -127}, Fall{0, 128, -128}, Fall{77, 77, 0}})
+        EXPECT_EQ(RichtungDifferenz(f.von, f.nach), f.differenz) << f.von << " -> " << f.nach;
+}
+
+}  // namespace
