@@ -11,14 +11,13 @@
 #include <cstdio>
 #include <memory>
 
-#include "autopilot/player2.h"
+#include "harness/durchlauf.h"
 #include "sim/spiel.h"
 #include "strategy/stark.h"
 #include "support/allokationen.h"
 
 namespace {
 
-constexpr std::uint32_t KEIN_SOCKET = static_cast<std::uint32_t>(-1);
 constexpr int MAX_NETZ = 64;  // packets on their way in the script, at most
 
 // The scripted server: the game model behind a network of `verzoegerung`
@@ -27,7 +26,6 @@ struct NetzSchleife {
     std::unique_ptr<Player2> p;
     std::unique_ptr<sim::Spiel> spiel;
     FramePacket frame{};
-    std::FILE* stumm = nullptr;
     int verzoegerung = 0;      // frames; may change at any time
     long long gemacht = 0;     // frames the model has made
     std::uint8_t echo = 0;     // ping of the newest packet that has acted
@@ -41,14 +39,7 @@ struct NetzSchleife {
     int pressen = 0, abgelehnt = 0;
 
     explicit NetzSchleife(std::uint64_t seed)
-        : p(std::make_unique<Player2>(KEIN_SOCKET, 0)), spiel(std::make_unique<sim::Spiel>(seed)) {
-        stumm = std::fopen("/dev/null", "w");
-        p->Ausgabe = stumm;
-        p->Strategie = StarkeStrategieNeu();
-    }
-    ~NetzSchleife() {
-        if (stumm) std::fclose(stumm);
-    }
+        : p(durchlauf::Spieler(Strategie::Stark)), spiel(std::make_unique<sim::Spiel>(seed)) {}
 
     // The model makes one frame with the keys due in it.
     void Schritt() {
@@ -80,8 +71,19 @@ struct NetzSchleife {
     // frame comes back. `verloren` frames are made but never arrive; with
     // `doppelt` the pass gets the frame it had already.
     void Frame(int verloren = 0, bool doppelt = false) {
-        p->DurchlaufBeginnen();
-        const KeysPacket& k = p->Zyklus.Keys;
+        durchlauf::Durchlauf(*p, frame, [&](const KeysPacket& k, FramePacket& f) {
+            Senden(k);
+            if (!doppelt)
+                for (int i = 0; i <= verloren; ++i) Schritt();
+            spiel->Zeichnen(f);
+            f.frameno = static_cast<std::uint8_t>(gemacht);
+            f.ping = echo;
+            return true;
+        });
+    }
+
+    // The key packet goes on its way.
+    void Senden(const KeysPacket& k) {
         // Due after the newest frame made, never before a packet ahead of it.
         long long f = gemacht + 1 + verzoegerung;
         if (anzahl > 0 && f < faellig[anzahl - 1]) f = faellig[anzahl - 1];
@@ -94,12 +96,6 @@ struct NetzSchleife {
             pings[anzahl] = k.ping;
             ++anzahl;
         }
-        if (!doppelt)
-            for (int i = 0; i <= verloren; ++i) Schritt();
-        spiel->Zeichnen(frame);
-        frame.frameno = static_cast<std::uint8_t>(gemacht);
-        frame.ping = echo;
-        p->DurchlaufAuswerten(frame);
     }
 
     const StarkeStrategie& Modul() const { return *p->Strategie; }
