@@ -98,7 +98,7 @@ struct NetzSchleife {
         }
     }
 
-    const StarkeStrategie& Modul() const { return *p->Strategie; }
+    const StarkeStrategie& Modul() const { return *p->StarkesModul(); }
     // The heading the ship shows now: the counted index less the turns on
     // their way and the turn just decided.
     int GezeigteRichtung() const {

@@ -14,6 +14,7 @@
 #include <new>
 
 #include "harness/partie.h"
+#include "strategy/stark.h"
 #include "support/allokationen.h"
 
 namespace {
@@ -99,17 +100,17 @@ TEST(StarkSpiel, AWrongHeadingIsCorrectedFromOwnShots) {
     EXPECT_EQ(s.p->Zyklus.VerloreneFrames, 5);
     const int schuesse = s.spiel->Bilanz().schuesse;
     int n = 0;
-    for (; n < 2000 && s.p->Strategie->Korrekturen() == 0; ++n) {
+    for (; n < 2000 && s.p->StarkesModul()->Korrekturen() == 0; ++n) {
         s.Frame();
         ASSERT_FALSE(s.p->SchiffRichtungKalibrieren) << "a calibration after " << n << " frames";
     }
-    ASSERT_EQ(s.p->Strategie->Korrekturen(), 1) << "no correction in " << n << " frames";
+    ASSERT_EQ(s.p->StarkesModul()->Korrekturen(), 1) << "no correction in " << n << " frames";
     EXPECT_GT(s.spiel->Bilanz().schuesse, schuesse + 1) << "the ship kept firing meanwhile";
     for (n = 0; n < 300 && !s.spiel->SchiffDa(); ++n) s.Frame();
     EXPECT_EQ(s.p->SchiffRichtungIndex, s.Danach().Richtung());
     // And it stays right: no further correction over the next frames.
     for (n = 0; n < 3000; ++n) s.Frame();
-    EXPECT_EQ(s.p->Strategie->Korrekturen(), 1);
+    EXPECT_EQ(s.p->StarkesModul()->Korrekturen(), 1);
     EXPECT_FALSE(s.p->SchiffRichtungKalibrieren);
 }
 
