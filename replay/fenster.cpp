@@ -70,7 +70,7 @@ WiedergabeFenster::WiedergabeFenster(const Sitzung& a, const Quelle& q, const Pr
     static std::FILE* stumm = std::fopen("/dev/null", "w");
     w_.ausgabe = stumm;
     w_.Neustart();
-    letzter_ = p.frames;
+    letzter_ = p.durchlaeufe;
 
     ansicht_ = new WiedergabeAnsicht(*this, w_);
     status_ = new QLabel;
