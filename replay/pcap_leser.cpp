@@ -522,6 +522,15 @@ bool PcapLeser::Paket(std::uint32_t link, std::uint64_t off, std::uint32_t caple
         d.fragment = true;
         d.von.adresse = Gross32(kopf + ip + 12);
         d.an.adresse = Gross32(kopf + ip + 16);
+        d.weitere = (fragment & 0x2000) != 0;
+        d.fragmentAb = (fragment & 0x1FFFu) * 8u;
+        d.ipKennung = Gross16(kopf + ip + 4);
+        d.protokoll = kopf[ip + 9];
+        d.nutzdaten = off + ip + ihl;
+        d.laenge = gesamt - ihl;
+        // What the capture holds of the piece (snap length; padding beyond is ignored).
+        const std::uint32_t da = caplen > ip + ihl ? caplen - (ip + ihl) : 0;
+        d.vorhanden = da < d.laenge ? da : d.laenge;
         return true;
     }
     if (kopf[ip + 9] != 17) {

@@ -7,7 +7,7 @@
 // loop), Linux cooked capture (SLL and SLL2), raw IP and IPv4. IP fragments,
 // IPv6, other network protocols and non-UDP packets are skipped and counted;
 // fragments are handed out as such when the caller asks for them, so that it
-// can name those of its own conversation.
+// can put those of its own conversation together.
 //
 // Bad input never crashes and never allocates more than a fixed amount: a
 // wrong magic number or an unknown link type is an error before the first
@@ -87,8 +87,14 @@ struct Datagramm {
     std::uint32_t vorhanden = 0;  // payload bytes actually in the file (snap length)
     std::uint64_t satz = 0;       // file offset of the record the datagram came in
     // A piece of a fragmented IPv4 datagram (only with fragmenteMelden):
-    // addresses, time and record are set, ports, payload and lengths are not.
+    // addresses, time and record are set, ports are not; nutzdaten, laenge
+    // and vorhanden describe the piece of the IP payload this packet holds,
+    // at fragmentAb bytes into the datagram's IP payload.
     bool fragment = false;
+    bool weitere = false;          // more pieces follow (the MF flag)
+    std::uint32_t fragmentAb = 0;  // offset of this piece in bytes
+    std::uint16_t ipKennung = 0;   // the IP identification that joins the pieces
+    std::uint8_t protokoll = 0;    // the IP protocol (17: UDP)
 };
 
 // Link types as written in capture files.

@@ -14,6 +14,30 @@ std::size_t Sitzung::Frames() const {
     return n;
 }
 
+bool StueckeLesen(const Quelle& q, const std::vector<Stueck>& stuecke, std::size_t i, std::uint64_t ab, void* ziel,
+                  std::size_t n) {
+    auto* p = static_cast<std::uint8_t*>(ziel);
+    while (n > 0) {
+        if (i >= stuecke.size() || stuecke[i].laenge == 0) return false;
+        const Stueck& s = stuecke[i++];
+        if (ab >= s.laenge) {
+            ab -= s.laenge;
+            continue;
+        }
+        const std::size_t k = std::min<std::uint64_t>(n, s.laenge - ab);
+        if (!q.Lesen(s.offset + ab, p, k)) return false;
+        p += k;
+        n -= k;
+        ab = 0;
+    }
+    return true;
+}
+
+bool Sitzung::NutzLesen(const Quelle& q, std::uint64_t ort, std::uint64_t ab, void* ziel, std::size_t n) const {
+    if ((ort & ZUSAMMENGESETZT) == 0) return q.Lesen(ort + ab, ziel, n);
+    return StueckeLesen(q, stuecke, static_cast<std::size_t>(ort & ~ZUSAMMENGESETZT), ab, ziel, n);
+}
+
 std::size_t Sitzung::FehlendeKeys() const {
     std::size_t n = 0;
     for (const Durchlauf& d : durchlaeufe) n += d.keyFehlt;
@@ -71,8 +95,9 @@ std::string LueckenText(const Sitzung& a, const Luecke& l) {
     case Luecke::Art::FrameFehlt: return "the frame of " + ort + " is missing (no frame before the next key packet)";
     case Luecke::Art::KeyDoppelt: return "the key packet of " + ort + " is recorded twice";
     case Luecke::Art::Fragment:
-        return n + " IP fragment" + (l.anzahl == 1 ? "" : "s") + " of the conversation skipped, the first in " + ort +
-               " (capture on the machine itself, or a larger MTU, keeps frames whole)";
+        return n + " IP fragment" + (l.anzahl == 1 ? "" : "s") +
+               " of the conversation that " + (l.anzahl == 1 ? "makes" : "make") +
+               " no whole datagram, the first in " + ort;
     case Luecke::Art::Unlesbar:
         return n + " packet" + (l.anzahl == 1 ? "" : "s") +
                " with cut or broken headers or of a link type not read here skipped, the first in " + ort;
@@ -82,6 +107,140 @@ std::string LueckenText(const Sitzung& a, const Luecke& l) {
 }
 
 namespace {
+
+// Puts IPv4 fragments of the conversation together again. The pieces of a
+// datagram are joined by addresses and IP identification; once the last
+// piece is known and the pieces cover the datagram without a hole or an
+// overlap, its UDP payload is handed out as places in the file. A fixed
+// number of datagrams is held open; the oldest gives way, and its pieces
+// count as unusable, as do pieces cut by the snap length or of other
+// protocols.
+class Zusammensetzer {
+public:
+    enum class Ergebnis { Offen, Ganz, Unbrauchbar };
+    struct Ort {
+        std::int64_t zeitUs = 0;
+        std::uint64_t satz = 0;
+        std::size_t keysDavor = 0;
+    };
+    std::uint64_t unbrauchbar = 0;  // pieces that made no whole datagram
+    Ort erstes;                     // the first of them
+
+    Ergebnis Stueck(const Datagramm& d, std::size_t keysDavor, std::vector<replay::Stueck>& stuecke, const Quelle& q,
+                    Datagramm& ganz) {
+        if (d.protokoll != 17 || d.vorhanden < d.laenge) return Verwerfen(d, keysDavor, 1);
+        auto it = std::find_if(offen_.begin(), offen_.end(), [&d](const Bau& b) {
+            return b.von == d.von.adresse && b.an == d.an.adresse && b.kennung == d.ipKennung;
+        });
+        // A piece at a place already held: the identification is used again
+        // for a new datagram, and the old one lost a piece.
+        if (it != offen_.end() && std::any_of(it->teile.begin(), it->teile.end(),
+                                              [&d](const Teil& t) { return t.ab == d.fragmentAb; })) {
+            Weg(it);
+            it = offen_.end();
+        }
+        if (it == offen_.end()) {
+            if (offen_.size() >= HOECHSTENS_OFFEN) {
+                Verwerfen(offen_.front());
+                offen_.erase(offen_.begin());
+            }
+            offen_.push_back(
+                Bau{d.von.adresse, d.an.adresse, d.ipKennung, {}, false, 0, {d.zeitUs, d.satz, keysDavor}});
+            it = offen_.end() - 1;
+        }
+        Bau& b = *it;
+        if (b.teile.size() >= HOECHSTENS_TEILE) return Verwerfen(d, keysDavor, 1);
+        b.teile.push_back({d.fragmentAb, d.laenge, d.nutzdaten});
+        if (!d.weitere) {
+            b.endeBekannt = true;
+            b.gesamt = d.fragmentAb + d.laenge;
+        }
+        if (!b.endeBekannt) return Ergebnis::Offen;
+        std::sort(b.teile.begin(), b.teile.end(), [](const Teil& x, const Teil& y) { return x.ab < y.ab; });
+        std::uint32_t bis = 0;
+        for (const Teil& t : b.teile) {
+            if (t.ab != bis) {
+                if (t.ab < bis) return Weg(it);  // overlapping pieces: not put together
+                return Ergebnis::Offen;          // a hole: a piece is still to come
+            }
+            bis = t.ab + t.laenge;
+        }
+        if (bis != b.gesamt) return Weg(it);
+        // Whole: the UDP header from the first bytes, the payload after it.
+        const std::size_t anfang = stuecke.size();
+        for (const Teil& t : b.teile) stuecke.push_back({t.offset, t.laenge});
+        stuecke.push_back({0, 0});
+        std::uint8_t udp[8];
+        if (!StueckeLesen(q, stuecke, anfang, 0, udp, sizeof udp)) {
+            stuecke.resize(anfang);
+            return Weg(it);
+        }
+        const std::uint32_t udpLaenge = static_cast<std::uint32_t>((udp[4] << 8) | udp[5]);
+        if (udpLaenge < 8 || udpLaenge > b.gesamt) {
+            stuecke.resize(anfang);
+            return Weg(it);
+        }
+        // The payload: the same pieces, 8 bytes in.
+        stuecke.resize(anfang);
+        std::uint32_t ueber = 8;
+        for (const Teil& t : b.teile) {
+            if (ueber >= t.laenge) {
+                ueber -= t.laenge;
+                continue;
+            }
+            stuecke.push_back({t.offset + ueber, t.laenge - ueber});
+            ueber = 0;
+        }
+        stuecke.push_back({0, 0});
+        ganz = Datagramm{};
+        ganz.zeitUs = d.zeitUs;  // complete when its last piece came
+        ganz.satz = b.ort.satz;
+        ganz.von = {b.von, static_cast<std::uint16_t>((udp[0] << 8) | udp[1])};
+        ganz.an = {b.an, static_cast<std::uint16_t>((udp[2] << 8) | udp[3])};
+        ganz.laenge = udpLaenge - 8;
+        ganz.vorhanden = ganz.laenge;
+        ganz.nutzdaten = ZUSAMMENGESETZT | anfang;
+        offen_.erase(it);
+        return Ergebnis::Ganz;
+    }
+
+    // The end of the file: what is still open makes no datagram.
+    void Aufgeben() {
+        for (const Bau& b : offen_) Verwerfen(b);
+        offen_.clear();
+    }
+
+private:
+    static constexpr std::size_t HOECHSTENS_OFFEN = 64, HOECHSTENS_TEILE = 64;
+    struct Teil {
+        std::uint32_t ab, laenge;
+        std::uint64_t offset;
+    };
+    struct Bau {
+        std::uint32_t von, an;
+        std::uint16_t kennung;
+        std::vector<Teil> teile;
+        bool endeBekannt;
+        std::uint32_t gesamt;
+        Ort ort;  // of its first piece
+    };
+    Ergebnis Verwerfen(const Datagramm& d, std::size_t keysDavor, std::uint64_t n) {
+        if (unbrauchbar == 0) erstes = {d.zeitUs, d.satz, keysDavor};
+        unbrauchbar += n;
+        return Ergebnis::Unbrauchbar;
+    }
+    void Verwerfen(const Bau& b) {
+        if (b.teile.empty()) return;
+        if (unbrauchbar == 0 || b.ort.satz < erstes.satz) erstes = b.ort;
+        unbrauchbar += b.teile.size();
+    }
+    Ergebnis Weg(std::vector<Bau>::iterator it) {
+        Verwerfen(*it);
+        offen_.erase(it);
+        return Ergebnis::Unbrauchbar;
+    }
+    std::vector<Bau> offen_;
+};
 
 // The pass a record falls into: the passes begun by the key packets before it.
 std::size_t PassBei(const std::vector<std::size_t>& passVonKey, std::size_t keysDavor) {
@@ -146,15 +305,62 @@ bool SitzungLesen(const Quelle& q, const Endpunkt* client, Sitzung& a, std::stri
     std::vector<KeyEintrag> keys;
     std::vector<FrameEintrag> frames;
     keys.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(a.keyPakete, 1u << 24)));
-    struct Stueck {
-        std::int64_t zeitUs;
-        std::uint64_t satz;
-        std::size_t keysDavor;
-    };
-    std::uint64_t fragmente = 0;
-    Stueck erstesFragment{0, 0, 0};
+    Zusammensetzer bau;
     PcapLeser l(q);
     l.fragmenteMelden = true;
+    // One datagram of the file, or one put together from its fragments.
+    enum { WEITER, SCHLUSS, FEHLER };
+    auto nehmen = [&](const Datagramm& d) -> int {
+        const bool zumServer = d.von == a.client && d.an == a.server;
+        const bool vomServer = d.von == a.server && d.an == a.client;
+        if (!zumServer && !vomServer) return WEITER;
+        if (zumServer) {
+            if (d.vorhanden < d.laenge && d.vorhanden < 8) {
+                fehler = "the snap length cut a key packet at " +
+                         ZeitText(d.zeitUs - (keys.empty() ? d.zeitUs : keys.front().zeitUs)) +
+                         " (from the first key packet) to " + std::to_string(d.vorhanden) + " bytes";
+                return FEHLER;
+            }
+            KeyEintrag k{d.zeitUs,
+                         d.satz,
+                         d.nutzdaten,
+                         static_cast<std::uint16_t>(std::min<std::uint32_t>(d.laenge, 0xFFFF)),
+                         {}};
+            if (!a.NutzLesen(q, d.nutzdaten, 0, k.keys, std::min<std::size_t>(d.laenge, sizeof k.keys))) {
+                fehler = "cannot read the file";
+                return FEHLER;
+            }
+            keys.push_back(k);
+            return WEITER;
+        }
+        // A frame, or what the server sent in its place.
+        if (keys.empty()) {
+            ++a.framesVorBeginn;
+            return WEITER;
+        }
+        if (d.laenge != sizeof(FramePacket)) {
+            // vandor ended in this pass's receive, before evaluating anything:
+            // the frames it read in that receive are no pass's.
+            a.schluss = Sitzung::Schluss::FalscheLaenge;
+            a.schlussText = "the server sent a datagram of " + std::to_string(d.laenge) + " bytes at " +
+                            ZeitText(d.zeitUs - keys.front().zeitUs) + "; the session ended there";
+            while (!frames.empty() && frames.back().nachKey == keys.size() - 1) frames.pop_back();
+            return SCHLUSS;
+        }
+        if (d.vorhanden < d.laenge) {
+            fehler = "the snap length (" + std::to_string(l.Snaplaenge()) + ") is shorter than a frame: a frame at " +
+                     ZeitText(d.zeitUs - keys.front().zeitUs) + " (from the first key packet) holds only " +
+                     std::to_string(d.vorhanden) + " of 1026 bytes";
+            return FEHLER;
+        }
+        std::uint8_t echo = 0;
+        if (!a.NutzLesen(q, d.nutzdaten, 1025, &echo, 1)) {
+            fehler = "cannot read the file";
+            return FEHLER;
+        }
+        frames.push_back({d.zeitUs, d.satz, d.nutzdaten, keys.size() - 1, echo, 0});
+        return WEITER;
+    };
     l.Oeffnen();
     Datagramm d;
     std::size_t keysBeiAbbruch = 0;
@@ -172,57 +378,18 @@ bool SitzungLesen(const Quelle& q, const Endpunkt* client, Sitzung& a, std::stri
             // in the first piece only, so the addresses decide.
             const bool zumServer = d.von.adresse == a.client.adresse && d.an.adresse == a.server.adresse;
             const bool vomServer = d.von.adresse == a.server.adresse && d.an.adresse == a.client.adresse;
-            if ((zumServer || vomServer) && fragmente++ == 0) erstesFragment = {d.zeitUs, d.satz, keys.size()};
+            if (!zumServer && !vomServer) continue;
+            Datagramm ganz;
+            const Zusammensetzer::Ergebnis z = bau.Stueck(d, keys.size(), a.stuecke, q, ganz);
+            if (z != Zusammensetzer::Ergebnis::Ganz) continue;
+            const int r = nehmen(ganz);
+            if (r == SCHLUSS) break;
+            if (r == FEHLER) return false;
             continue;
         }
-        const bool zumServer = d.von == a.client && d.an == a.server;
-        const bool vomServer = d.von == a.server && d.an == a.client;
-        if (!zumServer && !vomServer) continue;
-        if (zumServer) {
-            if (d.vorhanden < d.laenge && d.vorhanden < 8) {
-                fehler = "the snap length cut a key packet at " +
-                         ZeitText(d.zeitUs - (keys.empty() ? d.zeitUs : keys.front().zeitUs)) +
-                         " (from the first key packet) to " + std::to_string(d.vorhanden) + " bytes";
-                return false;
-            }
-            KeyEintrag k{d.zeitUs,
-                         d.satz,
-                         d.nutzdaten,
-                         static_cast<std::uint16_t>(std::min<std::uint32_t>(d.laenge, 0xFFFF)),
-                         {}};
-            if (!q.Lesen(d.nutzdaten, k.keys, std::min<std::size_t>(d.laenge, sizeof k.keys))) {
-                fehler = "cannot read the file";
-                return false;
-            }
-            keys.push_back(k);
-            continue;
-        }
-        // A frame, or what the server sent in its place.
-        if (keys.empty()) {
-            ++a.framesVorBeginn;
-            continue;
-        }
-        if (d.laenge != sizeof(FramePacket)) {
-            // vandor ended in this pass's receive, before evaluating anything:
-            // the frames it read in that receive are no pass's.
-            a.schluss = Sitzung::Schluss::FalscheLaenge;
-            a.schlussText = "the server sent a datagram of " + std::to_string(d.laenge) + " bytes at " +
-                            ZeitText(d.zeitUs - keys.front().zeitUs) + "; the session ended there";
-            while (!frames.empty() && frames.back().nachKey == keys.size() - 1) frames.pop_back();
-            break;
-        }
-        if (d.vorhanden < d.laenge) {
-            fehler = "the snap length (" + std::to_string(l.Snaplaenge()) + ") is shorter than a frame: a frame at " +
-                     ZeitText(d.zeitUs - keys.front().zeitUs) + " (from the first key packet) holds only " +
-                     std::to_string(d.vorhanden) + " of 1026 bytes";
-            return false;
-        }
-        std::uint8_t echo = 0;
-        if (!q.Lesen(d.nutzdaten + 1025, &echo, 1)) {
-            fehler = "cannot read the file";
-            return false;
-        }
-        frames.push_back({d.zeitUs, d.satz, d.nutzdaten, keys.size() - 1, echo, 0});
+        const int r = nehmen(d);
+        if (r == SCHLUSS) break;
+        if (r == FEHLER) return false;
     }
     if (keys.empty()) {
         fehler = "the conversation of " + EndpunktText(a.client) + " holds no key packet";
@@ -368,13 +535,15 @@ bool SitzungLesen(const Quelle& q, const Endpunkt* client, Sitzung& a, std::stri
         lu.text = a.schlussText;
         a.luecken.push_back(lu);
     }
-    if (fragmente > 0) {
+    // Pieces that made no whole datagram: a piece lost, cut, or one too many.
+    bau.Aufgeben();
+    if (bau.unbrauchbar > 0) {
         Luecke lu;
         lu.art = Luecke::Art::Fragment;
-        lu.pass = PassBei(passVonKey, erstesFragment.keysDavor);
-        lu.zeitUs = erstesFragment.zeitUs;
-        lu.satz = erstesFragment.satz;
-        lu.anzahl = fragmente;
+        lu.pass = PassBei(passVonKey, bau.erstes.keysDavor);
+        lu.zeitUs = bau.erstes.zeitUs;
+        lu.satz = bau.erstes.satz;
+        lu.anzahl = bau.unbrauchbar;
         a.luecken.push_back(lu);
     }
     if (l.kaputt + l.fremdeLinks > 0) {
@@ -417,7 +586,7 @@ void Wiedergabe::Neustart() {
 
 bool Wiedergabe::FrameLesen(std::size_t i, FramePacket& f) const {
     if (i >= a_.durchlaeufe.size() || a_.durchlaeufe[i].frame == KEIN_FRAME) return false;
-    return q_.Lesen(a_.durchlaeufe[i].frame, &f, sizeof f);
+    return a_.NutzLesen(q_, a_.durchlaeufe[i].frame, 0, &f, sizeof f);
 }
 
 KeysPacket Wiedergabe::NaechsterKeyPacket() const {

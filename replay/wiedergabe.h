@@ -23,8 +23,9 @@
 // Gaps. What the capture lost or doubled is named as a gap and never blamed
 // on the decisions: a key packet whose ping is skipped (the pass is kept, its
 // key packet not compared), a pass without any frame (the replay goes on
-// without it), a key packet recorded twice, pieces of fragmented datagrams,
-// records cut off or unreadable, and a start in the middle of a session.
+// without it), a key packet recorded twice, IP fragments that make no whole
+// datagram (whole ones are put together), records cut off or unreadable,
+// and a start in the middle of a session.
 //
 // Only an index is kept: per pass the 8 bytes of the key packet, where the
 // frame lies in the file and two time stamps. Frames are read from the file
@@ -44,11 +45,24 @@ namespace replay {
 
 constexpr std::uint16_t SPIEL_PORT = 1979;
 constexpr std::uint64_t KEIN_FRAME = UINT64_MAX;
+// A datagram put together from IP fragments lies in the file in pieces: its
+// place is then this bit with the index of its first piece in
+// Sitzung::stuecke (the pieces follow in order, ended by an empty one).
+constexpr std::uint64_t ZUSAMMENGESETZT = std::uint64_t{1} << 63;
+
+struct Stueck {
+    std::uint64_t offset = 0;  // in the file
+    std::uint32_t laenge = 0;  // 0: the end of a datagram's pieces
+};
+// Reads n bytes from ab bytes into the pieces that begin at index i.
+bool StueckeLesen(const Quelle& q, const std::vector<Stueck>& stuecke, std::size_t i, std::uint64_t ab, void* ziel,
+                  std::size_t n);
 
 struct Durchlauf {
     std::int64_t keyZeitUs = 0;        // when the key packet that begins the pass was recorded (missing: the next one)
     std::int64_t frameZeitUs = 0;      // when the frame the pass took was recorded (none: keyZeitUs)
-    std::uint64_t frame = KEIN_FRAME;  // file offset of the 1026 bytes of that frame; none: not in the recording
+    std::uint64_t frame = KEIN_FRAME;  // file offset of the 1026 bytes of that frame (or ZUSAMMENGESETZT);
+                                       // none: not in the recording
     std::uint64_t keySatz = 0;         // file offset of the key packet's record (missing: of the next one)
     std::uint8_t keys[8] = {};         // the recorded key packet (the first 8 bytes)
     std::uint16_t keyLaenge = 0;       // its length in bytes (vandor's are 8)
@@ -62,7 +76,7 @@ struct Luecke {
         KeyFehlt,    // key packets whose pings are skipped
         FrameFehlt,  // a pass without any frame before the next key packet
         KeyDoppelt,  // a key packet recorded twice
-        Fragment,    // pieces of fragmented datagrams of the conversation
+        Fragment,    // pieces of fragmented datagrams of the conversation that make no whole one
         Unlesbar,    // packets with cut or broken headers, or of a link type not read here
         Abbruch,     // the file is cut off or broken: read up to the last whole record
     };
@@ -93,6 +107,11 @@ struct Sitzung {
     bool mittendrin = false;
     std::uint8_t ersterPing = 1;  // of the first key packet: pings count from it
     std::vector<Luecke> luecken;  // in file order, one entry per place (Fragment, Unlesbar: one for all)
+    std::vector<Stueck> stuecke;  // the pieces of datagrams put together from IP fragments
+
+    // Reads n bytes from ab bytes into the payload at ort (a file offset, or
+    // ZUSAMMENGESETZT and an index into stuecke).
+    bool NutzLesen(const Quelle& q, std::uint64_t ort, std::uint64_t ab, void* ziel, std::size_t n) const;
 
     // How the recording of the conversation ends.
     enum class Schluss {

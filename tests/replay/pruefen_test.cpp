@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -249,8 +250,9 @@ Datei Zerlegen(const std::string& d) {
     }
     return z;
 }
-// A raw IPv4 record cut into two IP fragments after `erste` bytes of its IP payload.
-std::vector<std::string> Fragmentieren(const std::string& satz, std::size_t erste) {
+// A raw IPv4 record cut into IP fragments at the given offsets of its IP
+// payload (multiples of 8).
+std::vector<std::string> Fragmentieren(const std::string& satz, const std::vector<std::size_t>& grenzen) {
     const std::string kopf = satz.substr(0, 16), ip = satz.substr(16, 20), nutz = satz.substr(36);
     auto stueck = [&](std::size_t von, std::size_t n, bool mehr) {
         std::string i = ip;
@@ -266,7 +268,14 @@ std::vector<std::string> Fragmentieren(const std::string& satz, std::size_t erst
         std::memcpy(&k[12], &laenge, 4);
         return k + i + nutz.substr(von, n);
     };
-    return {stueck(0, erste, true), stueck(erste, nutz.size() - erste, false)};
+    std::vector<std::string> teile;
+    std::size_t von = 0;
+    for (const std::size_t g : grenzen) {
+        teile.push_back(stueck(von, g - von, true));
+        von = g;
+    }
+    teile.push_back(stueck(von, nutz.size() - von, false));
+    return teile;
 }
 }  // namespace
 
@@ -297,28 +306,45 @@ TEST_F(Pruefen, CapturesWithGapsAreNamedAsGapsWithTheirOwnStatus) {
                            "3000 frames replayed, 3001 key packets compared, 0 differences\n"},
                           true});
     }
-    {
+    // Frames of 1026 bytes split into IP fragments, as on a link with a
+    // smaller MTU: put together again, in any order.
+    auto zerlegt = [&ganz](std::vector<std::size_t> grenzen, bool rueckwaerts, std::size_t ohneStueckVon) {
         Datei d = ganz;
         std::vector<std::string> neu;
         for (std::size_t i = 0; i < d.saetze.size(); ++i) {
             if (i % 2 == 0) {
                 neu.push_back(d.saetze[i]);
-            } else {
-                for (const std::string& t : Fragmentieren(d.saetze[i], 520)) neu.push_back(t);
+                continue;
             }
+            std::vector<std::string> teile = Fragmentieren(d.saetze[i], grenzen);
+            if (rueckwaerts) std::reverse(teile.begin(), teile.end());
+            if (i == ohneStueckVon) teile.pop_back();
+            for (const std::string& t : teile) neu.push_back(t);
         }
         d.saetze = neu;
-        faelle.push_back(
-            {"frames split into two IP fragments",
-             d.Ganz(),
-             4,
-             {"vandor-replay: gap: 6000 IP fragments of the conversation skipped, the first in pass 1 at "
-              "0.000030 s, byte " +
-                  std::to_string(d.Ort(1)),
-              "vandor-replay: gap: the frame of pass 1 at 0.000000 s, byte 24 is missing",
-              "0 frames replayed, 1 key packet compared, 0 differences; 3000 passes without a frame in the "
-              "recording; 3000 key packets decided on a missing frame, not compared\n"},
-             false});
+        return d;
+    };
+    faelle.push_back({"frames split into two IP fragments",
+                      zerlegt({520}, false, 0).Ganz(),
+                      0,
+                      {"3000 frames replayed, 3001 key packets compared, 0 differences\n"},
+                      true});
+    faelle.push_back({"frames in three IP fragments, the last one first",
+                      zerlegt({256, 768}, true, 0).Ganz(),
+                      0,
+                      {"3000 frames replayed, 3001 key packets compared, 0 differences\n"},
+                      true});
+    {
+        const Datei d = zerlegt({520}, false, 2 * 1500 - 1);  // the frame of pass 1500 loses its second piece
+        faelle.push_back({"a frame's second IP fragment lost",
+                          d.Ganz(),
+                          4,
+                          {"vandor-replay: gap: 1 IP fragment of the conversation that makes no whole datagram, the "
+                           "first in pass 1500 at ",
+                           "vandor-replay: gap: the frame of pass 1500 at ",
+                           "2999 frames replayed, 3000 key packets compared, 0 differences; 1 pass without a frame in "
+                           "the recording; 1 key packet decided on a missing frame, not compared"},
+                          false});
     }
     faelle.push_back({"a file cut inside its second record header",
                       DateiLesen(pfad_).substr(0, 24 + 52 + 7),
