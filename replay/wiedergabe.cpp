@@ -95,9 +95,8 @@ std::string LueckenText(const Sitzung& a, const Luecke& l) {
     case Luecke::Art::FrameFehlt: return "the frame of " + ort + " is missing (no frame before the next key packet)";
     case Luecke::Art::KeyDoppelt: return "the key packet of " + ort + " is recorded twice";
     case Luecke::Art::Fragment:
-        return n + " IP fragment" + (l.anzahl == 1 ? "" : "s") +
-               " of the conversation that " + (l.anzahl == 1 ? "makes" : "make") +
-               " no whole datagram, the first in " + ort;
+        return n + " IP fragment" + (l.anzahl == 1 ? "" : "s") + " of the conversation that " +
+               (l.anzahl == 1 ? "makes" : "make") + " no whole datagram, the first in " + ort;
     case Luecke::Art::Unlesbar:
         return n + " packet" + (l.anzahl == 1 ? "" : "s") +
                " with cut or broken headers or of a link type not read here skipped, the first in " + ort;
@@ -134,8 +133,8 @@ public:
         });
         // A piece at a place already held: the identification is used again
         // for a new datagram, and the old one lost a piece.
-        if (it != offen_.end() && std::any_of(it->teile.begin(), it->teile.end(),
-                                              [&d](const Teil& t) { return t.ab == d.fragmentAb; })) {
+        if (it != offen_.end() &&
+            std::any_of(it->teile.begin(), it->teile.end(), [&d](const Teil& t) { return t.ab == d.fragmentAb; })) {
             Weg(it);
             it = offen_.end();
         }
