@@ -86,7 +86,7 @@ std::string OrtText(const Sitzung& a, std::size_t pass, std::int64_t zeitUs, std
 }
 
 std::string LueckenText(const Sitzung& a, const Luecke& l) {
-    const std::string ort = OrtText(a, l.pass, l.zeitUs, l.satz);
+    std::string ort = OrtText(a, l.pass, l.zeitUs, l.satz);
     const std::string n = std::to_string(l.anzahl);
     switch (l.art) {
     case Luecke::Art::KeyFehlt:
