@@ -490,10 +490,14 @@ bool SitzungLesen(const Quelle& q, const Endpunkt* client, Sitzung& a, std::stri
     // own recording gives each pass the frames it read, and the pass took
     // the newest. A recording beside the link (tcpdump, the server's own)
     // can show frames before a key packet that vandor read only after
-    // sending it: then the next pass finds no frame of its own, and it took
-    // what this pass left. So: when the next pass has a frame of its own,
-    // this pass took its newest candidate; otherwise its earliest, leaving
-    // the rest to the passes after it, of which the last takes the newest.
+    // sending it: then a pass after it finds no frame of its own, and it
+    // took what the passes before left. So: when the passes after this one
+    // can each take a frame without this pass's candidates, this pass took
+    // its newest candidate; otherwise its earliest, leaving the rest to the
+    // passes after it, of which the last takes the newest. (Of a burst that
+    // vandor read in two passes, the first pass took the first frame: seen
+    // in the simulator's and vandor's recordings of the same games.)
+    constexpr std::size_t HOECHSTENS_VORAUS = 256;  // passes looked ahead
     std::size_t naechster = 0;
     for (std::size_t j = 0; j < passes; ++j) {
         Durchlauf& p = a.durchlaeufe[j];
@@ -512,12 +516,23 @@ bool SitzungLesen(const Quelle& q, const Endpunkt* client, Sitzung& a, std::stri
             }
             continue;
         }
-        bool eigene = true;  // the next pass has a frame of its own
-        if (j + 1 < passes) {
-            eigene = false;
-            for (std::size_t i = ende; i < bisFrame[j + 1] && !eigene; ++i) eigene = frames[i].abPass <= j + 1;
+        // Do the passes after this one owe frames to it? Count the frames
+        // after this pass's candidates that each of them can take, pass by
+        // pass, as long as the next one has none of its own or something is
+        // owed: a pass that would find none takes one of this pass's.
+        std::size_t schuld = 0;
+        {
+            std::size_t angebot = 0, i = ende;
+            // The last pass is owed nothing: vandor may be waiting in it.
+            for (std::size_t m = 1; m <= HOECHSTENS_VORAUS && j + m + 1 < passes; ++m) {
+                const std::size_t k = j + m;
+                for (; i < bisFrame[k] && frames[i].abPass <= k; ++i) ++angebot;
+                if (m > angebot) schuld = std::max(schuld, m - angebot);
+                const bool eigene = k + 1 < passes && i < bisFrame[k + 1] && frames[i].abPass <= k + 1;
+                if (k + 1 >= passes || (eigene && angebot >= m)) break;
+            }
         }
-        const std::size_t genommen = eigene ? ende - 1 : naechster;
+        const std::size_t genommen = schuld == 0 ? ende - 1 : naechster;
         p.frame = frames[genommen].nutzdaten;
         p.frameZeitUs = frames[genommen].zeitUs;
         p.uebergangen = static_cast<std::uint32_t>(genommen - naechster);

@@ -289,6 +289,17 @@ TEST(Leser, APassTakesTheNewestFrameBeforeTheNextKeyPacket) {
          replay::Sitzung::Schluss::Dateiende,
          false,
          0},
+        // A slow client in real time: the server sent frame 2 before it read
+        // key packet 2, and frame 3 before key packet 3; each pass took the
+        // frame after the one before (seen under load).
+        {"late answers: the frames owed to later passes are left to them",
+         {Key(CLIENT, 100, 0x40, 1), Frame(CLIENT, 110, 1, 1), Frame(CLIENT, 120, 2, 1), Key(CLIENT, 130, 0x40, 2),
+          Frame(CLIENT, 140, 3, 2), Key(CLIENT, 150, 0x40, 3), Key(CLIENT, 160, 0x40, 4), Frame(CLIENT, 170, 4, 4)},
+         {1, 2, 3, 4},
+         {0, 0, 0, 0},
+         replay::Sitzung::Schluss::Dateiende,
+         false,
+         0},
         {"a frame sent twice, the copy read in the next pass",
          {Key(CLIENT, 100, 0x40, 1), Frame(CLIENT, 110, 1, 1), Frame(CLIENT, 111, 1, 1), Key(CLIENT, 120, 0x40, 2),
           Key(CLIENT, 121, 0x40, 3), Frame(CLIENT, 150, 2, 3)},
