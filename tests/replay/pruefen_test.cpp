@@ -308,7 +308,7 @@ TEST_F(Pruefen, CapturesWithGapsAreNamedAsGapsWithTheirOwnStatus) {
     }
     // Frames of 1026 bytes split into IP fragments, as on a link with a
     // smaller MTU: put together again, in any order.
-    auto zerlegt = [&ganz](std::vector<std::size_t> grenzen, bool rueckwaerts, std::size_t ohneStueckVon) {
+    auto zerlegt = [&ganz](const std::vector<std::size_t>& grenzen, bool rueckwaerts, std::size_t ohneStueckVon) {
         Datei d = ganz;
         std::vector<std::string> neu;
         for (std::size_t i = 0; i < d.saetze.size(); ++i) {
