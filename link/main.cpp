@@ -44,7 +44,8 @@ void AufnahmeFehler(const char*, const char* pfad, int fehler) {
                  std::strerror(fehler));
 }
 
-// SIGTERM and SIGINT while recording: the handler only writes the signal's
+// SIGTERM, SIGINT and SIGHUP (a closed terminal or ssh session) while
+// recording: the handler only writes the signal's
 // number into a pipe (async-signal-safe); the event loop reads it, closes the
 // window and so takes the normal way out, which writes the recording out.
 int signalRohr[2] = {-1, -1};
@@ -153,6 +154,7 @@ int main(int argc, char** argv) {
             sa.sa_flags = SA_RESTART;
             ::sigaction(SIGTERM, &sa, nullptr);
             ::sigaction(SIGINT, &sa, nullptr);
+            ::sigaction(SIGHUP, &sa, nullptr);
             signalMelder = std::make_unique<QSocketNotifier>(signalRohr[0], QSocketNotifier::Read);
         }
     }

@@ -5,7 +5,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionSlider>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
 
 namespace replay {
@@ -34,18 +36,49 @@ void WiedergabeAnsicht::keyPressEvent(QKeyEvent* e) {
 
 MarkenSchieber::MarkenSchieber(const std::vector<bool>& marken) : QSlider(Qt::Horizontal), marken_(marken) {}
 
+namespace {
+// The groove and the handle as the style draws them.
+struct Nut {
+    int anfang = 0;  // pixel column of the handle's centre at the minimum
+    int spanne = 0;  // pixels from there to the centre at the maximum
+};
+Nut NutVon(const QSlider& s) {
+    QStyleOptionSlider opt;
+    opt.initFrom(&s);
+    opt.orientation = s.orientation();
+    opt.minimum = s.minimum();
+    opt.maximum = s.maximum();
+    opt.sliderPosition = s.sliderPosition();
+    opt.sliderValue = s.value();
+    const QRect nut = s.style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, &s);
+    const QRect griff = s.style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, &s);
+    Nut n;
+    n.anfang = nut.x() + griff.width() / 2;
+    n.spanne = std::max(1, nut.width() - griff.width());
+    return n;
+}
+}  // namespace
+
+int MarkenSchieber::Spalte(int wert) const {
+    const Nut n = NutVon(*this);
+    return n.anfang + QStyle::sliderPositionFromValue(minimum(), maximum(), wert, n.spanne);
+}
+
+int MarkenSchieber::Wert(int spalte) const {
+    const Nut n = NutVon(*this);
+    return QStyle::sliderValueFromPosition(minimum(), maximum(), spalte - n.anfang, n.spanne);
+}
+
 void MarkenSchieber::paintEvent(QPaintEvent* e) {
     QSlider::paintEvent(e);
-    const int n = maximum() - minimum();
-    if (n <= 0 || marken_.empty()) return;
+    if (maximum() <= minimum() || marken_.empty()) return;
     // One red line per pixel column that holds at least one differing frame.
     QPainter g(this);
     g.setPen(QColor(220, 20, 60));
-    const int breite = width();
     int letzteSpalte = -1;
     for (std::size_t i = 0; i < marken_.size(); ++i) {
         if (!marken_[i]) continue;
-        const int spalte = static_cast<int>(static_cast<double>(i) * (breite - 1) / n);
+        const int spalte = Spalte(static_cast<int>(i));
         if (spalte == letzteSpalte) continue;
         g.drawLine(spalte, 0, spalte, 4);
         g.drawLine(spalte, height() - 5, spalte, height() - 1);
@@ -54,10 +87,7 @@ void MarkenSchieber::paintEvent(QPaintEvent* e) {
 }
 
 void MarkenSchieber::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && maximum() > minimum()) {
-        const int x = static_cast<int>(e->position().x());
-        setValue(QStyle::sliderValueFromPosition(minimum(), maximum(), x, width()));
-    }
+    if (e->button() == Qt::LeftButton && maximum() > minimum()) setValue(Wert(static_cast<int>(e->position().x())));
     QSlider::mousePressEvent(e);
 }
 
@@ -70,7 +100,24 @@ WiedergabeFenster::WiedergabeFenster(const Sitzung& a, const Quelle& q, const Pr
     static std::FILE* stumm = std::fopen("/dev/null", "w");
     w_.ausgabe = stumm;
     w_.Neustart();
-    letzter_ = p.frames;
+    letzter_ = p.durchlaeufe;
+    // Lockstep: frames as fast as the client answered, far faster than the
+    // game's 60 a second, so 1x of the recording's time would race. Judged
+    // by the median time between frames: under 10 ms is not the game's pace.
+    {
+        std::vector<std::int64_t> abstaende;
+        std::int64_t vorher = -1;
+        for (const Durchlauf& d : a_.durchlaeufe) {
+            if (d.frame == KEIN_FRAME) continue;
+            if (vorher >= 0) abstaende.push_back(d.frameZeitUs - vorher);
+            vorher = d.frameZeitUs;
+        }
+        if (!abstaende.empty()) {
+            std::nth_element(abstaende.begin(), abstaende.begin() + static_cast<long>(abstaende.size() / 2),
+                             abstaende.end());
+            takt60_ = abstaende[abstaende.size() / 2] < 10000;
+        }
+    }
 
     ansicht_ = new WiedergabeAnsicht(*this, w_);
     status_ = new QLabel;
@@ -78,7 +125,8 @@ WiedergabeFenster::WiedergabeFenster(const Sitzung& a, const Quelle& q, const Pr
     status_->setFont(QFont(QStringLiteral("Courier New"), 10));
     status_->setMinimumWidth(1033);
     status_->setWordWrap(true);
-    status_->setFixedHeight(status_->fontMetrics().lineSpacing() * 4 + 4);  // four lines, so the window keeps its size
+    // Five lines to begin with; Angekommen lets it grow when a note needs more.
+    status_->setFixedHeight(status_->fontMetrics().lineSpacing() * 5 + 4);
     status_->setFocusPolicy(Qt::NoFocus);
     schieber_ = new MarkenSchieber(p_.markiert);
     schieber_->setRange(0, static_cast<int>(letzter_));
@@ -121,7 +169,7 @@ void WiedergabeFenster::Abspielen(bool an) {
     if (an) {
         abspielStart_ = std::chrono::steady_clock::now();
         const std::size_t pos = w_.Position();
-        abspielStartUs_ = pos == 0 ? 0 : a_.durchlaeufe[pos - 1].frameZeitUs - a_.startUs;
+        abspielStartUs_ = AbspielZeitUs(pos);
         abspielTimer_.start();
     } else {
         abspielTimer_.stop();
@@ -148,15 +196,43 @@ void WiedergabeFenster::AbspielSchritt() {
         // The recording's own time, scaled.
         const double vergangenUs = std::chrono::duration<double, std::micro>(jetzt - abspielStart_).count() * tempo;
         const std::int64_t zielUs = abspielStartUs_ + static_cast<std::int64_t>(vergangenUs);
-        while (w_.Position() < letzter_ && a_.durchlaeufe[w_.Position()].frameZeitUs - a_.startUs <= zielUs)
+        while (w_.Position() < letzter_ && AbspielZeitUs(w_.Position() + 1) <= zielUs)
             if (!w_.Weiter()) break;
     }
     if (w_.Position() >= letzter_) abspielTimer_.stop();
     Angekommen();
 }
 
+std::int64_t WiedergabeFenster::AbspielZeitUs(std::size_t n) const {
+    if (takt60_) return static_cast<std::int64_t>(n) * 1000000 / 60;
+    return n == 0 ? 0 : a_.durchlaeufe[n - 1].frameZeitUs - a_.startUs;
+}
+
+bool WiedergabeFenster::ZumUnterschied(int richtung) {
+    const std::vector<bool>& m = p_.markiert;
+    const std::size_t pos = w_.Position();
+    if (richtung > 0) {
+        for (std::size_t i = pos + 1; i < m.size() && i <= letzter_; ++i)
+            if (m[i]) {
+                Springen(i);
+                return true;
+            }
+    } else {
+        for (std::size_t i = std::min(pos, m.size()); i-- > 0;)
+            if (m[i]) {
+                Springen(i);
+                return true;
+            }
+    }
+    hinweis_ = richtung > 0 ? "no difference after this frame" : "no difference before this frame";
+    Angekommen();
+    return false;
+}
+
 bool WiedergabeFenster::ReplayTaste(int key, const QString& text) {
     switch (key) {
+    case Qt::Key_N: ZumUnterschied(+1); return true;
+    case Qt::Key_R: ZumUnterschied(-1); return true;
     case Qt::Key_P: Abspielen(!Spielt()); return true;
     case Qt::Key_Right: Schritt(+1); return true;
     case Qt::Key_Left: Schritt(-1); return true;
@@ -194,7 +270,10 @@ QString WiedergabeFenster::StatusText() const {
     std::string s = "frame " + std::to_string(n) + "/" + std::to_string(letzter_) + "  " + ZeitText(zeit);
     if (n > 0) {
         FramePacket f;
-        if (w_.FrameLesen(n - 1, f)) s += "  server frame " + std::to_string(static_cast<int>(f.frameno));
+        if (w_.FrameLesen(n - 1, f))
+            s += "  server frame " + std::to_string(static_cast<int>(f.frameno));
+        else
+            s += "  the recording lacks this pass's frame";
         const std::uint32_t ueber = a_.durchlaeufe[n - 1].uebergangen;
         if (ueber > 0) s += "  passed over " + std::to_string(ueber) + (ueber == 1 ? " frame" : " frames");
     }
@@ -204,8 +283,12 @@ QString WiedergabeFenster::StatusText() const {
     s += "\nrecorded ";
     if (n < a_.durchlaeufe.size()) {
         const Durchlauf& d = a_.durchlaeufe[n];
-        s += "keys " + KeysBits(d.keys[6]) + " ping " + BitText(d.keys[7]);
-        if (d.keyLaenge != 8) s += " (" + std::to_string(d.keyLaenge) + " bytes)";
+        if (d.keyFehlt) {
+            s += "none (the recording lacks this key packet)";
+        } else {
+            s += "keys " + KeysBits(d.keys[6]) + " ping " + BitText(d.keys[7]);
+            if (d.keyLaenge != 8) s += " (" + std::to_string(d.keyLaenge) + " bytes)";
+        }
     } else {
         s += "none (the recording ends)";
     }
@@ -215,16 +298,31 @@ QString WiedergabeFenster::StatusText() const {
     s += Spielt() ? "playing" : "paused";
     static const char* const tempoNamen[] = {"1/4x", "1x", "4x", "as fast as possible"};
     s += std::string("  speed ") + tempoNamen[tempo_];
+    if (takt60_ && tempo_ < 3) s += " of 60 frames/s (lockstep recording)";
     s += "  " + std::to_string(p_.unterschiede) + " of " + std::to_string(p_.verglichen) + " key packets differ";
-    if (a_.mittendrin) s += "  (recording starts mid-session: replayed as a fresh vandor would see it)";
-    if (n == letzter_ && a_.schluss != Sitzung::Schluss::Dateiende) s += "  end: " + a_.schlussText;
+    if (p_.nachLuecke > 0) s += ", " + std::to_string(p_.nachLuecke) + " more after a gap";
     if (!eingabe_.isEmpty()) s += "  jump to: " + eingabe_.toStdString() + "_";
+    // The notes: each on a line of its own.
+    std::string notiz;
+    auto dazu = [&notiz](const std::string& t) { notiz += (notiz.empty() ? "" : "\n") + t; };
+    if (!hinweis_.empty()) dazu(hinweis_);
+    if (a_.mittendrin) dazu("the recording starts mid-session: replayed as a fresh vandor would see it, not checked");
+    if (!a_.luecken.empty())
+        dazu(std::to_string(a_.luecken.size()) + (a_.luecken.size() == 1 ? " gap" : " gaps") +
+             " in the recording, the first: " + LueckenText(a_, a_.luecken.front()));
+    if (n == letzter_ && a_.schluss == Sitzung::Schluss::FalscheLaenge) dazu("end: " + a_.schlussText);
+    if (!notiz.empty()) s += "\n" + notiz;
     return QString::fromStdString(s);
 }
 
 void WiedergabeFenster::Angekommen() {
     if (ansicht_->timer1.isActive()) ansicht_->ZeichnenUndZeigen();
     status_->setText(StatusText());
+    hinweis_.clear();  // said once
+    // The status area grows to fit its lines (and keeps that size, so the
+    // window does not jump back and forth).
+    const int noetig = status_->heightForWidth(std::max(status_->width(), status_->minimumWidth()));
+    if (noetig > status_->height()) status_->setFixedHeight(noetig);
     schieberSetzen_ = true;
     schieber_->setValue(static_cast<int>(w_.Position()));
     schieberSetzen_ = false;

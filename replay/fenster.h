@@ -8,7 +8,11 @@
 //   Home, End    the first frame (0), the last one
 //   0 to 9       type a frame number; J or Return jumps to it, Backspace
 //                takes a digit back
-//   +, -         faster, slower: 1/4x, 1x, 4x, as fast as possible
+//   +, -         faster, slower: 1/4x, 1x, 4x, as fast as possible; 1x is
+//                the recording's own time, or 60 frames a second for a
+//                recording whose frames came faster than the game's pace
+//                (lockstep)
+//   N, R         to the next, the previous frame whose key packet differs
 // The radar's control keys (M, Q, W, I, O, Space, G, K) do nothing here: the
 // replay shows the recorded session's automatic decisions, and a pass
 // replayed again after going back must decide as it did the first time.
@@ -45,11 +49,15 @@ private:
     Wiedergabe& w_;
 };
 
-// The slider, with a red line where a frame's key packets differ.
+// The slider, with a red line where a frame's key packets differ. Marks and
+// clicks use one scale: the handle's centre over the groove, as the slider
+// itself places the handle for a value.
 class MarkenSchieber : public QSlider {
     Q_OBJECT
 public:
     explicit MarkenSchieber(const std::vector<bool>& marken);
+    int Spalte(int wert) const;  // the pixel column of a value
+    int Wert(int spalte) const;  // the value at a pixel column
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -76,6 +84,13 @@ public:
     bool Spielt() const { return abspielTimer_.isActive(); }
     void Tempo(int stufe);  // index into TEMPI
     int TempoStufe() const { return tempo_; }
+    // To the next (+1) or previous (-1) frame whose key packet differs;
+    // false when there is none that way.
+    bool ZumUnterschied(int richtung);
+    // The recording time at which frame n shows when playing at 1x: its
+    // own, or n/60 s for a lockstep recording (Spieltakt60).
+    std::int64_t AbspielZeitUs(std::size_t n) const;
+    bool Spieltakt60() const { return takt60_; }
     // Handles a replay key; false when it is none.
     bool ReplayTaste(int key, const QString& text);
 
@@ -84,6 +99,7 @@ public:
     QString StatusText() const;
     WiedergabeAnsicht& Ansicht() { return *ansicht_; }
     MarkenSchieber& Schieber() { return *schieber_; }
+    const QLabel& StatusFeld() const { return *status_; }
 
 private:
     void Angekommen();  // after the position moved: picture, status, slider, title
@@ -104,6 +120,8 @@ private:
     std::chrono::steady_clock::time_point abspielStart_;
     std::int64_t abspielStartUs_ = 0;
     bool schieberSetzen_ = false;  // the slider is being moved by the replay, not the user
+    bool takt60_ = false;          // play at the game's 60 frames a second, not the recording's time
+    std::string hinweis_;          // a note for the status, once (no further difference, ...)
 };
 
 }  // namespace replay

@@ -5,10 +5,13 @@
 //   vandor-replay --check [--client ADDR:PORT] FILE    headless check
 //   vandor-replay --png N OUT [--keys BDHLSVYZ] [--client ADDR:PORT] FILE
 //
-// Exit status: 0 done (--check: every replayed key packet equals the recorded
-// one); 1 --check found a difference, or --png could not write its file; 2 the
-// command line (or VANDOR_STRATEGY) is wrong, the file cannot be read or holds
-// no session; 3 there is no display for the window.
+// Exit status: 0 done (--check: the whole conversation was replayed and every
+// key packet equals the recorded one); 1 --check found a difference, or --png
+// could not write its file; 2 the command line (or VANDOR_STRATEGY) is wrong,
+// the file cannot be read or holds no session; 3 there is no display for the
+// window; 4 --check: the recording has gaps (lost, doubled, cut or skipped
+// records), so it was not checked whole; 5 --check: the recording begins in
+// the middle of a session and cannot be checked.
 //
 // VANDOR_STRATEGY chooses the decisions replayed, as for vandor: a session
 // played with VANDOR_STRATEGY=strong checks with it set the same way.
@@ -17,6 +20,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -40,16 +44,22 @@ const char* const HILFE =
     "in the radar window, frame by frame.\n"
     "\n"
     "  --check            headless: write the autopilot's diagnostic lines to\n"
-    "                     standard output, a summary to standard error; exit 1\n"
-    "                     at a key packet that differs from the recorded one\n"
+    "                     standard output, a summary to standard error; exit 0\n"
+    "                     only when the whole recording replayed and matched,\n"
+    "                     1 at a key packet that differs from the recorded one,\n"
+    "                     4 when the recording has gaps, 5 when it begins\n"
+    "                     mid-session\n"
     "  --png N OUT        write the radar picture after frame N to OUT (PNG)\n"
     "  --keys LETTERS     with --png: the display keys pressed (B D H L S V Y Z)\n"
     "  --client ADDR:PORT the client whose conversation with port 1979 to replay\n"
-    "                     (default: the first one in the file)\n"
-    "  --help             show this text\n"
+    "                     (default: the one that sent the most key packets)\n"
+    "  -h, --help         show this text\n"
+    "\n"
+    "FILE may be - for standard input, or a pipe; it is then read into memory.\n"
     "\n"
     "Window keys: the radar's display keys, P play/pause, Left/Right one frame,\n"
-    "Home/End, digits then J or Return to jump, + and - for the speed.\n";
+    "Home/End, digits then J or Return to jump, + and - for the speed,\n"
+    "N and R for the next and the previous difference.\n";
 
 [[noreturn]] void Abbruch(const std::string& text) {
     std::fprintf(stderr, "vandor-replay: %s\n", text.c_str());
@@ -67,44 +77,101 @@ bool fensterStartet = false;
     std::_Exit(3);
 }
 
-[[noreturn]] void Gebrauch(const char* text) {
-    std::fprintf(stderr, "vandor-replay: %s\nTry 'vandor-replay --help'.\n", text);
+[[noreturn]] void Gebrauch(const std::string& text) {
+    std::fprintf(stderr, "vandor-replay: %s\nTry 'vandor-replay --help'.\n", text.c_str());
     std::exit(2);
 }
 
-// The one-line notes on stderr that come before the summary: the client
-// chosen when there are several.
+[[noreturn]] void FalscherWert(const char* option, const char* wert, const char* erlaubt) {
+    Gebrauch(std::string("invalid value for ") + option + ": '" + wert + "' (allowed: " + erlaubt + ")");
+}
+
+// The exit statuses of --check beyond 0, 1 and 2.
+constexpr int STATUS_LUECKEN = 4;     // the recording has gaps: not checked whole
+constexpr int STATUS_MITTENDRIN = 5;  // it begins mid-session: not checked
+// The largest frame --png takes: the replayed cycle count is a 32-bit number.
+constexpr long long GROESSTER_FRAME = 2147483647;
+
+// The conversation replayed and the others in the file, always: one line.
 void ClientNennen(const replay::Sitzung& a) {
-    if (a.andereClients.empty()) return;
+    auto keys = [](std::uint64_t n) { return std::to_string(n) + (n == 1 ? " key packet" : " key packets"); };
     std::string andere;
-    for (const replay::Endpunkt& e : a.andereClients) andere += (andere.empty() ? "" : ", ") + replay::EndpunktText(e);
+    for (const replay::Sitzung::AndererClient& e : a.andereClients)
+        andere += (andere.empty() ? "" : ", ") + replay::EndpunktText(e.client) +
+                  (e.server == a.server ? "" : " of " + replay::EndpunktText(e.server)) + " (" + keys(e.keyPakete) +
+                  ")";
     if (a.nochMehrClients) andere += ", ...";
-    std::fprintf(stderr, "vandor-replay: replaying client %s of %s (other clients: %s; choose one with --client)\n",
-                 replay::EndpunktText(a.client).c_str(), replay::EndpunktText(a.server).c_str(), andere.c_str());
+    std::fprintf(stderr, "vandor-replay: client %s of %s (%s); other clients: %s\n",
+                 replay::EndpunktText(a.client).c_str(), replay::EndpunktText(a.server).c_str(),
+                 keys(a.keyPakete).c_str(), andere.empty() ? "none" : (andere + "; choose one with --client").c_str());
 }
 
 std::string Schlussnotiz(const replay::Sitzung& a) {
-    std::string s;
-    if (a.mittendrin) s += "; the recording starts mid-session, replayed as a fresh vandor would see it";
-    if (a.schluss != replay::Sitzung::Schluss::Dateiende) s += "; " + a.schlussText;
-    return s;
+    if (a.schluss == replay::Sitzung::Schluss::FalscheLaenge) return "; " + a.schlussText;
+    return "";
 }
 
-// "3000 frames replayed, 3001 key packets compared, 0 differences"
-std::string Zusammenfassung(const replay::Pruefung& p) {
+// "3000 frames replayed, 3001 key packets compared, 0 differences", and what was not compared.
+std::string Zusammenfassung(const replay::Sitzung& a, const replay::Pruefung& p) {
     auto zahl = [](std::size_t n, const char* eins, const char* mehr) {
         return std::to_string(n) + " " + (n == 1 ? eins : mehr);
     };
-    return zahl(p.frames, "frame", "frames") + " replayed, " + zahl(p.verglichen, "key packet", "key packets") +
-           " compared, " + zahl(p.unterschiede, "difference", "differences");
+    std::string s = zahl(p.frames, "frame", "frames") + " replayed, " +
+                    zahl(p.verglichen, "key packet", "key packets") + " compared, " +
+                    zahl(p.unterschiede, "difference", "differences");
+    if (p.durchlaeufe > p.frames)
+        s += "; " + zahl(p.durchlaeufe - p.frames, "pass", "passes") + " without a frame in the recording";
+    if (a.FehlendeKeys() > 0) s += "; " + zahl(a.FehlendeKeys(), "key packet", "key packets") + " not in the recording";
+    if (p.ohneGrundlage > 0)
+        s += "; " + zahl(p.ohneGrundlage, "key packet", "key packets") + " decided on a missing frame, not compared";
+    if (p.nachLuecke > 0)
+        s += "; " + zahl(p.nachLuecke, "difference", "differences") + " after a gap, not counted as changed decisions";
+    return s + Schlussnotiz(a);
+}
+
+// One line per kind of gap: the first place, and how many more.
+void LueckenNennen(const replay::Sitzung& a) {
+    for (int art = 0; art <= static_cast<int>(replay::Luecke::Art::Abbruch); ++art) {
+        const replay::Luecke* erste = nullptr;
+        std::size_t weitere = 0;
+        for (const replay::Luecke& l : a.luecken) {
+            if (static_cast<int>(l.art) != art) continue;
+            if (erste == nullptr)
+                erste = &l;
+            else
+                ++weitere;
+        }
+        if (erste == nullptr) continue;
+        std::fprintf(stderr, "vandor-replay: gap: %s%s\n", replay::LueckenText(a, *erste).c_str(),
+                     weitere == 0 ? "" : ("; " + std::to_string(weitere) + " more like it").c_str());
+    }
+}
+
+std::string MittendrinText(const replay::Sitzung& a) {
+    std::string s = "cannot check: the recording begins mid-session (its first key packet carries ping " +
+                    std::to_string(a.ersterPing) + ", a freshly started vandor's carries 1";
+    if (a.framesVorBeginn > 0) s += ", and " + std::to_string(a.framesVorBeginn) + " frames came before it";
+    return s +
+           "): the autopilot's state before it (heading index and calibration, the object and shot memories, "
+           "the pass count that times the fire beat) is not in the recording, so a fresh autopilot's keys "
+           "cannot be held to the recorded ones";
 }
 
 int Pruefen(const replay::Sitzung& a, const replay::Quelle& q) {
     const replay::Pruefung p = replay::Pruefen(a, q, stdout);
     std::fflush(stdout);
+    ClientNennen(a);
+    LueckenNennen(a);
+    if (a.mittendrin) {
+        std::fprintf(stderr, "vandor-replay: %s\n", MittendrinText(a).c_str());
+        std::fprintf(stderr, "vandor-replay: %zu frames replayed, not checked\n", p.frames);
+        return STATUS_MITTENDRIN;
+    }
     if (p.hatErsten) std::fprintf(stderr, "vandor-replay: %s\n", replay::UnterschiedText(a, p.erster).c_str());
-    std::fprintf(stderr, "vandor-replay: %s%s\n", Zusammenfassung(p).c_str(), Schlussnotiz(a).c_str());
-    return p.unterschiede == 0 ? 0 : 1;
+    std::fprintf(stderr, "vandor-replay: %s\n", Zusammenfassung(a, p).c_str());
+    if (p.unterschiede > 0) return 1;
+    if (!a.luecken.empty() || p.nachLuecke > 0 || p.ohneGrundlage > 0) return STATUS_LUECKEN;
+    return 0;
 }
 
 int BildSchreiben(const replay::Sitzung& a, const replay::Quelle& q, long long n, const char* aus, const char* tasten) {
@@ -114,7 +181,7 @@ int BildSchreiben(const replay::Sitzung& a, const replay::Quelle& q, long long n
     char* qtArgv[] = {name, nullptr};
     QGuiApplication app(qtArgc, qtArgv);
     RadarbildMaler maler;
-    if (!maler.AnzeigenUmschalten(tasten)) Gebrauch("--keys takes only B D H L S V Y Z");
+    if (!maler.AnzeigenUmschalten(tasten)) FalscherWert("--keys", tasten, "the letters B D H L S V Y Z");
     replay::Wiedergabe w(a, q);
     static std::FILE* stumm = std::fopen("/dev/null", "w");
     w.ausgabe = stumm;  // the picture alone; --check writes the lines
@@ -158,7 +225,7 @@ int main(int argc, char** argv) {
     bool mitClient = false;
     replay::Endpunkt client;
 
-    enum { O_CHECK = 1, O_PNG, O_KEYS, O_CLIENT, O_HELP };
+    enum { O_CHECK = 1, O_PNG, O_KEYS, O_CLIENT, O_HELP = 'h' };
     static const option optionen[] = {
         {"check", no_argument, nullptr, O_CHECK},     {"png", required_argument, nullptr, O_PNG},
         {"keys", required_argument, nullptr, O_KEYS}, {"client", required_argument, nullptr, O_CLIENT},
@@ -166,7 +233,7 @@ int main(int argc, char** argv) {
     };
     opterr = 0;
     for (;;) {
-        const int o = getopt_long(argc, argv, "", optionen, nullptr);
+        const int o = getopt_long(argc, argv, ":h", optionen, nullptr);
         if (o == -1) break;
         switch (o) {
         case O_CHECK: pruefen = true; break;
@@ -175,20 +242,45 @@ int main(int argc, char** argv) {
             char* ende = nullptr;
             errno = 0;
             bildFrame = std::strtoll(optarg, &ende, 10);
-            if (errno != 0 || ende == optarg || *ende != '\0' || bildFrame < 0)
-                Gebrauch("--png needs a frame number N >= 0");
-            if (optind >= argc) Gebrauch("--png needs N and an output file");
+            if (errno != 0 || ende == optarg || *ende != '\0' || bildFrame < 0 || bildFrame > GROESSTER_FRAME)
+                FalscherWert("--png", optarg, ("0 to " + std::to_string(GROESSTER_FRAME)).c_str());
+            if (optind >= argc) Gebrauch("missing value for --png");
             bildDatei = argv[optind++];
             mitBild = true;
             break;
         }
         case O_KEYS: tasten = optarg; break;
         case O_CLIENT:
-            if (!replay::EndpunktLesen(optarg, client)) Gebrauch("--client takes ADDR:PORT, e.g. 127.0.0.1:40000");
+            if (!replay::EndpunktLesen(optarg, client))
+                FalscherWert("--client", optarg, "ADDR:PORT, e.g. 127.0.0.1:40000");
             mitClient = true;
             break;
         case O_HELP: std::fputs(HILFE, stdout); return 0;
-        default: Gebrauch(optopt != 0 ? "missing value or unknown option" : "unknown option");
+        case ':': {
+            // A value is missing: name the option as it was written.
+            const char* name = argv[optind - 1];
+            std::string text = name;
+            if (text.rfind("--", 0) != 0) text = std::string("-") + static_cast<char>(optopt);
+            Gebrauch("missing value for " + text);
+        }
+        default: {
+            // Unknown: a long option as written (without a value), or the short letter.
+            std::string text;
+            if (optopt != 0 && optopt < 256 && std::isprint(optopt) && optopt != O_CHECK)
+                text = std::string("-") + static_cast<char>(optopt);
+            else
+                text = argv[optind - 1];
+            const auto gleich = text.find('=');
+            if (text.rfind("--", 0) == 0 && gleich != std::string::npos) {
+                // --check=1: an option that takes no value, given one.
+                const std::string name = text.substr(0, gleich);
+                for (const option& op : optionen)
+                    if (op.name != nullptr && name == std::string("--") + op.name)
+                        Gebrauch("option " + name + " takes no value");
+                text = name;
+            }
+            Gebrauch("unknown option: " + text);
+        }
         }
     }
     if (optind != argc - 1) Gebrauch(optind >= argc ? "no recording named" : "one recording at a time");
@@ -197,18 +289,23 @@ int main(int argc, char** argv) {
     // vandor reads it; a value that names none is refused like a wrong
     // command line.
     Strategie strategie = Strategie::Standard;
-    if (!StrategieAusUmgebung(stderr, strategie)) std::exit(2);
+    {
+        const char* wert = std::getenv("VANDOR_STRATEGY");
+        if (!StrategieLesen(wert, strategie)) {
+            std::fprintf(stderr, "vandor-replay: invalid value for VANDOR_STRATEGY: '%s' (allowed: standard, strong)\n",
+                         wert);
+            std::exit(2);
+        }
+    }
     const char* datei = argv[optind];
 
     replay::DateiQuelle q;
-    if (!q.Oeffnen(datei)) Abbruch(std::string(datei) + ": " + std::strerror(errno));
+    if (!q.Oeffnen(datei)) Abbruch(std::string(datei) + ": " + q.Fehler());
     auto a = std::make_unique<replay::Sitzung>();
     std::string fehler;
     if (!replay::SitzungLesen(q, mitClient ? &client : nullptr, *a, fehler))
         Abbruch(std::string(datei) + ": " + fehler);
     a->strategie = strategie;
-    ClientNennen(*a);
-
     if (pruefen) return Pruefen(*a, q);
     if (mitBild) return BildSchreiben(*a, q, bildFrame, bildDatei, tasten);
 
@@ -229,7 +326,10 @@ int main(int argc, char** argv) {
     // The whole run first: the session's diagnostic lines on standard output,
     // and the marks of the frames whose key packets differ.
     const replay::Pruefung p = replay::Pruefen(*a, q, stdout);
-    std::fprintf(stderr, "vandor-replay: %s%s\n", Zusammenfassung(p).c_str(), Schlussnotiz(*a).c_str());
+    ClientNennen(*a);
+    LueckenNennen(*a);
+    if (a->mittendrin) std::fprintf(stderr, "vandor-replay: %s\n", MittendrinText(*a).c_str());
+    std::fprintf(stderr, "vandor-replay: %s\n", Zusammenfassung(*a, p).c_str());
     const char* schraeg = std::strrchr(datei, '/');
     replay::WiedergabeFenster fenster(*a, q, p, schraeg ? schraeg + 1 : datei);
     fenster.show();

@@ -22,20 +22,53 @@ DateiQuelle::~DateiQuelle() {
 }
 
 bool DateiQuelle::Oeffnen(const char* pfad) {
-    fd_ = ::open(pfad, O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) return false;
-    struct stat st;
-    if (::fstat(fd_, &st) != 0) return false;
-    if (!S_ISREG(st.st_mode)) {
-        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    const bool standard = std::strcmp(pfad, "-") == 0;
+    fd_ = standard ? ::dup(0) : ::open(pfad, O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        fehler_ = std::strerror(errno);
         return false;
     }
-    groesse_ = static_cast<std::uint64_t>(st.st_size);
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) {
+        fehler_ = std::strerror(errno);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        fehler_ = std::strerror(EISDIR);
+        return false;
+    }
+    if (S_ISREG(st.st_mode)) {
+        groesse_ = static_cast<std::uint64_t>(st.st_size);
+        return true;
+    }
+    // A pipe, a terminal, a socket: read once, front to back, into memory.
+    istStrom_ = true;
+    char puffer[1 << 16];
+    for (;;) {
+        const ssize_t r = ::read(fd_, puffer, sizeof puffer);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            fehler_ = std::string("reading the stream: ") + std::strerror(errno);
+            return false;
+        }
+        if (r == 0) break;
+        if (strom_.size() + static_cast<std::size_t>(r) > HOECHSTENS_STROM) {
+            fehler_ = "a stream of more than " + std::to_string(HOECHSTENS_STROM >> 30) +
+                      " GiB is not read; save it to a file first";
+            return false;
+        }
+        strom_.append(puffer, static_cast<std::size_t>(r));
+    }
+    groesse_ = strom_.size();
     return true;
 }
 
 bool DateiQuelle::Lesen(std::uint64_t offset, void* ziel, std::size_t n) const {
     if (offset > groesse_ || n > groesse_ - offset) return false;
+    if (istStrom_) {
+        if (n > 0) std::memcpy(ziel, strom_.data() + offset, n);
+        return true;
+    }
     auto* p = static_cast<char*>(ziel);
     while (n > 0) {
         const ssize_t r = ::pread(fd_, p, n, static_cast<off_t>(offset));
@@ -256,6 +289,8 @@ PcapLeser::Ergebnis PcapLeser::PcapSatz(Datagramm& d, bool& gefunden) {
     pos_ = satz + 16 + caplen;
     ++saetze;
     const std::int64_t zeit = static_cast<std::int64_t>(sek) * 1000000 + (nano_ ? bruch / 1000 : bruch);
+    satz_ = satz;
+    satzUs_ = zeit;
     if (Paket(linktyp_, satz + 16, caplen, d)) {
         d.zeitUs = zeit;
         d.satz = satz;
@@ -344,28 +379,44 @@ PcapLeser::Ergebnis PcapLeser::PcapngBlock(Datagramm& d, bool& gefunden) {
         return Ergebnis::Datagramm;  // name resolution, statistics, custom blocks: nothing for us
     }
     ++saetze;
+    satz_ = block;
+    satzUs_ = 0;
     if (schnittstelle >= schnittstellenAnzahl_ || schnittstelle >= HOECHSTENS_SCHNITTSTELLEN) {
-        ++fremdeLinks;
+        Fremd();
         return Ergebnis::Datagramm;
     }
     const Schnittstelle& s = schnittstellen_[schnittstelle];
+    if (mitZeit) {
+        const long double einheiten = static_cast<long double>((static_cast<std::uint64_t>(hoch) << 32) | tief);
+        const long double proSekunde =
+            s.zweierPotenz ? std::ldexp(1.0L, s.exponent) : std::pow(10.0L, static_cast<long double>(s.exponent));
+        const long double us = einheiten * 1e6L / proSekunde;
+        satzUs_ = us < 9.2e18L ? static_cast<std::int64_t>(us) : INT64_MAX;
+    }
     if (!LinkTypBekannt(s.linktyp)) {
-        ++fremdeLinks;
+        Fremd();
         return Ergebnis::Datagramm;
     }
     if (Paket(s.linktyp, daten, caplen, d)) {
-        d.zeitUs = 0;
-        if (mitZeit) {
-            const long double einheiten = static_cast<long double>((static_cast<std::uint64_t>(hoch) << 32) | tief);
-            const long double proSekunde =
-                s.zweierPotenz ? std::ldexp(1.0L, s.exponent) : std::pow(10.0L, static_cast<long double>(s.exponent));
-            const long double us = einheiten * 1e6L / proSekunde;
-            d.zeitUs = us < 9.2e18L ? static_cast<std::int64_t>(us) : INT64_MAX;
-        }
+        d.zeitUs = satzUs_;
         d.satz = block;
         gefunden = true;
     }
     return Ergebnis::Datagramm;
+}
+
+void PcapLeser::Kaputt() {
+    if (kaputt++ == 0) {
+        ersterKaputtSatz = satz_;
+        ersterKaputtUs = satzUs_;
+    }
+}
+
+void PcapLeser::Fremd() {
+    if (fremdeLinks++ == 0) {
+        ersterFremderSatz = satz_;
+        ersterFremderUs = satzUs_;
+    }
 }
 
 // ----- Link, IPv4, UDP -------------------------------------------------------------
@@ -374,7 +425,7 @@ bool PcapLeser::Paket(std::uint32_t link, std::uint64_t off, std::uint32_t caple
     std::uint8_t kopf[KOPF_HOECHSTENS];
     const std::uint32_t n = caplen < KOPF_HOECHSTENS ? caplen : KOPF_HOECHSTENS;
     if (!q_.Lesen(off, kopf, n)) {
-        ++kaputt;
+        Kaputt();
         return false;
     }
     // Link layer: where the IP header starts, and whether it is IPv4.
@@ -382,14 +433,14 @@ bool PcapLeser::Paket(std::uint32_t link, std::uint64_t off, std::uint32_t caple
     switch (link) {
     case LINK_ETHERNET: {
         if (n < 14) {
-            ++kaputt;
+            Kaputt();
             return false;
         }
         std::uint16_t typ = Gross16(kopf + 12);
         ip = 14;
         for (int tags = 0; tags < 2 && (typ == 0x8100 || typ == 0x88A8 || typ == 0x9100); ++tags) {
             if (n < ip + 4) {
-                ++kaputt;
+                Kaputt();
                 return false;
             }
             typ = Gross16(kopf + ip + 2);
@@ -404,7 +455,7 @@ bool PcapLeser::Paket(std::uint32_t link, std::uint64_t off, std::uint32_t caple
     case LINK_NULL:
     case LINK_LOOP: {
         if (n < 4) {
-            ++kaputt;
+            Kaputt();
             return false;
         }
         // The address family, in the writer's byte order (null) or big-endian (loop).
@@ -420,7 +471,7 @@ bool PcapLeser::Paket(std::uint32_t link, std::uint64_t off, std::uint32_t caple
     }
     case LINK_SLL:
         if (n < 16) {
-            ++kaputt;
+            Kaputt();
             return false;
         }
         if (Gross16(kopf + 14) != 0x0800) {
@@ -431,7 +482,7 @@ bool PcapLeser::Paket(std::uint32_t link, std::uint64_t off, std::uint32_t caple
         break;
     case LINK_SLL2:
         if (n < 20) {
-            ++kaputt;
+            Kaputt();
             return false;
         }
         if (Gross16(kopf) != 0x0800) {
@@ -442,31 +493,45 @@ bool PcapLeser::Paket(std::uint32_t link, std::uint64_t off, std::uint32_t caple
         break;
     case LINK_RAW:
     case LINK_IPV4: ip = 0; break;
-    default: ++fremdeLinks; return false;
+    default: Fremd(); return false;
     }
 
     // IPv4.
     if (n < ip + 1 || (kopf[ip] >> 4) != 4) {
         if (n < ip + 1)
-            ++kaputt;
+            Kaputt();
         else
             ++nichtIPv4;
         return false;
     }
     const std::uint32_t ihl = (kopf[ip] & 0x0Fu) * 4u;
     if (ihl < 20 || n < ip + ihl) {
-        ++kaputt;
+        Kaputt();
         return false;
     }
     const std::uint32_t gesamt = Gross16(kopf + ip + 2);
     if (gesamt < ihl) {
-        ++kaputt;
+        Kaputt();
         return false;
     }
     const std::uint16_t fragment = Gross16(kopf + ip + 6);
     if ((fragment & 0x3FFF) != 0) {  // more fragments, or an offset: a piece of a datagram
         ++fragmente;
-        return false;
+        if (!fragmenteMelden) return false;
+        d = Datagramm{};
+        d.fragment = true;
+        d.von.adresse = Gross32(kopf + ip + 12);
+        d.an.adresse = Gross32(kopf + ip + 16);
+        d.weitere = (fragment & 0x2000) != 0;
+        d.fragmentAb = (fragment & 0x1FFFu) * 8u;
+        d.ipKennung = Gross16(kopf + ip + 4);
+        d.protokoll = kopf[ip + 9];
+        d.nutzdaten = off + ip + ihl;
+        d.laenge = gesamt - ihl;
+        // What the capture holds of the piece (snap length; padding beyond is ignored).
+        const std::uint32_t da = caplen > ip + ihl ? caplen - (ip + ihl) : 0;
+        d.vorhanden = da < d.laenge ? da : d.laenge;
+        return true;
     }
     if (kopf[ip + 9] != 17) {
         ++nichtUdp;
@@ -474,14 +539,15 @@ bool PcapLeser::Paket(std::uint32_t link, std::uint64_t off, std::uint32_t caple
     }
     const std::uint32_t udp = ip + ihl;
     if (n < udp + 8) {
-        ++kaputt;
+        Kaputt();
         return false;
     }
     const std::uint32_t udpLaenge = Gross16(kopf + udp + 4);
     if (udpLaenge < 8 || udpLaenge > gesamt - ihl) {
-        ++kaputt;
+        Kaputt();
         return false;
     }
+    d.fragment = false;
     d.von.adresse = Gross32(kopf + ip + 12);
     d.an.adresse = Gross32(kopf + ip + 16);
     d.von.port = Gross16(kopf + udp);

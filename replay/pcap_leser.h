@@ -5,7 +5,9 @@
 //
 // Link types: Ethernet (with up to two VLAN tags), BSD loopback (null and
 // loop), Linux cooked capture (SLL and SLL2), raw IP and IPv4. IP fragments,
-// IPv6, other network protocols and non-UDP packets are skipped and counted.
+// IPv6, other network protocols and non-UDP packets are skipped and counted;
+// fragments are handed out as such when the caller asks for them, so that it
+// can put those of its own conversation together.
 //
 // Bad input never crashes and never allocates more than a fixed amount: a
 // wrong magic number or an unknown link type is an error before the first
@@ -29,21 +31,29 @@ public:
     virtual bool Lesen(std::uint64_t offset, void* ziel, std::size_t n) const = 0;
 };
 
-// A file read with pread: nothing of it is kept in memory here.
+// A file read with pread: nothing of it is kept in memory here. A stream
+// that cannot be read at will (a pipe, standard input as "-", a terminal) is
+// read whole into memory first, up to HOECHSTENS_STROM bytes.
 class DateiQuelle : public Quelle {
 public:
     DateiQuelle() = default;
     ~DateiQuelle() override;
     DateiQuelle(const DateiQuelle&) = delete;
     DateiQuelle& operator=(const DateiQuelle&) = delete;
-    // False, with errno set, when the file cannot be opened.
+    // False when the file cannot be opened or read; Fehler() says why.
     bool Oeffnen(const char* pfad);
     std::uint64_t Groesse() const override { return groesse_; }
     bool Lesen(std::uint64_t offset, void* ziel, std::size_t n) const override;
+    const std::string& Fehler() const { return fehler_; }
+
+    static constexpr std::uint64_t HOECHSTENS_STROM = std::uint64_t{4} << 30;
 
 private:
     int fd_ = -1;
     std::uint64_t groesse_ = 0;
+    std::string strom_;  // a stream's bytes
+    bool istStrom_ = false;
+    std::string fehler_;
 };
 
 // Bytes already in memory (the fuzz target, tests).
@@ -76,6 +86,15 @@ struct Datagramm {
     std::uint32_t laenge = 0;     // UDP payload length (from the UDP header)
     std::uint32_t vorhanden = 0;  // payload bytes actually in the file (snap length)
     std::uint64_t satz = 0;       // file offset of the record the datagram came in
+    // A piece of a fragmented IPv4 datagram (only with fragmenteMelden):
+    // addresses, time and record are set, ports are not; nutzdaten, laenge
+    // and vorhanden describe the piece of the IP payload this packet holds,
+    // at fragmentAb bytes into the datagram's IP payload.
+    bool fragment = false;
+    bool weitere = false;          // more pieces follow (the MF flag)
+    std::uint32_t fragmentAb = 0;  // offset of this piece in bytes
+    std::uint16_t ipKennung = 0;   // the IP identification that joins the pieces
+    std::uint8_t protokoll = 0;    // the IP protocol (17: UDP)
 };
 
 // Link types as written in capture files.
@@ -119,6 +138,14 @@ public:
     std::uint64_t kaputt = 0;       // headers cut short or inconsistent
     std::uint64_t fremdeLinks = 0;  // pcapng: packets of interfaces with a link type not read here
     std::uint64_t saetze = 0;       // records read
+    // Where the first packet of the kinds that may hide a datagram lies
+    // (record offset and capture time), for naming them.
+    std::uint64_t ersterKaputtSatz = 0, ersterFremderSatz = 0;
+    std::int64_t ersterKaputtUs = 0, ersterFremderUs = 0;
+
+    // Hand out IPv4 fragments as Datagramm with fragment set (see there);
+    // otherwise they are only counted.
+    bool fragmenteMelden = false;
 
     // Largest record or block accepted; beyond it the file is taken as broken.
     static constexpr std::uint32_t GROESSTER_SATZ = 16u << 20;
@@ -135,6 +162,8 @@ private:
     // start at off. True when it is a UDP datagram over IPv4.
     bool Paket(std::uint32_t link, std::uint64_t off, std::uint32_t caplen, Datagramm& d);
     Ergebnis Abbrechen(const std::string& warum);
+    void Kaputt();  // counts a broken packet, and notes the first
+    void Fremd();   // counts a packet of an unknown link type, and notes the first
 
     const Quelle& q_;
     std::string meldung_;
@@ -143,7 +172,9 @@ private:
     bool nano_ = false;     // pcap: nanosecond time stamps
     std::uint32_t linktyp_ = 0;
     std::uint32_t snaplen_ = 0;
-    std::uint64_t pos_ = 0;  // next record or block
+    std::uint64_t pos_ = 0;   // next record or block
+    std::uint64_t satz_ = 0;  // the record or block being read, and its time
+    std::int64_t satzUs_ = 0;
 
     // pcapng: the interfaces of the current section.
     struct Schnittstelle {

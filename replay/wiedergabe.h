@@ -2,21 +2,30 @@
 // and their replay through a fresh Player2 by the functions a live pass uses.
 //
 // The conversation: a client (vandor's address and port) and a server (port
-// 1979). Datagrams from client to server are key packets, datagrams from
-// server to client frames; every other datagram is passed over, as vandor
-// drops datagrams of other senders.
+// 1979); of several clients, the one that sent the most key packets.
+// Datagrams from client to server are key packets, datagrams from server to
+// client frames; every other datagram is passed over, as vandor drops
+// datagrams of other senders.
 //
 // Passes. A live pass sends its key packet, then takes the newest frame that
-// has arrived, dropping older ones. So pass k of the recording begins with
-// the k-th key packet, and the frame it took is the newest frame recorded
-// before key packet k+1 (before the end of the recording for the last pass);
-// the frames before that one in the same pass were passed over.
+// has arrived, dropping older ones, and only then sends the next key packet.
+// So pass k begins with the k-th key packet (the pings count the passes), and
+// the frame it took was recorded before key packet k+1 and after the frame of
+// pass k-1. Which one, where the recording alone leaves a choice, is settled
+// by the frames' ping echoes and their order (see PaareBilden in the .cpp).
 //
 // Numbering: "frame N" is the frame that pass N took, counted from 1 in the
 // replay; it equals the cycle count of the replayed Player2 after that pass.
 // Frame 0 is the state before any frame. The key packet that belongs to frame
 // N is the one decided on it: key packet N+1, sent at the start of pass N+1.
 // Key packet 1 (the first pass's idle packet) belongs to frame 0.
+//
+// Gaps. What the capture lost or doubled is named as a gap and never blamed
+// on the decisions: a key packet whose ping is skipped (the pass is kept, its
+// key packet not compared), a pass without any frame (the replay goes on
+// without it), a key packet recorded twice, IP fragments that make no whole
+// datagram (whole ones are put together), records cut off or unreadable,
+// and a start in the middle of a session.
 //
 // Only an index is kept: per pass the 8 bytes of the key packet, where the
 // frame lies in the file and two time stamps. Frames are read from the file
@@ -36,39 +45,82 @@ namespace replay {
 
 constexpr std::uint16_t SPIEL_PORT = 1979;
 constexpr std::uint64_t KEIN_FRAME = UINT64_MAX;
+// A datagram put together from IP fragments lies in the file in pieces: its
+// place is then this bit with the index of its first piece in
+// Sitzung::stuecke (the pieces follow in order, ended by an empty one).
+constexpr std::uint64_t ZUSAMMENGESETZT = std::uint64_t{1} << 63;
+
+struct Stueck {
+    std::uint64_t offset = 0;  // in the file
+    std::uint32_t laenge = 0;  // 0: the end of a datagram's pieces
+};
+// Reads n bytes from ab bytes into the pieces that begin at index i.
+bool StueckeLesen(const Quelle& q, const std::vector<Stueck>& stuecke, std::size_t i, std::uint64_t ab, void* ziel,
+                  std::size_t n);
 
 struct Durchlauf {
-    std::int64_t keyZeitUs = 0;        // when the key packet that begins the pass was recorded
-    std::int64_t frameZeitUs = 0;      // when the frame the pass took was recorded
-    std::uint64_t frame = KEIN_FRAME;  // file offset of the 1026 bytes of that frame; none: the replay ends here
+    std::int64_t keyZeitUs = 0;        // when the key packet that begins the pass was recorded (missing: the next one)
+    std::int64_t frameZeitUs = 0;      // when the frame the pass took was recorded (none: keyZeitUs)
+    std::uint64_t frame = KEIN_FRAME;  // file offset of the 1026 bytes of that frame (or ZUSAMMENGESETZT);
+                                       // none: not in the recording
+    std::uint64_t keySatz = 0;         // file offset of the key packet's record (missing: of the next one)
     std::uint8_t keys[8] = {};         // the recorded key packet (the first 8 bytes)
     std::uint16_t keyLaenge = 0;       // its length in bytes (vandor's are 8)
+    bool keyFehlt = false;             // the recording lacks this pass's key packet: its ping is skipped
     std::uint32_t uebergangen = 0;     // frames recorded in this pass before the one it took
+};
+
+// Something the recording lacks or holds twice, where it first shows.
+struct Luecke {
+    enum class Art {
+        KeyFehlt,    // key packets whose pings are skipped
+        FrameFehlt,  // a pass without any frame before the next key packet
+        KeyDoppelt,  // a key packet recorded twice
+        Fragment,    // pieces of fragmented datagrams of the conversation that make no whole one
+        Unlesbar,    // packets with cut or broken headers, or of a link type not read here
+        Abbruch,     // the file is cut off or broken: read up to the last whole record
+    };
+    Art art = Art::KeyFehlt;
+    std::size_t pass = 0;      // the pass it falls into (1-based; 0: before the first key packet)
+    std::int64_t zeitUs = 0;   // capture time, microseconds since 1970
+    std::uint64_t satz = 0;    // file offset of the record where it shows
+    std::uint64_t anzahl = 1;  // how many (packets, passes, records)
+    std::string text;          // the reader's reason, for Abbruch
 };
 
 struct Sitzung {
     Endpunkt client, server;
     std::vector<Durchlauf> durchlaeufe;
-    // Other clients of port 1979 in the file: the first few, and whether there are more.
+    std::uint64_t keyPakete = 0;  // key packets of the chosen client to its server in the file
+    // Other clients of port 1979 in the file, with their key packets: the
+    // first few, and whether there are more.
     static constexpr std::size_t ANDERE_GENANNT = 8;
-    std::vector<Endpunkt> andereClients;
+    struct AndererClient {
+        Endpunkt client, server;
+        std::uint64_t keyPakete = 0;
+    };
+    std::vector<AndererClient> andereClients;
     bool nochMehrClients = false;
     std::uint64_t framesVorBeginn = 0;  // frames recorded before the client's first key packet
-    // The first key packet is not a freshly started vandor's (ping 1): the
-    // recording began in the middle of a session. The replay still starts a
-    // fresh Player2 on the recorded frames, as a fresh vandor would see them.
+    // The recording began in the middle of a session: the first key packet
+    // is not a freshly started vandor's (ping 1), or frames came before it.
     bool mittendrin = false;
-    std::uint64_t geliehen = 0;  // passes whose frame was recorded just before their key packet (see .cpp)
     // The decisions the session was played with: no recording names them,
     // so the replay's caller sets them (VANDOR_STRATEGY) after reading.
     Strategie strategie = Strategie::Standard;
+    std::uint8_t ersterPing = 1;  // of the first key packet: pings count from it
+    std::vector<Luecke> luecken;  // in file order, one entry per place (Fragment, Unlesbar: one for all)
+    std::vector<Stueck> stuecke;  // the pieces of datagrams put together from IP fragments
+
+    // Reads n bytes from ab bytes into the payload at ort (a file offset, or
+    // ZUSAMMENGESETZT and an index into stuecke).
+    bool NutzLesen(const Quelle& q, std::uint64_t ort, std::uint64_t ab, void* ziel, std::size_t n) const;
 
     // How the recording of the conversation ends.
     enum class Schluss {
         Dateiende,      // the file ends after a whole record
         Abbruch,        // the file is cut off or broken; read up to the last whole record
         FalscheLaenge,  // the server sent a datagram of another length: vandor ended there
-        Luecke,         // a pass without any frame in the recording: the replay cannot go on
     };
     Schluss schluss = Schluss::Dateiende;
     std::string schlussText;   // why, for every end but Dateiende
@@ -76,16 +128,27 @@ struct Sitzung {
 
     // Passes that took a frame: the frames a replay evaluates.
     std::size_t Frames() const;
+    // Passes whose key packet the recording lacks.
+    std::size_t FehlendeKeys() const;
 };
 
-// Reads the recording and indexes the conversation of the client (the first
-// one that talks to port 1979 when client is null). False, with a one-line
-// reason, when the file is no capture file, holds no such conversation, or
-// its snap length cut a datagram of it.
+// Reads the recording and indexes the conversation of the client (when client
+// is null: the one with the most key packets to port 1979, the first of
+// equals). False, with a one-line reason, when the file is no capture file,
+// holds no such conversation, or its snap length cut a datagram of it.
 bool SitzungLesen(const Quelle& q, const Endpunkt* client, Sitzung& a, std::string& fehler);
 
 // The outcome of comparing one key packet.
 struct Vergleich {
+    enum class Art {
+        Keiner,         // no key packet was sent (the replay has ended)
+        Gleich,         // the recorded key packet equals the replayed one
+        Unterschied,    // they differ, and every pass before was replayed whole
+        NachLuecke,     // they differ after a gap: the gap may be the cause
+        Fehlt,          // the recording lacks this key packet
+        OhneGrundlage,  // it was decided on a frame the recording lacks
+    };
+    Art art = Art::Keiner;
     bool verglichen = false;  // a recorded key packet was compared
     bool gleich = true;
     std::size_t frame = 0;  // the frame whose decision the packet carries
@@ -104,12 +167,16 @@ public:
     // A fresh Player2 at frame 0.
     void Neustart();
     // The next pass: compares the key packet it sends with the recorded one
-    // (into v, when given), then evaluates its frame. False when no frame was
-    // evaluated: the recording holds no further pass, or this pass has no
-    // frame. Position() then stays where it was.
+    // (into v, when given), then evaluates its frame. A pass whose frame the
+    // recording lacks is passed without one: the replayed autopilot keeps
+    // its keys, and the replay goes on. False at the end: the recording
+    // holds no further pass, or its last pass has no frame (vandor waited
+    // for it). Position() then stays where it was.
     bool Weiter(Vergleich* v = nullptr);
-    // Frames evaluated so far (the frame the picture shows).
+    // Passes completed so far (the frame the picture shows).
     std::size_t Position() const { return position_; }
+    // Frames evaluated so far.
+    std::size_t Ausgewertet() const { return ausgewertet_; }
     // Replays from the start up to frame n (or the last one there is).
     void Gehe(std::size_t n);
 
@@ -127,17 +194,23 @@ private:
     std::unique_ptr<Player2> spieler_;
     std::unique_ptr<FramePacket> frame_;
     std::size_t position_ = 0;
-    bool begonnen_ = false;  // a pass was begun that found no frame
+    std::size_t ausgewertet_ = 0;
+    bool begonnen_ = false;    // a pass was begun that found no frame: the end
+    bool nachLuecke_ = false;  // a pass before went without its frame
+    bool ohneFrame_ = false;   // the pass before went without its frame
 };
 
 // Replays a whole Sitzung and marks which frames' key packets differ:
-// unterschiede[N] for the key packet decided on frame N (N = 0 .. passes - 1).
+// markiert[N] for the key packet decided on frame N (N = 0 .. passes - 1).
 struct Pruefung {
-    std::size_t frames = 0;      // frames replayed
-    std::size_t verglichen = 0;  // key packets compared
-    std::size_t unterschiede = 0;
+    std::size_t frames = 0;         // frames replayed
+    std::size_t durchlaeufe = 0;    // passes replayed, with or without their frame
+    std::size_t verglichen = 0;     // key packets compared
+    std::size_t unterschiede = 0;   // differences with every pass before replayed whole
+    std::size_t nachLuecke = 0;     // differences after a gap
+    std::size_t ohneGrundlage = 0;  // key packets decided on a frame the recording lacks
     bool hatErsten = false;
-    Vergleich erster;            // the first difference
+    Vergleich erster;            // the first difference (Unterschied, else NachLuecke)
     std::vector<bool> markiert;  // per frame: its key packet differs
 };
 Pruefung Pruefen(const Sitzung& a, const Quelle& q, std::FILE* ausgabe);
@@ -147,5 +220,9 @@ std::string KeysBits(std::uint8_t keys);  // "01000010 (fire)"
 std::string BitText(std::uint8_t byte);   // "01000010"
 std::string UnterschiedText(const Sitzung& a, const Vergleich& v);
 std::string ZeitText(std::int64_t us);  // "12.345678 s"
+// Where a gap lies: "pass 1000 at 19.980000 s, byte 1071456" (time from the first key packet).
+std::string OrtText(const Sitzung& a, std::size_t pass, std::int64_t zeitUs, std::uint64_t satz);
+// One line for a gap, without the program's name.
+std::string LueckenText(const Sitzung& a, const Luecke& l);
 
 }  // namespace replay

@@ -72,7 +72,8 @@ const char* const HILFE =
     "  --foreign-lengths  the foreign datagrams take every length from 0 to 2048\n"
     "                     bytes in turn (the frame, zero-padded)\n"
     "\n"
-    "Ends after --frames, or on SIGINT or SIGTERM, and then writes the summary.\n"
+    "Ends after --frames, or on SIGINT, SIGTERM or SIGHUP, and then writes the\n"
+    "summary (and the rest of the --record file).\n"
     "Once the socket is open it writes \"vandor-sim: ADDR:PORT, MODE, seed N\" to\n"
     "standard error (MODE: real time or lockstep): clients may start from then on.\n";
 
@@ -258,6 +259,7 @@ int main(int argc, char** argv) {
     sa.sa_flags = 0;  // no SA_RESTART: a waiting poll returns at once
     ::sigaction(SIGINT, &sa, nullptr);
     ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGHUP, &sa, nullptr);  // a closed terminal: end as cleanly, the recording written out
     std::signal(SIGPIPE, SIG_IGN);
     // A file size limit shows as a failed write of the recording, which ends
     // the recording only, not as the signal that would end the server.

@@ -113,7 +113,7 @@ class SignalEnde : public ::testing::TestWithParam<int> {};
 
 TEST_P(SignalEnde, BothSidesRecordEveryDatagramAndTheSignalWritesTheFileOut) {
     const int signal = GetParam();
-    Aufgenommen a(signal == SIGTERM ? 220 : 221, "signal" + std::to_string(signal),
+    Aufgenommen a(signal == SIGTERM ? 220 : signal == SIGINT ? 221 : 239, "signal" + std::to_string(signal),
                   {"--seed", "5", "--frames", "3000", "--foreign", "0.05"});
     ASSERT_TRUE(a.gestartet) << a.sim.Fehler();
     ASSERT_TRUE(a.sim.Warten(milliseconds(120000))) << "the game did not end";
@@ -164,7 +164,8 @@ TEST_P(SignalEnde, BothSidesRecordEveryDatagramAndTheSignalWritesTheFileOut) {
     for (const PcapSatz& r : v.saetze) ASSERT_TRUE(r.ipPruefsummeGut && r.udpPruefsummeGut);
 }
 
-INSTANTIATE_TEST_SUITE_P(E2eAufnahme, SignalEnde, ::testing::Values(SIGTERM, SIGINT));
+// SIGHUP: the terminal or ssh session that started vandor has closed.
+INSTANTIATE_TEST_SUITE_P(E2eAufnahme, SignalEnde, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
 
 // SIGKILL in the middle of a game: the file ends with the last whole record
 // written out, and everything in it reads.

@@ -2,10 +2,12 @@
 // radar's display keys and the status line; under a real X server (Xvfb)
 // the program driven with xdotool, its slider, and its picture at frame N
 // pixel for pixel against vandor-replay --png N.
+#include <pcap/pcap.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -139,8 +141,8 @@ TEST(WiedergabeFenster, PlaysAtEverySpeedAndPauses) {
     }
     EXPECT_FALSE(f.Spielt());
     EXPECT_EQ(600u, f.Position());
-    // At 1x the recording's own time: 600 frames 50 microseconds apart, so
-    // this plays to the end as well, and P pauses before that if pressed.
+    // At 1x: the recording's frames came 50 microseconds apart (lockstep),
+    // so 1x is the game's 60 frames a second; P pauses.
     s.Taste(Qt::Key_Home);
     s.Taste(Qt::Key_Minus, "-");
     s.Taste(Qt::Key_Minus, "-");
@@ -149,6 +151,123 @@ TEST(WiedergabeFenster, PlaysAtEverySpeedAndPauses) {
     EXPECT_TRUE(f.Spielt());
     s.Taste(Qt::Key_P, "p");
     EXPECT_FALSE(f.Spielt());
+}
+
+// N and R go to the next and the previous difference (frame 300 here),
+// and say so when there is none that way.
+TEST(WiedergabeFenster, KeysForTheNextAndThePreviousDifference) {
+    Offen s;
+    replay::WiedergabeFenster& f = *s.f;
+    s.Taste(Qt::Key_N, "n");
+    EXPECT_EQ(300u, f.Position());
+    EXPECT_NE(-1, f.StatusText().indexOf("DIFFERS"));
+    EXPECT_FALSE(f.ZumUnterschied(+1)) << "no difference after frame 300";
+    EXPECT_EQ(300u, f.Position());
+    s.Taste(Qt::Key_End);
+    s.Taste(Qt::Key_R, "r");
+    EXPECT_EQ(300u, f.Position());
+    EXPECT_FALSE(f.ZumUnterschied(-1));
+    s.Taste(Qt::Key_Home);
+    EXPECT_FALSE(f.ZumUnterschied(-1));
+    EXPECT_EQ(0u, f.Position());
+}
+
+// The red mark of a difference and a click on it use one scale: a click on
+// the mark's column lands on that frame, wherever the groove begins.
+TEST(WiedergabeFenster, AClickOnADifferenceMarkLandsOnItsFrame) {
+    Offen s;
+    replay::WiedergabeFenster& f = *s.f;
+    f.show();
+    for (const int breite : {1033, 400}) {
+        SCOPED_TRACE(breite);
+        f.Schieber().resize(breite, f.Schieber().height());
+        const int spalte = f.Schieber().Spalte(300);
+        EXPECT_GT(spalte, 0);
+        EXPECT_LT(spalte, breite);
+        f.Springen(0);
+        const QPointF punkt(spalte, f.Schieber().height() / 2.0);
+        QMouseEvent druck(QEvent::MouseButtonPress, punkt, f.Schieber().mapToGlobal(punkt), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&f.Schieber(), &druck);
+        QMouseEvent los(QEvent::MouseButtonRelease, punkt, f.Schieber().mapToGlobal(punkt), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&f.Schieber(), &los);
+        // At 400 pixels for 600 frames a column holds one or two frames.
+        const std::size_t frames = breite >= 600 ? 0 : 1;
+        EXPECT_LE(f.Position(), 300u + frames);
+        EXPECT_GE(f.Position() + frames, 300u);
+        EXPECT_EQ(f.Schieber().Spalte(static_cast<int>(f.Position())), spalte);
+    }
+}
+
+// A lockstep recording plays at 60 frames a second at 1x; one recorded at
+// the game's pace plays in its own time.
+TEST(WiedergabeFenster, LockstepRecordingsPlayAtSixtyFramesASecond) {
+    Offen s;
+    EXPECT_TRUE(s.f->Spieltakt60());
+    EXPECT_EQ(10000000, s.f->AbspielZeitUs(600));
+    EXPECT_NE(-1, s.f->StatusText().indexOf("speed 1x of 60 frames/s (lockstep recording)"));
+
+    std::vector<Paket> p;
+    const std::int64_t t0 = 1700000000LL * 1000000;
+    for (int i = 0; i < 60; ++i) {
+        const std::int64_t t = t0 + i * 16667;
+        p.push_back(
+            {t, MitLink(DLT_RAW, Ipv4Udp(CLIENT, SERVER, KeyBytes(0x40, static_cast<std::uint8_t>(i + 1)))), 0});
+        p.push_back(
+            {t + 16000,
+             MitLink(DLT_RAW, Ipv4Udp(SERVER, CLIENT,
+                                      FrameBytes(static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(i + 1)))),
+             0});
+    }
+    const std::string pfad = TempDatei("echtzeit.pcap");
+    ASSERT_TRUE(PcapSchreiben(pfad, DLT_RAW, p));
+    replay::DateiQuelle q;
+    ASSERT_TRUE(q.Oeffnen(pfad.c_str()));
+    replay::Sitzung a;
+    std::string fehler;
+    ASSERT_TRUE(replay::SitzungLesen(q, nullptr, a, fehler)) << fehler;
+    static std::FILE* stumm = std::fopen("/dev/null", "w");
+    const replay::Pruefung pr = replay::Pruefen(a, q, stumm);
+    replay::WiedergabeFenster f(a, q, pr, "echtzeit.pcap");
+    EXPECT_FALSE(f.Spieltakt60());
+    EXPECT_EQ(10 * 16667 + 16000, f.AbspielZeitUs(11));
+    std::remove(pfad.c_str());
+}
+
+// Notes take lines of their own, and the status area grows to show them all.
+TEST(WiedergabeFenster, TheStatusAreaFitsItsLines) {
+    App();
+    std::vector<Paket> p;
+    // Mid-session (first ping 40), a missing key packet and a missing frame:
+    // three notes below the four lines of the status.
+    const std::uint8_t pings[] = {40, 41, 43, 44, 45, 46};
+    for (int i = 0; i < 6; ++i) {
+        const std::int64_t t = 1000 + i * 100;
+        p.push_back({t, MitLink(DLT_RAW, Ipv4Udp(CLIENT, SERVER, KeyBytes(0x40, pings[i]))), 0});
+        if (i != 3)
+            p.push_back({t + 50,
+                         MitLink(DLT_RAW, Ipv4Udp(SERVER, CLIENT, FrameBytes(static_cast<std::uint8_t>(i), pings[i]))),
+                         0});
+    }
+    const std::string pfad = TempDatei("notizen.pcap");
+    ASSERT_TRUE(PcapSchreiben(pfad, DLT_RAW, p));
+    replay::DateiQuelle q;
+    ASSERT_TRUE(q.Oeffnen(pfad.c_str()));
+    replay::Sitzung a;
+    std::string fehler;
+    ASSERT_TRUE(replay::SitzungLesen(q, nullptr, a, fehler)) << fehler;
+    static std::FILE* stumm = std::fopen("/dev/null", "w");
+    const replay::Pruefung pr = replay::Pruefen(a, q, stumm);
+    replay::WiedergabeFenster f(a, q, pr, "notizen.pcap");
+    f.show();
+    f.Springen(a.durchlaeufe.size());
+    const QLabel& l = f.StatusFeld();
+    const int zeilen = static_cast<int>(f.StatusText().count('\n')) + 1;
+    EXPECT_GE(zeilen, 6) << f.StatusText().toStdString();
+    EXPECT_GE(l.height(), l.heightForWidth(l.width())) << f.StatusText().toStdString();
+    EXPECT_GE(l.height(), zeilen * l.fontMetrics().lineSpacing());
+    std::remove(pfad.c_str());
 }
 
 TEST(WiedergabeFenster, DisplayKeysAsInTheLiveWindowControlKeysDoNothing) {

@@ -270,12 +270,60 @@ TEST(Leser, APassTakesTheNewestFrameBeforeTheNextKeyPacket) {
          replay::Sitzung::Schluss::Dateiende,
          false,
          0},
-        {"a pass without any frame ends the replay",
+        {"a pass without any frame is a gap: the next pass takes its own",
          {Key(CLIENT, 100, 0x40, 1), Frame(CLIENT, 110, 1, 1), Key(CLIENT, 130, 0x40, 2), Key(CLIENT, 140, 0x40, 3),
           Frame(CLIENT, 150, 3, 3)},
-         {1, -1},
-         {0, 0},
-         replay::Sitzung::Schluss::Luecke,
+         {1, -1, 3},
+         {0, 0, 0},
+         replay::Sitzung::Schluss::Dateiende,
+         false,
+         0},
+        // The server's own recording of a burst: it sends three frames before
+        // it reads the answer to the first; vandor answered each with a pass.
+        {"a burst before the answers: one frame per pass, the last pass of the run takes the newest",
+         {Key(CLIENT, 100, 0x40, 1), Frame(CLIENT, 110, 1, 1), Frame(CLIENT, 111, 2, 1), Frame(CLIENT, 112, 3, 1),
+          Frame(CLIENT, 113, 4, 1), Key(CLIENT, 120, 0x40, 2), Key(CLIENT, 121, 0x40, 3), Key(CLIENT, 122, 0x40, 4),
+          Frame(CLIENT, 150, 5, 4)},
+         {1, 2, 4, 5},
+         {0, 0, 1, 0},
+         replay::Sitzung::Schluss::Dateiende,
+         false,
+         0},
+        // A slow client in real time: the server sent frame 2 before it read
+        // key packet 2, and frame 3 before key packet 3; each pass took the
+        // frame after the one before (seen under load).
+        {"late answers: the frames owed to later passes are left to them",
+         {Key(CLIENT, 100, 0x40, 1), Frame(CLIENT, 110, 1, 1), Frame(CLIENT, 120, 2, 1), Key(CLIENT, 130, 0x40, 2),
+          Frame(CLIENT, 140, 3, 2), Key(CLIENT, 150, 0x40, 3), Key(CLIENT, 160, 0x40, 4), Frame(CLIENT, 170, 4, 4)},
+         {1, 2, 3, 4},
+         {0, 0, 0, 0},
+         replay::Sitzung::Schluss::Dateiende,
+         false,
+         0},
+        {"a frame sent twice, the copy read in the next pass",
+         {Key(CLIENT, 100, 0x40, 1), Frame(CLIENT, 110, 1, 1), Frame(CLIENT, 111, 1, 1), Key(CLIENT, 120, 0x40, 2),
+          Key(CLIENT, 121, 0x40, 3), Frame(CLIENT, 150, 2, 3)},
+         {1, 1, 2},
+         {0, 0, 0},
+         replay::Sitzung::Schluss::Dateiende,
+         false,
+         0},
+        // Key packet 2 is missing: its pass is kept, and the ping echo tells
+        // which of the frames between key packets 1 and 3 it took.
+        {"a missing key packet: the echo splits the frames between its pass and the one before",
+         {Key(CLIENT, 100, 0x40, 1), Frame(CLIENT, 110, 1, 1), Frame(CLIENT, 130, 2, 2), Key(CLIENT, 140, 0x40, 3),
+          Frame(CLIENT, 150, 3, 3)},
+         {1, 2, 3},
+         {0, 0, 0},
+         replay::Sitzung::Schluss::Dateiende,
+         false,
+         0},
+        {"a key packet recorded twice is one pass",
+         {Key(CLIENT, 100, 0x40, 1), Frame(CLIENT, 110, 1, 1), Key(CLIENT, 120, 0x40, 2), Key(CLIENT, 120, 0x40, 2),
+          Frame(CLIENT, 130, 2, 2), Key(CLIENT, 140, 0x40, 3)},
+         {1, 2, -1},
+         {0, 0, 0},
+         replay::Sitzung::Schluss::Dateiende,
          false,
          0},
         {"a datagram of 1025 bytes from the server ends the session in its pass",
@@ -323,31 +371,41 @@ TEST(Leser, APassTakesTheNewestFrameBeforeTheNextKeyPacket) {
     }
 }
 
-TEST(Leser, SeveralClientsTheFirstOrTheChosenOne) {
+// The default conversation is the one with the most key packets (the first
+// of equals), not the first sender: a stray datagram comes first here.
+TEST(Leser, SeveralClientsTheBusiestOrTheChosenOne) {
     std::vector<Paket> p;
-    for (int i = 0; i < 3; ++i) {
-        const std::int64_t t = 100 * static_cast<std::int64_t>(i);
-        p.push_back(Key(CLIENT2, t + 1, 0x40, static_cast<std::uint8_t>(i + 1)));
+    p.push_back(Key(CLIENT3, 1, 0x40, 1));
+    for (int i = 0; i < 4; ++i) {
+        const std::int64_t t = 100 * static_cast<std::int64_t>(i + 1);
+        if (i < 3) p.push_back(Key(CLIENT2, t + 1, 0x40, static_cast<std::uint8_t>(i + 1)));
         p.push_back(Key(CLIENT, t + 2, 0x40, static_cast<std::uint8_t>(i + 1)));
-        p.push_back(Frame(CLIENT2, t + 3, static_cast<std::uint8_t>(10 + i), 1));
-        p.push_back(Frame(CLIENT, t + 4, static_cast<std::uint8_t>(20 + i), 1));
-        p.push_back(Key(CLIENT3, t + 5, 0x40, 1));
+        if (i < 3)
+            p.push_back(Frame(CLIENT2, t + 3, static_cast<std::uint8_t>(10 + i), static_cast<std::uint8_t>(i + 1)));
+        p.push_back(Frame(CLIENT, t + 4, static_cast<std::uint8_t>(20 + i), static_cast<std::uint8_t>(i + 1)));
     }
     const std::string pfad = TempDatei("clients.pcap");
     ASSERT_TRUE(PcapSchreiben(pfad, DLT_RAW, p));
+    auto andere = [](const replay::Sitzung& a) {
+        std::vector<std::pair<replay::Endpunkt, std::uint64_t>> v;
+        for (const auto& c : a.andereClients) v.emplace_back(c.client, c.keyPakete);
+        return v;
+    };
+    using Liste = std::vector<std::pair<replay::Endpunkt, std::uint64_t>>;
 
     Gelesen g = Lesen(pfad);
     ASSERT_TRUE(g.ok) << g.fehler;
-    EXPECT_EQ(CLIENT2, g.a.client);
-    EXPECT_EQ(3u, g.a.durchlaeufe.size());
-    EXPECT_EQ(10, FrameVon(pfad, g.a, 0));
-    EXPECT_EQ((std::vector<replay::Endpunkt>{CLIENT, CLIENT3}), g.a.andereClients);
-
-    g = Lesen(pfad, &CLIENT);
-    ASSERT_TRUE(g.ok) << g.fehler;
     EXPECT_EQ(CLIENT, g.a.client);
-    EXPECT_EQ(22, FrameVon(pfad, g.a, 2));
-    EXPECT_EQ((std::vector<replay::Endpunkt>{CLIENT2, CLIENT3}), g.a.andereClients);
+    EXPECT_EQ(4u, g.a.keyPakete);
+    EXPECT_EQ(4u, g.a.durchlaeufe.size());
+    EXPECT_EQ(20, FrameVon(pfad, g.a, 0));
+    EXPECT_EQ((Liste{{CLIENT3, 1}, {CLIENT2, 3}}), andere(g.a));
+
+    g = Lesen(pfad, &CLIENT2);
+    ASSERT_TRUE(g.ok) << g.fehler;
+    EXPECT_EQ(CLIENT2, g.a.client);
+    EXPECT_EQ(12, FrameVon(pfad, g.a, 2));
+    EXPECT_EQ((Liste{{CLIENT3, 1}, {CLIENT, 4}}), andere(g.a));
 
     const replay::Endpunkt keiner{0x7F000109, 1};
     g = Lesen(pfad, &keiner);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -69,7 +71,10 @@ TEST_F(Pruefen, ARecordedGameReplaysWithoutDifferenceAndTheSameStandardOutput) {
     const Lauf l = Replay({"--check", pfad_});
     EXPECT_EQ(0, l.status) << l.fehler;
     EXPECT_EQ(stdout_, l.aus);
-    EXPECT_EQ("vandor-replay: 3000 frames replayed, 3001 key packets compared, 0 differences\n", l.fehler);
+    EXPECT_EQ(
+        "vandor-replay: client 127.0.1.2:40000 of 127.0.1.1:1979 (3001 key packets); other clients: none\n"
+        "vandor-replay: 3000 frames replayed, 3001 key packets compared, 0 differences\n",
+        l.fehler);
 }
 
 // A game played with the strong decisions (VANDOR_STRATEGY=strong) checks
@@ -83,12 +88,14 @@ TEST(PruefenStrategie, AStrongGameChecksWithTheStrongDecisionsOnly) {
     const Lauf stark = Replay({"--check", pfad}, {"VANDOR_STRATEGY=strong"});
     EXPECT_EQ(0, stark.status) << stark.fehler;
     EXPECT_EQ(aus, stark.aus);
-    EXPECT_EQ("vandor-replay: 1500 frames replayed, 1501 key packets compared, 0 differences\n", stark.fehler);
+    EXPECT_NE(std::string::npos,
+              stark.fehler.find("vandor-replay: 1500 frames replayed, 1501 key packets compared, 0 differences\n"))
+        << stark.fehler;
     const Lauf standard = Replay({"--check", pfad}, {"VANDOR_STRATEGY=standard"});
     EXPECT_EQ(1, standard.status) << standard.fehler;
     const Lauf falsch = Replay({"--check", pfad}, {"VANDOR_STRATEGY=bogus"});
     EXPECT_EQ(2, falsch.status);
-    EXPECT_EQ("Unbekannte Strategie in VANDOR_STRATEGY: 'bogus' (erlaubt: standard, strong)\n", falsch.fehler);
+    EXPECT_EQ("vandor-replay: invalid value for VANDOR_STRATEGY: 'bogus' (allowed: standard, strong)\n", falsch.fehler);
     std::remove(pfad.c_str());
 }
 
@@ -102,8 +109,8 @@ TEST_F(Pruefen, APlantedDifferenceNamesExactlyThatFrame) {
     std::ofstream(kopie, std::ios::binary) << d;
     const Lauf l = Replay({"--check", kopie});
     EXPECT_EQ(1, l.status) << l.fehler;
-    EXPECT_EQ(2, Zeilen(l.fehler)) << l.fehler;
-    EXPECT_NE(std::string::npos, l.fehler.find("the key packet decided on frame 1234,")) << l.fehler;
+    EXPECT_EQ(3, Zeilen(l.fehler)) << l.fehler;  // the client, the difference, the summary
+    EXPECT_NE(std::string::npos, l.fehler.find("first difference: the key packet decided on frame 1234,")) << l.fehler;
     EXPECT_NE(std::string::npos, l.fehler.find("recorded keys " + replay::KeysBits(vorher ^ 0x02))) << l.fehler;
     EXPECT_NE(std::string::npos, l.fehler.find("replayed keys " + replay::KeysBits(vorher))) << l.fehler;
     EXPECT_NE(std::string::npos, l.fehler.find("ping " + replay::BitText(static_cast<std::uint8_t>(1235)))) << l.fehler;
@@ -113,7 +120,9 @@ TEST_F(Pruefen, APlantedDifferenceNamesExactlyThatFrame) {
     std::remove(kopie.c_str());
 }
 
-TEST_F(Pruefen, ATruncatedCopyReplaysUpToItsLastWholeDatagram) {
+// A copy cut inside a record replays up to its last whole datagram, and the
+// check does not pass: the recording stops early.
+TEST_F(Pruefen, ATruncatedCopyReplaysUpToItsLastWholeDatagramAndDoesNotPass) {
     // Cut inside the frame of pass 2001: passes 1 to 2000 keep their frames.
     const std::string ganz = DateiLesen(pfad_);
     const std::size_t key = 16 + 28 + 8, frame = 16 + 28 + 1026;
@@ -121,9 +130,13 @@ TEST_F(Pruefen, ATruncatedCopyReplaysUpToItsLastWholeDatagram) {
     const std::string kopie = TempDatei("abgeschnitten.pcap");
     std::ofstream(kopie, std::ios::binary) << ganz.substr(0, schnitt);
     const Lauf l = Replay({"--check", kopie});
-    EXPECT_EQ(0, l.status) << l.fehler;
-    EXPECT_NE(std::string::npos, l.fehler.find("2000 frames replayed, 2001 key packets compared, 0 differences; the "
-                                               "last record is cut off"))
+    EXPECT_EQ(4, l.status) << l.fehler;
+    EXPECT_NE(std::string::npos, l.fehler.find("vandor-replay: gap: the recording stops early in pass 2001 at "))
+        << l.fehler;
+    EXPECT_NE(std::string::npos,
+              l.fehler.find("the last record is cut off at byte " + std::to_string(24 + 2000 * (key + frame) + key)))
+        << l.fehler;
+    EXPECT_NE(std::string::npos, l.fehler.find("2000 frames replayed, 2001 key packets compared, 0 differences"))
         << l.fehler;
     // What vandor printed over those 2000 frames.
     std::string erwartet;
@@ -149,21 +162,6 @@ TEST_F(Pruefen, ManualControlShowsAsDifferencesFromTheFirstManualKeyOn) {
     std::remove(manuell.c_str());
 }
 
-// The recording begins in the middle of the session: its first 100 passes
-// are cut away. A fresh autopilot sees the rest, and says so.
-TEST_F(Pruefen, ARecordingFromTheMiddleOfASessionIsReplayedByAFreshAutopilot) {
-    const std::string ganz = DateiLesen(pfad_);
-    const std::size_t key = 16 + 28 + 8, frame = 16 + 28 + 1026;
-    const std::string mitte = TempDatei("mitte.pcap");
-    std::ofstream(mitte, std::ios::binary) << ganz.substr(0, 24) + ganz.substr(24 + 100 * (key + frame));
-    const Lauf l = Replay({"--check", mitte});
-    EXPECT_EQ(1, l.status) << l.fehler;
-    EXPECT_NE(std::string::npos, l.fehler.find("the key packet decided on frame 0 (the first key packet")) << l.fehler;
-    EXPECT_NE(std::string::npos, l.fehler.find("2900 frames replayed, 2901 key packets compared")) << l.fehler;
-    EXPECT_NE(std::string::npos, l.fehler.find("the recording starts mid-session")) << l.fehler;
-    std::remove(mitte.c_str());
-}
-
 TEST_F(Pruefen, ExitStatusTwoWithOneLineForWhatIsNoSession) {
     const std::string text = TempDatei("text.pcap");
     std::ofstream(text) << "no capture at all\n";
@@ -176,11 +174,11 @@ TEST_F(Pruefen, ExitStatusTwoWithOneLineForWhatIsNoSession) {
         {{"--check", "/nonexistent/file.pcap"}, "No such file or directory"},
         {{"--check", "/tmp"}, "Is a directory"},
         {{"--check", "--client", "127.0.0.1:1", pfad_}, "no conversation of 127.0.0.1:1"},
-        {{"--check", "--client", "nonsense", pfad_}, "--client takes ADDR:PORT"},
+        {{"--check", "--client", "nonsense", pfad_}, "invalid value for --client: 'nonsense' (allowed: ADDR:PORT"},
         {{"--check"}, "no recording named"},
         {{"--png", "5000", "/tmp/x.png", pfad_}, "frame 5000 is not in the recording (frames 0 to 3000)"},
-        {{"--png", "-1", "/tmp/x.png", pfad_}, "--png needs a frame number"},
-        {{"--png", "5", "/tmp/x.png", "--keys", "Q", pfad_}, "--keys takes only"},
+        {{"--png", "-1", "/tmp/x.png", pfad_}, "invalid value for --png: '-1' (allowed: 0 to 2147483647)"},
+        {{"--png", "5", "/tmp/x.png", "--keys", "Q", pfad_}, "invalid value for --keys: 'Q'"},
     };
     for (const Fall& f : faelle) {
         const Lauf l = Replay(f.args);
@@ -218,6 +216,339 @@ TEST_F(Pruefen, PngOfAFrameIsTheRadarPicture) {
     ASSERT_GT(png.size(), 1000u);
     EXPECT_EQ("\x89PNG", png.substr(0, 4));
     std::remove(bild.c_str());
+}
+
+// ----- Captures that are not perfect ------------------------------------------
+
+namespace {
+// The records of a pcap file as written by PcapSchreiben: header and body each.
+struct Datei {
+    std::string kopf;
+    std::vector<std::string> saetze;
+    std::string Ganz() const {
+        std::string d = kopf;
+        for (const std::string& r : saetze) d += r;
+        return d;
+    }
+    // The file offset of record i.
+    std::size_t Ort(std::size_t i) const {
+        std::size_t o = kopf.size();
+        for (std::size_t k = 0; k < i; ++k) o += saetze[k].size();
+        return o;
+    }
+};
+Datei Zerlegen(const std::string& d) {
+    Datei z;
+    z.kopf = d.substr(0, 24);
+    for (std::size_t o = 24; o + 16 <= d.size();) {
+        std::uint32_t caplen = 0;
+        std::memcpy(&caplen, d.data() + o + 8, 4);
+        z.saetze.push_back(d.substr(o, 16 + caplen));
+        o += 16 + caplen;
+    }
+    return z;
+}
+// A raw IPv4 record cut into IP fragments at the given offsets of its IP
+// payload (multiples of 8).
+std::vector<std::string> Fragmentieren(const std::string& satz, const std::vector<std::size_t>& grenzen) {
+    const std::string kopf = satz.substr(0, 16), ip = satz.substr(16, 20), nutz = satz.substr(36);
+    auto stueck = [&](std::size_t von, std::size_t n, bool mehr) {
+        std::string i = ip;
+        const std::size_t gesamt = 20 + n;
+        i[2] = static_cast<char>(gesamt >> 8);
+        i[3] = static_cast<char>(gesamt & 0xFF);
+        const std::size_t wort = (von / 8) | (mehr ? 0x2000 : 0);
+        i[6] = static_cast<char>(wort >> 8);
+        i[7] = static_cast<char>(wort & 0xFF);
+        std::string k = kopf;
+        const auto laenge = static_cast<std::uint32_t>(gesamt);
+        std::memcpy(&k[8], &laenge, 4);
+        std::memcpy(&k[12], &laenge, 4);
+        return k + i + nutz.substr(von, n);
+    };
+    std::vector<std::string> teile;
+    std::size_t von = 0;
+    for (const std::size_t g : grenzen) {
+        teile.push_back(stueck(von, g - von, true));
+        von = g;
+    }
+    teile.push_back(stueck(von, nutz.size() - von, false));
+    return teile;
+}
+}  // namespace
+
+// Each of these captures of the 3000-frame game lacks, doubles or cuts
+// something. The check names it, with its own exit status, and never blames
+// the decisions for it. Record 2(k-1) is key packet k, record 2k-1 the frame
+// of pass k.
+TEST_F(Pruefen, CapturesWithGapsAreNamedAsGapsWithTheirOwnStatus) {
+    const Datei ganz = Zerlegen(DateiLesen(pfad_));
+    ASSERT_EQ(2u * FRAMES + 1, ganz.saetze.size());
+    auto keyIndex = [](std::size_t k) { return 2 * (k - 1); };
+    struct Fall {
+        const char* name;
+        std::string inhalt;
+        int status;
+        std::vector<std::string> zeilen;  // texts the standard error holds
+        bool gleicheAusgabe;              // the replay printed what vandor printed
+    };
+    std::vector<Fall> faelle;
+    {
+        Datei d = ganz;
+        d.saetze.insert(d.saetze.begin() + static_cast<long>(keyIndex(1000)) + 1, d.saetze[keyIndex(1000)]);
+        faelle.push_back({"one key packet's record duplicated",
+                          d.Ganz(),
+                          4,
+                          {"vandor-replay: gap: the key packet of pass 1000 at 0.049950 s, byte " +
+                               std::to_string(d.Ort(keyIndex(1000) + 1)) + " is recorded twice\n",
+                           "3000 frames replayed, 3001 key packets compared, 0 differences\n"},
+                          true});
+    }
+    // Frames of 1026 bytes split into IP fragments, as on a link with a
+    // smaller MTU: put together again, in any order.
+    auto zerlegt = [&ganz](const std::vector<std::size_t>& grenzen, bool rueckwaerts, std::size_t ohneStueckVon) {
+        Datei d = ganz;
+        std::vector<std::string> neu;
+        for (std::size_t i = 0; i < d.saetze.size(); ++i) {
+            if (i % 2 == 0) {
+                neu.push_back(d.saetze[i]);
+                continue;
+            }
+            std::vector<std::string> teile = Fragmentieren(d.saetze[i], grenzen);
+            if (rueckwaerts) std::reverse(teile.begin(), teile.end());
+            if (i == ohneStueckVon) teile.pop_back();
+            for (const std::string& t : teile) neu.push_back(t);
+        }
+        d.saetze = neu;
+        return d;
+    };
+    faelle.push_back({"frames split into two IP fragments",
+                      zerlegt({520}, false, 0).Ganz(),
+                      0,
+                      {"3000 frames replayed, 3001 key packets compared, 0 differences\n"},
+                      true});
+    faelle.push_back({"frames in three IP fragments, the last one first",
+                      zerlegt({256, 768}, true, 0).Ganz(),
+                      0,
+                      {"3000 frames replayed, 3001 key packets compared, 0 differences\n"},
+                      true});
+    {
+        const Datei d = zerlegt({520}, false, 2 * 1500 - 1);  // the frame of pass 1500 loses its second piece
+        faelle.push_back({"a frame's second IP fragment lost",
+                          d.Ganz(),
+                          4,
+                          {"vandor-replay: gap: 1 IP fragment of the conversation that makes no whole datagram, the "
+                           "first in pass 1500 at ",
+                           "vandor-replay: gap: the frame of pass 1500 at ",
+                           "2999 frames replayed, 3000 key packets compared, 0 differences; 1 pass without a frame in "
+                           "the recording; 1 key packet decided on a missing frame, not compared"},
+                          false});
+    }
+    faelle.push_back({"a file cut inside its second record header",
+                      DateiLesen(pfad_).substr(0, 24 + 52 + 7),
+                      4,
+                      {"vandor-replay: gap: the recording stops early in pass 1 at 0.000000 s, byte 24: the last "
+                       "record header is cut off at byte 76",
+                       "0 frames replayed, 1 key packet compared, 0 differences\n"},
+                      false});
+    {
+        // A kernel that dropped packets: five passes' records in a row.
+        Datei d = ganz;
+        d.saetze.erase(d.saetze.begin() + static_cast<long>(keyIndex(2001)),
+                       d.saetze.begin() + static_cast<long>(keyIndex(2006)));
+        faelle.push_back(
+            {"a capture that dropped ten packets in a row",
+             d.Ganz(),
+             4,
+             {"vandor-replay: gap: 5 key packets from pass 2001 at 0.100250 s, byte " +
+                  std::to_string(d.Ort(keyIndex(2001))) + " on are missing (their pings are skipped)\n",
+              "vandor-replay: gap: the frame of pass 2001 at 0.100250 s, byte " +
+                  std::to_string(d.Ort(keyIndex(2001))) +
+                  " is missing (no frame before the next key packet); 4 more like it\n",
+              "2995 frames replayed, 2995 key packets compared, 0 differences; 5 passes without a frame in "
+              "the recording; 5 key packets not in the recording; 1 key packet decided on a missing "
+              "frame, not compared"},
+             false});
+    }
+    {
+        Datei d = ganz;
+        d.saetze.erase(d.saetze.begin() + static_cast<long>(keyIndex(1000)));
+        faelle.push_back({"one key packet's record missing",
+                          d.Ganz(),
+                          4,
+                          {"vandor-replay: gap: the key packet of pass 1000 at 0.050000 s, byte " +
+                               std::to_string(d.Ort(keyIndex(1000) + 1)) + " is missing (its ping is skipped)\n",
+                           "3000 frames replayed, 3000 key packets compared, 0 differences; 1 key packet not in the "
+                           "recording\n"},
+                          true});
+    }
+    {
+        // The replay goes on past a lost frame; what follows is not blamed on the decisions.
+        Datei d = ganz;
+        d.saetze.erase(d.saetze.begin() + static_cast<long>(keyIndex(1500)) + 1);
+        faelle.push_back(
+            {"one frame's record missing",
+             d.Ganz(),
+             4,
+             {"vandor-replay: gap: the frame of pass 1500 at ", "is missing (no frame before the next key packet)",
+              "2999 frames replayed, 3000 key packets compared, 0 differences; 1 pass without a frame in "
+              "the recording; 1 key packet decided on a missing frame, not compared"},
+             false});
+    }
+    {
+        Datei d = ganz;
+        d.saetze.erase(d.saetze.begin(), d.saetze.begin() + 1000);
+        faelle.push_back({"a recording that begins mid-session (1000 records cut away)",
+                          d.Ganz(),
+                          5,
+                          {"vandor-replay: cannot check: the recording begins mid-session (its first key packet "
+                           "carries ping 245, a freshly started vandor's carries 1)",
+                           "vandor-replay: 2500 frames replayed, not checked\n"},
+                          false});
+    }
+    {
+        Datei d = ganz;
+        const replay::Endpunkt fremd{0x7F000109, 5555};
+        Bytes b = Ipv4Udp(fremd, SERVER, KeyBytes(0x40, 1));
+        std::string satz(16, '\0');
+        const auto n = static_cast<std::uint32_t>(b.size());
+        std::memcpy(&satz[0], d.saetze[0].data(), 8);  // the time of the first record
+        std::memcpy(&satz[8], &n, 4);
+        std::memcpy(&satz[12], &n, 4);
+        satz.append(b.begin(), b.end());
+        d.saetze.insert(d.saetze.begin(), satz);
+        faelle.push_back({"one stray 8-byte datagram to port 1979 before the session",
+                          d.Ganz(),
+                          0,
+                          {"vandor-replay: client 127.0.1.2:40000 of 127.0.1.1:1979 (3001 key packets); other clients: "
+                           "127.0.1.9:5555 (1 key packet); choose one with --client\n",
+                           "3000 frames replayed, 3001 key packets compared, 0 differences\n"},
+                          true});
+    }
+    {
+        std::string d = DateiLesen(pfad_);
+        const std::uint32_t riesig = 0x80000000u;
+        std::memcpy(&d[24 + 8], &riesig, 4);
+        faelle.push_back({"a first record that claims 2^31 bytes",
+                          d,
+                          2,
+                          {"vandor-replay: ",
+                           "record at byte 24 claims 2147483648 captured bytes; no UDP conversation "
+                           "with port 1979 in the file before it\n"},
+                          false});
+    }
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const std::string kopie = TempDatei("luecke.pcap");
+        std::ofstream(kopie, std::ios::binary) << f.inhalt;
+        const Lauf l = Replay({"--check", kopie});
+        EXPECT_EQ(f.status, l.status) << l.fehler;
+        for (const std::string& z : f.zeilen) {
+            EXPECT_NE(std::string::npos, l.fehler.find(z)) << z << "\n" << l.fehler;
+        }
+        // Never blamed on the decisions, and never a changed-decision line.
+        EXPECT_EQ(std::string::npos, l.fehler.find("first difference: ")) << l.fehler;
+        // Every line carries the program's name.
+        std::size_t anfang = 0;
+        for (std::size_t nl = l.fehler.find('\n'); nl != std::string::npos; nl = l.fehler.find('\n', anfang = nl + 1)) {
+            EXPECT_EQ(0, l.fehler.compare(anfang, 15, "vandor-replay: ")) << l.fehler.substr(anfang, nl - anfang);
+        }
+        if (f.gleicheAusgabe) {
+            EXPECT_EQ(stdout_, l.aus);
+        }
+        std::remove(kopie.c_str());
+    }
+}
+
+// The command line, as for every program of the project: help on standard
+// output with status 0, every fault named on one line with the program's name
+// and the hint to --help, status 2.
+TEST_F(Pruefen, CommandLineFaultsAreNamed) {
+    for (const char* hilfe : {"-h", "--help"}) {
+        const Lauf l = Replay({hilfe});
+        EXPECT_EQ(0, l.status) << hilfe;
+        EXPECT_EQ(0u, l.aus.find("Usage: vandor-replay ")) << l.aus;
+        EXPECT_EQ("", l.fehler);
+    }
+    const std::string hinweis = "\nTry 'vandor-replay --help'.\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string zeile;
+    } faelle[] = {
+        {{"--bogus", pfad_}, "vandor-replay: unknown option: --bogus"},
+        {{"--bogus=3", pfad_}, "vandor-replay: unknown option: --bogus"},
+        {{"-x", pfad_}, "vandor-replay: unknown option: -x"},
+        {{"--check=yes", pfad_}, "vandor-replay: option --check takes no value"},
+        {{pfad_, "--client"}, "vandor-replay: missing value for --client"},
+        {{pfad_, "--keys"}, "vandor-replay: missing value for --keys"},
+        {{pfad_, "--png"}, "vandor-replay: missing value for --png"},
+        {{"--png", "5", pfad_}, "vandor-replay: no recording named"},
+        {{"--png", "x", "o.png", pfad_}, "vandor-replay: invalid value for --png: 'x' (allowed: 0 to 2147483647)"},
+        {{"--png", "2147483648", "o.png", pfad_},
+         "vandor-replay: invalid value for --png: '2147483648' (allowed: 0 to 2147483647)"},
+        {{"--client", "1.2.3.4", pfad_},
+         "vandor-replay: invalid value for --client: '1.2.3.4' (allowed: ADDR:PORT, e.g. 127.0.0.1:40000)"},
+    };
+    for (const auto& f : faelle) {
+        const Lauf l = Replay(f.args);
+        EXPECT_EQ(2, l.status) << f.zeile;
+        EXPECT_EQ("", l.aus);
+        EXPECT_EQ(f.zeile + hinweis, l.fehler);
+    }
+}
+
+// A recording given as - (standard input) or through a pipe is read whole.
+TEST_F(Pruefen, StandardInputAndPipesAreRead) {
+    Lauf l;
+    {
+        Kindprozess k;
+        ASSERT_TRUE(
+            k.Starten("/bin/sh", {"-c", "cat '" + pfad_ + "' | '" + BinaerPfad("vandor-replay") + "' --check -"}));
+        ASSERT_TRUE(k.Warten(milliseconds(120000)));
+        EXPECT_EQ(0, k.Exitcode()) << k.Fehler();
+        EXPECT_EQ(stdout_, k.Ausgabe());
+    }
+    {
+        Kindprozess k;
+        ASSERT_TRUE(k.Starten(
+            "/bin/sh", {"-c", "cat '" + pfad_ + "' | '" + BinaerPfad("vandor-replay") + "' --check /dev/stdin"}));
+        ASSERT_TRUE(k.Warten(milliseconds(120000)));
+        EXPECT_EQ(0, k.Exitcode()) << k.Fehler();
+        EXPECT_EQ(stdout_, k.Ausgabe());
+    }
+}
+
+// A real-time game with bursts and repeated frames, recorded by the
+// simulator (which sends a burst's frames before it reads their answers) and
+// by vandor: both replay every pass without a difference, and print what
+// vandor printed.
+TEST(ServerAufnahme, ARealTimeGameWithBurstsAndRepeatsReplaysWhole) {
+    const std::string a = LoopbackAdresse(63);
+    const std::string simDatei = TempDatei("burst-sim.pcap"), vandorDatei = TempDatei("burst-vandor.pcap");
+    Kindprozess sim, vandor;
+    ASSERT_TRUE(sim.Starten(BinaerPfad("vandor-sim"), {"--bind", a, "--seed", "6", "--frames", "500", "--burst", "0.1",
+                                                       "--repeat", "0.1", "--record", simDatei}));
+    ASSERT_TRUE(sim.WartenAufFehlertext("vandor-sim: " + a, milliseconds(20000))) << sim.Fehler();
+    ASSERT_TRUE(
+        vandor.Starten(BinaerPfad("vandor"), {a}, {"QT_QPA_PLATFORM=offscreen", "VANDOR_RECORD=" + vandorDatei}));
+    ASSERT_TRUE(sim.Warten(milliseconds(120000))) << "the game did not end";
+    ASSERT_EQ(0, sim.Exitcode()) << sim.Fehler();
+    vandor.Beenden();  // SIGTERM: vandor writes its recording out
+    const auto bursts = sim.Ausgabe().find("\"bursts\": ");
+    ASSERT_NE(std::string::npos, bursts) << sim.Ausgabe();
+    EXPECT_GT(std::atoi(sim.Ausgabe().c_str() + bursts + 11), 0) << "no burst in the game";
+
+    for (const std::string& datei : {simDatei, vandorDatei}) {
+        SCOPED_TRACE(datei);
+        const Lauf l = Replay({"--check", datei});
+        EXPECT_EQ(0, l.status) << l.fehler;
+        EXPECT_EQ(vandor.Ausgabe(), l.aus);
+        EXPECT_NE(std::string::npos, l.fehler.find(" 0 differences\n")) << l.fehler;
+        EXPECT_EQ(std::string::npos, l.fehler.find("gap")) << l.fehler;
+        std::printf("[ %s ] %s", datei.c_str(), l.fehler.c_str());
+    }
+    std::remove(simDatei.c_str());
+    std::remove(vandorDatei.c_str());
 }
 
 // A real game over loopback, captured with tcpdump: vandor against

@@ -321,9 +321,9 @@ TEST(SimServer, EchtzeitTaktUndEnde) {
     EXPECT_NE(sim.Zusammenfassung().find("\"mode\": \"realtime\""), std::string::npos);
 }
 
-// SIGTERM and SIGINT end the simulator cleanly, with its summary.
+// SIGTERM, SIGINT and SIGHUP end the simulator cleanly, with its summary.
 TEST(SimServer, SignalBeendetMitZusammenfassung) {
-    for (const int signal : {SIGTERM, SIGINT}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         Sim sim(68, {"--seed", "10"});
         ASSERT_TRUE(sim.bereit) << sim.prozess.Fehler();
         sim.Keys(0x40, 1);
