@@ -16,6 +16,7 @@
 #include "autopilot/radar_kopie.h"
 #include "link/aufnahme.h"
 #include "link/packets.h"
+#include "link/stille.h"
 #include "screen/game_status.h"
 #include "strategy/wahl.h"
 
@@ -227,6 +228,7 @@ private:
     Endpunkt lokal_;                                  // this side of the link, as the recording names it
     bool serverFrameGesehen_ = false;                 // a frame from the server has arrived
     bool fremdGemeldet_ = false;                      // the foreign-sender notice has been written
+    Stille stille_;                                   // frames from the server, for the silence line
     void FremdenMelden(const sockaddr_in& von);
 
     mutable std::mutex kopieMutex_;
