@@ -164,7 +164,7 @@ void StilleMelden(std::FILE* ziel, std::uint32_t server_ip) {
     std::fprintf(ziel,
                  "Seit %lld Sekunden kein Frame vom Server %s:%u: laeuft der Server, stimmt die Adresse, und "
                  "kommen UDP-Pakete von Port %u an?\n",
-                 static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(Stille::GRENZE).count()), server,
-                 static_cast<unsigned>(SERVER_PORT), static_cast<unsigned>(SERVER_PORT));
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(Stille::GRENZE).count()),
+                 server, static_cast<unsigned>(SERVER_PORT), static_cast<unsigned>(SERVER_PORT));
     std::fflush(ziel);
 }

@@ -42,9 +42,31 @@ namespace {
 constexpr double FRAME_PERIODE_US = 1e6 / 60.0;  // 16.7 ms
 constexpr int BILD_BREITE = 900, BILD_HOEHE = 520;
 
+const char* const HILFE =
+    "Usage: vandor-auswertung seed OUT SEED FRAMES NAME=ROLE:SUMMARY[:LOG] ...\n"
+    "       vandor-auswertung merge DIR [--realtime SUMMARY] SEEDFILE...\n"
+    "\n"
+    "How well Vandor plays, from the summaries vandor-sim writes (make evaluate\n"
+    "runs it through tools/evaluate.sh).\n"
+    "\n"
+    "  seed    one seed's games, one per player, into the file OUT; ROLE is\n"
+    "          autopilot (LOG: vandor's standard output) or baseline (a built-in\n"
+    "          player of vandor-sim); every summary must count FRAMES frames\n"
+    "  merge   the seed files together: DIR/results.json, DIR/report.md and the\n"
+    "          charts DIR/*.png; --realtime SUMMARY adds the reaction times of a\n"
+    "          real-time game\n"
+    "  -h, --help  show this text\n";
+
+// A failure while working: the message and status 1.
 [[noreturn]] void Fehler(const QString& text) {
     std::fprintf(stderr, "vandor-auswertung: %s\n", text.toLocal8Bit().constData());
     std::exit(1);
+}
+
+// A wrong command line: the message, the hint and status 2.
+[[noreturn]] void FalscherAufruf(const QString& text) {
+    std::fprintf(stderr, "vandor-auswertung: %s\nTry 'vandor-auswertung --help'.\n", text.toLocal8Bit().constData());
+    std::exit(2);
 }
 
 QJsonObject JsonLesen(const QString& pfad) {
@@ -126,17 +148,25 @@ QJsonObject Kennzahlen(const QJsonObject& s, const QString& name, const QString&
 }
 
 int SeedBefehl(const QStringList& a) {
-    if (a.size() < 4) Fehler("usage: vandor-auswertung seed OUT SEED FRAMES NAME=ROLE:SUMMARY[:LOG] ...");
+    if (a.size() < 4) FalscherAufruf("seed needs OUT SEED FRAMES and at least one NAME=ROLE:SUMMARY[:LOG]");
+    // Digits only: a sign or a space is no part of a count.
+    auto ziffern = [](const QString& t) {
+        return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= '0' && c <= '9'; });
+    };
     bool ok1 = false, ok2 = false;
     const qulonglong seed = a[1].toULongLong(&ok1);
     const long long frames = a[2].toLongLong(&ok2);
-    if (!ok1 || !ok2) Fehler("SEED and FRAMES must be whole numbers");
+    if (!ok1 || !ziffern(a[1]))
+        FalscherAufruf("invalid value for SEED: '" + a[1] + "' (allowed: 0 to 18446744073709551615)");
+    if (!ok2 || !ziffern(a[2]) || frames < 1)
+        FalscherAufruf("invalid value for FRAMES: '" + a[2] + "' (allowed: 1 to 9223372036854775807)");
     QJsonArray spieler;
     for (int i = 3; i < a.size(); ++i) {
         const QString name = a[i].section('=', 0, 0);
         const QStringList teile = a[i].section('=', 1).split(':');
         if (name.isEmpty() || teile.size() < 2 || (teile[0] != "autopilot" && teile[0] != "baseline"))
-            Fehler("not NAME=autopilot|baseline:SUMMARY[:LOG]: " + a[i]);
+            FalscherAufruf("invalid player: '" + a[i] +
+                           "' (allowed: NAME=autopilot:SUMMARY:LOG or NAME=baseline:SUMMARY)");
         const QJsonObject s = JsonLesen(teile[1]);
         if (s["frames"].toInteger() != frames || s["seed"].toInteger() != static_cast<long long>(seed))
             Fehler(QStringLiteral("%1: the game of seed %2 did not run its %3 frames (%4 frames, seed %5)")
@@ -401,18 +431,28 @@ void ReaktionsHistogramm(const QJsonObject& s, const QString& pfad) {
     BildSpeichern(chart, pfad);
 }
 
-int MergeBefehl(const QStringList& a) {
-    if (a.isEmpty()) Fehler("usage: vandor-auswertung merge DIR [--realtime SUMMARY] SEEDFILE...");
+int MergeBefehl(const QStringList& a, char* programm) {
+    if (a.isEmpty()) FalscherAufruf("merge needs DIR and at least one SEEDFILE");
     const QString& ziel = a[0];
     QString echtzeit;
     QStringList dateien;
     for (int i = 1; i < a.size(); ++i) {
-        if (a[i] == "--realtime" && i + 1 < a.size())
+        if (a[i] == "--realtime") {
+            if (i + 1 >= a.size()) FalscherAufruf("missing value for --realtime");
             echtzeit = a[++i];
-        else
+        } else if (a[i].startsWith("-")) {
+            FalscherAufruf("unknown option: " + a[i]);
+        } else {
             dateien << a[i];
+        }
     }
-    if (dateien.isEmpty()) Fehler("no seed files");
+    if (dateien.isEmpty()) FalscherAufruf("merge needs at least one SEEDFILE");
+    // The charts are drawn off-screen with the widgets' toolkit; only merge
+    // needs it, and only once its command line is right.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qargc = 1;
+    char* qargv[] = {programm, nullptr};
+    const QApplication app(qargc, qargv);
     if (!QDir().mkpath(ziel)) Fehler("cannot create " + ziel);
 
     std::vector<QJsonObject> seedDaten;
@@ -577,16 +617,16 @@ int MergeBefehl(const QStringList& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Charts are drawn off-screen; no display is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qargc = 1;
-    QApplication app(qargc, argv);
     QStringList a;
     for (int i = 1; i < argc; ++i) a << QString::fromLocal8Bit(argv[i]);
-    if (a.isEmpty())
-        Fehler("usage: vandor-auswertung seed ... | merge ... (see the comment at the top of tools/auswertung.cpp)");
+    if (a.isEmpty()) FalscherAufruf("missing the command (seed or merge)");
+    if (a.contains("-h") || a.contains("--help")) {
+        std::fputs(HILFE, stdout);
+        return 0;
+    }
     const QString befehl = a.takeFirst();
     if (befehl == "seed") return SeedBefehl(a);
-    if (befehl == "merge") return MergeBefehl(a);
-    Fehler("unknown command " + befehl + " (seed, merge)");
+    if (befehl == "merge") return MergeBefehl(a, argv[0]);
+    if (befehl.startsWith("-")) FalscherAufruf("unknown option: " + befehl);
+    FalscherAufruf("unknown command: '" + befehl + "' (allowed: seed, merge)");
 }

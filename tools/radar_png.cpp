@@ -1,21 +1,23 @@
 // vandor-radar-png: draws one radar picture, with the overlays chosen by
 // their window keys, into a PNG file of the window's client size.
 //
-//   vandor-radar-png AUSGABE.png [--tasten BDHLSVYZ] [--manuell]
-//                                [--frames DATEI [--bis N]]
-//                                [--sim N [--seed S]]
-//                                [--spielbild DATEI] [--nebeneinander DATEI]
+//   vandor-radar-png OUTPUT.png [--keys BDHLSVYZ] [--manual]
+//                               [--frames FILE [--until N]]
+//                               [--sim N [--seed S]]
+//                               [--game-view FILE] [--side-by-side FILE]
 //
 // Without --frames or --sim it draws a prepared scene. With --frames it feeds
-// the 1026-byte frames of DATEI (as the server sends them, back to back)
+// the 1026-byte frames of FILE (as the server sends them, back to back)
 // through one autopilot pass each, as over a loss-free link, and draws the
 // copy the last pass published. With --sim (when built with the game model of
 // vandor-sim) the autopilot plays the model in lockstep for N frames, the
 // model stepping with the keys of each pass, and the last copy is drawn.
 //
-// With --frames or --sim, --spielbild also writes the game view of the last
-// frame (as vandor-sim --show draws it) and --nebeneinander both pictures side
-// by side, the game on the left, the radar on the right.
+// With --frames or --sim, --game-view also writes the game view of the last
+// frame (as vandor-sim --show draws it) and --side-by-side both pictures side
+// by side, the game on the left, the radar on the right. The options' earlier
+// names (--tasten, --manuell, --bis, --spielbild, --nebeneinander) are still
+// read.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -41,13 +43,38 @@ namespace {
 
 constexpr int BREITE = 1033, HOEHE = 796;  // the radar window's client area
 
-void Gebrauch() {
-    std::fprintf(stderr,
-                 "Aufruf: vandor-radar-png AUSGABE.png [--tasten BDHLSVYZ] [--manuell] [--frames DATEI [--bis N]]"
+const char* const PROGRAMM = "vandor-radar-png";
+
+void Gebrauch(std::FILE* ziel) {
+    std::fprintf(ziel,
+                 "Usage: vandor-radar-png OUTPUT.png [options]\n"
+                 "\n"
+                 "Draws one picture of vandor's radar window (%dx%d) into OUTPUT.png.\n"
+                 "\n"
+                 "Options:\n"
+                 "  --keys LETTERS      the display keys pressed, as in the radar window\n"
+                 "                      (any of BDHLSVYZ)\n"
+                 "  --manual            draw as with manual control (key M)\n"
+                 "  --frames FILE       play the 1026-byte frames of FILE, back to back,\n"
+                 "                      through the autopilot and draw the last one\n"
+                 "  --until N           only the first N frames of FILE\n"
 #ifdef VANDOR_MIT_SIM
-                 " [--sim N [--seed S]] [--spielbild DATEI] [--nebeneinander DATEI]"
+                 "  --sim N             the autopilot plays the game model in lockstep for\n"
+                 "                      N frames; the last one is drawn\n"
+                 "  --seed S            the game model's seed (default 1)\n"
+                 "  --game-view FILE    also the game view of the last frame, as a PNG\n"
+                 "  --side-by-side FILE also the game view and the radar side by side\n"
 #endif
-                 "\n");
+                 "  -h, --help          show this text\n"
+                 "\n"
+                 "Without --frames or --sim it draws a prepared scene.\n",
+                 BREITE, HOEHE);
+}
+
+// A wrong command line: the message, the hint and status 2.
+[[noreturn]] void FalscherAufruf(const std::string& text) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", PROGRAMM, text.c_str(), PROGRAMM);
+    std::exit(2);
 }
 
 // A whole number from the command line, nothing but decimal digits (a sign
@@ -63,15 +90,12 @@ bool Zahl(const char* text, unsigned long long hoechstens, unsigned long long& w
     return true;
 }
 
-// The number after an option, or the usage text and status 2.
+// The number after an option, or the message with the allowed range.
 unsigned long long ZahlOderEnde(const char* option, const char* text, unsigned long long hoechstens) {
     unsigned long long wert = 0;
-    if (!Zahl(text, hoechstens, wert)) {
-        std::fprintf(stderr, "vandor-radar-png: %s braucht eine ganze Zahl von 0 bis %llu, nicht '%s'\n", option,
-                     hoechstens, text);
-        Gebrauch();
-        std::exit(2);
-    }
+    if (!Zahl(text, hoechstens, wert))
+        FalscherAufruf(std::string("invalid value for ") + option + ": '" + text + "' (allowed: 0 to " +
+                       std::to_string(hoechstens) + ")");
     return wert;
 }
 
@@ -228,21 +252,22 @@ QImage Nebeneinander(const QImage& spiel, const QImage& radar) {
 
 bool Speichern(const QImage& bild, const char* datei) {
     if (!bild.save(QString::fromLocal8Bit(datei), "PNG")) {
-        std::fprintf(stderr, "Kann \"%s\" nicht schreiben\n", datei);
+        std::fprintf(stderr, "%s: cannot write %s\n", PROGRAMM, datei);
         return false;
     }
-    std::printf("%s geschrieben (%dx%d)\n", datei, bild.width(), bild.height());
+    std::printf("%s written (%dx%d)\n", datei, bild.width(), bild.height());
     return true;
 }
 
 }  // namespace
 
+// An option and its earlier name.
+bool Ist(const char* arg, const char* name, const char* alt = nullptr) {
+    return std::strcmp(arg, name) == 0 || (alt != nullptr && std::strcmp(arg, alt) == 0);
+}
+
 int main(int argc, char** argv) {
-    if (argc < 2 || argv[1][0] == '-') {
-        Gebrauch();
-        return 2;
-    }
-    const char* ausgabe = argv[1];
+    const char* ausgabe = nullptr;
     const char* tasten = "";
     const char* frames = nullptr;
     long bis = -1;
@@ -253,30 +278,44 @@ int main(int argc, char** argv) {
     const char* spielbild = nullptr;
     const char* nebeneinander = nullptr;
 #endif
-    for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--tasten") == 0 && i + 1 < argc) {
-            tasten = argv[++i];
-        } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
-            frames = argv[++i];
-        } else if (std::strcmp(argv[i], "--bis") == 0 && i + 1 < argc) {
-            bis = static_cast<long>(ZahlOderEnde("--bis", argv[++i], LONG_MAX));
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        // The value of an option that takes one, as the name's own word
+        // after it.
+        auto wert = [&]() -> const char* {
+            if (i + 1 >= argc) FalscherAufruf(std::string("missing value for ") + a);
+            return argv[++i];
+        };
+        if (Ist(a, "-h", "--help")) {
+            Gebrauch(stdout);
+            return 0;
+        } else if (Ist(a, "--keys", "--tasten")) {
+            tasten = wert();
+        } else if (Ist(a, "--frames")) {
+            frames = wert();
+        } else if (Ist(a, "--until", "--bis")) {
+            bis = static_cast<long>(ZahlOderEnde(a, wert(), LONG_MAX));
 #ifdef VANDOR_MIT_SIM
-        } else if (std::strcmp(argv[i], "--sim") == 0 && i + 1 < argc) {
-            simFrames = static_cast<long>(ZahlOderEnde("--sim", argv[++i], LONG_MAX));
-        } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
-            seed = ZahlOderEnde("--seed", argv[++i], ULLONG_MAX);
-        } else if (std::strcmp(argv[i], "--spielbild") == 0 && i + 1 < argc) {
-            spielbild = argv[++i];
-        } else if (std::strcmp(argv[i], "--nebeneinander") == 0 && i + 1 < argc) {
-            nebeneinander = argv[++i];
+        } else if (Ist(a, "--sim")) {
+            simFrames = static_cast<long>(ZahlOderEnde(a, wert(), LONG_MAX));
+        } else if (Ist(a, "--seed")) {
+            seed = ZahlOderEnde(a, wert(), ULLONG_MAX);
+        } else if (Ist(a, "--game-view", "--spielbild")) {
+            spielbild = wert();
+        } else if (Ist(a, "--side-by-side", "--nebeneinander")) {
+            nebeneinander = wert();
 #endif
-        } else if (std::strcmp(argv[i], "--manuell") == 0) {
+        } else if (Ist(a, "--manual", "--manuell")) {
             manuell = true;
+        } else if (a[0] == '-' && a[1] != '\0') {
+            FalscherAufruf(std::string("unknown option: ") + a);
+        } else if (ausgabe == nullptr) {
+            ausgabe = a;
         } else {
-            Gebrauch();
-            return 2;
+            FalscherAufruf(std::string("unexpected argument: '") + a + "'");
         }
     }
+    if (ausgabe == nullptr) FalscherAufruf("missing the output file OUTPUT.png");
 
     // Nothing is shown: without a chosen platform, draw headless.
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -285,8 +324,7 @@ int main(int argc, char** argv) {
 
     RadarbildMaler maler;
     if (!maler.AnzeigenUmschalten(tasten)) {
-        std::fprintf(stderr, "Unbekannte Taste in \"%s\" (erlaubt: BDHLSVYZ)\n", tasten);
-        return 2;
+        FalscherAufruf(std::string("invalid value for --keys: '") + tasten + "' (allowed: letters of BDHLSVYZ)");
     }
     auto kopie = std::make_unique<RadarKopie>();
     RadarSchalter schalter;
@@ -296,17 +334,17 @@ int main(int argc, char** argv) {
 #ifdef VANDOR_MIT_SIM
         const std::int32_t punkte = SimSpielen(simFrames, seed, *kopie, schalter, *letzter);
         mitFrame = simFrames > 0;
-        std::printf("%ld Frames im Lockstep gespielt, Seed %llu, %d Punkte\n", simFrames,
+        std::printf("%ld frames played in lockstep, seed %llu, %d points\n", simFrames,
                     static_cast<unsigned long long>(seed), punkte);
 #endif
     } else if (frames != nullptr) {
         const long n = FramesSpielen(frames, bis, *kopie, schalter, *letzter);
         if (n < 0) {
-            std::fprintf(stderr, "Kann \"%s\" nicht lesen\n", frames);
+            std::fprintf(stderr, "%s: cannot read %s\n", PROGRAMM, frames);
             return 1;
         }
         mitFrame = n > 0;
-        std::printf("%ld Frames gespielt\n", n);
+        std::printf("%ld frames played\n", n);
     } else {
         Beispielszene(*kopie, schalter);
     }
@@ -321,8 +359,7 @@ int main(int argc, char** argv) {
 #ifdef VANDOR_MIT_SIM
     if (spielbild != nullptr || nebeneinander != nullptr) {
         if (!mitFrame) {
-            std::fprintf(stderr, "--spielbild und --nebeneinander brauchen --sim oder --frames\n");
-            return 2;
+            FalscherAufruf("--game-view and --side-by-side need --sim or --frames");
         }
         const QImage spiel = Spielbild(*letzter);
         if (spielbild != nullptr && !Speichern(spiel, spielbild)) return 1;

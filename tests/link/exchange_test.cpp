@@ -153,7 +153,8 @@ struct Zeilen {
     bool Warten(std::size_t schon, std::chrono::milliseconds grenze) {
         const auto ende = std::chrono::steady_clock::now() + grenze;
         while (Anzahl() <= schon) {
-            const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(ende - std::chrono::steady_clock::now());
+            const auto rest =
+                std::chrono::duration_cast<std::chrono::milliseconds>(ende - std::chrono::steady_clock::now());
             if (rest.count() <= 0) return false;
             pollfd p{fd[0], POLLIN, 0};
             if (::poll(&p, 1, static_cast<int>(rest.count())) <= 0) continue;
