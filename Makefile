@@ -113,8 +113,12 @@ test-fast: build-test
 # Starts the simulated game server in real time and Vandor against it, once
 # the server is listening. With a display the game view and the radar window
 # open side by side, and closing either ends both; without one Vandor runs
-# headless for PLAY_SECONDS. Either way the game summary is printed.
-play: build
+# headless for PLAY_SECONDS. Either way a short summary of the game is
+# printed. It builds only the two programs it runs, not the tests.
+# PLAY_ADDRESS (default 127.0.0.1) moves the game to another loopback address,
+# PLAY_SIM_OPTIONS passes options to vandor-sim (e.g. "--seed 5").
+play: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target vandor vandor-sim
 	@./tools/play.sh $(BUILD) $(PLAY_SECONDS)
 
 # How well Vandor plays: EVAL_SEEDS seeded lockstep games of EVAL_FRAMES
@@ -165,8 +169,8 @@ lint: build-test
 # The README's picture: the game view and the radar of one frame of a
 # lockstep game, side by side, drawn by the project's own tools.
 picture: build
-	QT_QPA_PLATFORM=offscreen $(BUILD)/vandor-radar-png $(BUILD)/radar.png --sim 900 --seed 7 --tasten VZ \
-	  --nebeneinander docs/spiel-und-radar.png
+	QT_QPA_PLATFORM=offscreen $(BUILD)/vandor-radar-png $(BUILD)/radar.png --sim 900 --seed 7 --keys VZ \
+	  --side-by-side docs/game-and-radar.png
 
 # A Debian package of vandor, vandor-sim and their manual pages, in build/.
 package: build deps-package

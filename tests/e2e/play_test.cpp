@@ -10,8 +10,10 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -27,12 +29,21 @@ bool Vorhanden(const char* pfad) { return ::access(pfad, X_OK) == 0; }
 
 std::string PlaySkript() { return std::string(VANDOR_SOURCE_DIR) + "/tools/play.sh"; }
 
-// The JSON summary play.sh prints after "play: game summary".
+// The full JSON summary, from the file whose name play.sh prints last.
 QJsonObject Zusammenfassung(const std::string& ausgabe) {
-    const auto p = ausgabe.find("play: game summary\n");
+    const std::string zeile = "play: the full summary (JSON): ";
+    const auto p = ausgabe.find(zeile);
     if (p == std::string::npos) return {};
-    const std::string json = ausgabe.substr(p + 19);
-    return QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
+    const auto ende = ausgabe.find('\n', p);
+    const std::string pfad = ausgabe.substr(p + zeile.size(), ende - p - zeile.size());
+    return QJsonDocument::fromJson(QByteArray::fromStdString(DateiLesen(pfad))).object();
+}
+
+// A folder of a test's own for the files play.sh keeps.
+std::string Ablage(const char* name) {
+    const std::string ordner = "/tmp/vandor-play-" + std::string(name) + "-" + std::to_string(::getpid());
+    ::mkdir(ordner.c_str(), 0700);
+    return ordner;
 }
 
 // Waits until the text shows up in the process's standard error.
@@ -69,13 +80,14 @@ TEST(Play, WithADisplayBothWindowsOpenAndEitherEndsBoth) {
         {Ende::EscapeImSpiel, 172, "Escape in the game window"},
         {Ende::StrgC, 173, "Ctrl-C (SIGINT to the script)"},
     };
+    const std::string ablage = Ablage("fenster");
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.name);
         const std::string adresse = LoopbackAdresse(fall.netz);
         Kindprozess play;
         ASSERT_TRUE(play.Starten(PlaySkript(), {VANDOR_BINARY_DIR, "60"},
                                  {"DISPLAY=" + xs.display, "QT_QPA_PLATFORM=xcb", "PLAY_ADDRESS=" + adresse,
-                                  "PLAY_SIM_OPTIONS=--progress 30 --seed 3"}));
+                                  "PLAY_SIM_OPTIONS=--progress 30 --seed 3", "PLAY_OUT=" + ablage}));
         const std::string radar = ErstesFenster(xs.display, "Vandor mit Radar");
         const std::string spiel = ErstesFenster(xs.display, "vandor-sim " + adresse);
         ASSERT_FALSE(radar.empty()) << play.Fehler();
@@ -104,12 +116,15 @@ TEST(Play, WithADisplayBothWindowsOpenAndEitherEndsBoth) {
         EXPECT_EQ("", Xdotool(xs.display, {"search", "--onlyvisible", "--name", "Vandor mit Radar"}));
         EXPECT_EQ("", Xdotool(xs.display, {"search", "--onlyvisible", "--name", "vandor-sim " + adresse}));
     }
+    std::filesystem::remove_all(ablage);
 }
 
 TEST(Play, WithoutADisplayVandorPlaysHeadlessForTheSeconds) {
+    const std::string ablage = Ablage("headless");
     Kindprozess play;
-    ASSERT_TRUE(play.Starten(PlaySkript(), {VANDOR_BINARY_DIR, "2"},
-                             {"DISPLAY=", "PLAY_ADDRESS=" + LoopbackAdresse(174), "PLAY_SIM_OPTIONS=--seed 4"}));
+    ASSERT_TRUE(play.Starten(
+        PlaySkript(), {VANDOR_BINARY_DIR, "2"},
+        {"DISPLAY=", "PLAY_ADDRESS=" + LoopbackAdresse(174), "PLAY_SIM_OPTIONS=--seed 4", "PLAY_OUT=" + ablage}));
     ASSERT_TRUE(play.Warten(milliseconds(30000))) << play.Fehler();
     EXPECT_EQ(0, play.Exitcode()) << play.Fehler();
     const std::string aus = play.Ausgabe();
@@ -120,6 +135,18 @@ TEST(Play, WithoutADisplayVandorPlaysHeadlessForTheSeconds) {
     // the script ended by itself once the seconds were over.
     EXPECT_GT(s["frames"].toInteger(), 0) << aus;
     EXPECT_GT(s["key_packets"].toInteger(), 0) << aus;
+    // The short summary: a few lines, no JSON on the terminal, the figures
+    // of the file, the counts in the right number.
+    const long long frames = s["frames"].toInteger();
+    EXPECT_NE(aus.find("play: " + std::to_string(frames) + (frames == 1 ? " frame (" : " frames (")), std::string::npos)
+        << aus;
+    EXPECT_NE(aus.find(s["games"].toInteger() == 1 ? ", 1 game, score " : " games, scores "), std::string::npos) << aus;
+    EXPECT_NE(aus.find(" lost, "), std::string::npos) << aus;
+    EXPECT_NE(aus.find("reaction median "), std::string::npos) << aus;
+    EXPECT_EQ(aus.find("{"), std::string::npos) << aus;
+    EXPECT_EQ(aus.find(" 1 heading calibrations"), std::string::npos) << aus;
+    EXPECT_LE(std::count(aus.begin(), aus.end(), '\n'), 7) << aus;
+    std::filesystem::remove_all(ablage);
 }
 
 // Stand-ins for the two programs in a folder of their own: a simulator that
