@@ -139,7 +139,7 @@ evaluate-merge: build
 
 # The charts the README and docs/evaluation.md show, from a fresh evaluation.
 evaluation-docs: evaluate
-	for c in score-per-seed points-per-life hit-rate reaction-times; do \
+	for c in $$($(BUILD)/vandor-auswertung charts); do \
 	  cp $(EVAL_OUT)/$$c.png docs/evaluation-$$c.png; done
 
 # Benchmarks in a Release build: each runs BENCH_REPETITIONS times, and a

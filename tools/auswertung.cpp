@@ -33,6 +33,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -45,6 +46,7 @@ constexpr int BILD_BREITE = 900, BILD_HOEHE = 520;
 const char* const HILFE =
     "Usage: vandor-auswertung seed OUT SEED FRAMES NAME=ROLE:SUMMARY[:LOG] ...\n"
     "       vandor-auswertung merge DIR [--realtime SUMMARY] SEEDFILE...\n"
+    "       vandor-auswertung charts\n"
     "\n"
     "How well Vandor plays, from the summaries vandor-sim writes (make evaluate\n"
     "runs it through tools/evaluate.sh).\n"
@@ -55,6 +57,7 @@ const char* const HILFE =
     "  merge   the seed files together: DIR/results.json, DIR/report.md and the\n"
     "          charts DIR/*.png; --realtime SUMMARY adds the reaction times of a\n"
     "          real-time game\n"
+    "  charts  the names of the charts, one a line\n"
     "  -h, --help  show this text\n";
 
 // A failure while working: the message and status 1.
@@ -325,34 +328,63 @@ void PunkteJeSeed(const std::vector<Spieler>& spieler, const std::vector<double>
     BildSpeichern(chart, pfad);
 }
 
+// A box per player over the seeds. The title's second line explains the
+// box; `logAchse` puts the values on a logarithmic axis (powers of ten), so
+// that players a hundred times apart can all be read. A value below 1 has no
+// place on it and is drawn at 1 (the caption then says so).
 void Kasten(const std::vector<Spieler>& spieler, const char* schluessel, const QString& titel, const QString& achse,
-            double faktor, const QString& pfad) {
+            double faktor, const QString& erklaerung, bool logAchse, const QString& pfad) {
     auto* chart = new QChart;
-    chart->setTitle(titel);
     auto* reihe = new QBoxPlotSeries;
     reihe->setName(QStringLiteral("median, quartiles, min and max over the seeds"));
-    double hoechst = 0;
+    double hoechst = 0, tiefst = 0;
+    bool ersterWert = true, unterEins = false;
     QStringList namen;
     for (std::size_t i = 0; i < spieler.size(); ++i) {
         const auto it = spieler[i].werte.find(schluessel);
         if (it == spieler[i].werte.end() || it->second.empty()) continue;
         const Verteilung d = *Verteilen(it->second);
-        auto* box = new QBoxSet(d.min * faktor, d.q1 * faktor, d.median * faktor, d.q3 * faktor, d.max * faktor,
-                                spieler[i].name);
+        auto wert = [&](double v) {
+            v *= faktor;
+            if (logAchse && v < 1.0) {
+                unterEins = true;
+                v = 1.0;
+            }
+            return v;
+        };
+        auto* box = new QBoxSet(wert(d.min), wert(d.q1), wert(d.median), wert(d.q3), wert(d.max), spieler[i].name);
         box->setBrush(Farbe(static_cast<int>(i)).lighter(150));
         box->setPen(QPen(Farbe(static_cast<int>(i)), 2));
         reihe->append(box);
         namen << spieler[i].name;
-        hoechst = std::max(hoechst, d.max * faktor);
+        hoechst = std::max(hoechst, wert(d.max));
+        tiefst = ersterWert ? wert(d.min) : std::min(tiefst, wert(d.min));
+        ersterWert = false;
     }
+    chart->setTitle(titel + "<br><small>" + erklaerung +
+                    (unterEins ? QStringLiteral(" Values below 1 are drawn at 1.") : QString()) + "</small>");
     chart->addSeries(reihe);
     auto* x = new QBarCategoryAxis;
     x->append(namen);
     x->setTitleText("player");
-    auto* y = new QValueAxis;
+    QAbstractAxis* y = nullptr;
+    if (logAchse) {
+        auto* l = new QLogValueAxis;
+        l->setBase(10);
+        const double unten = std::pow(10.0, std::floor(std::log10(std::max(1.0, tiefst))));
+        const double oben = std::pow(10.0, std::ceil(std::log10(std::max(10.0, hoechst * 1.01))));
+        l->setRange(unten, oben);
+        l->setLabelFormat("%.0f");  // whole numbers: 1, 10, 100, ...
+        l->setMinorTickCount(8);
+        y = l;
+    } else {
+        auto* v = new QValueAxis;
+        v->setRange(0, hoechst > 0 ? hoechst * 1.1 : 1);
+        v->applyNiceNumbers();
+        v->setLabelFormat("%d");
+        y = v;
+    }
     y->setTitleText(achse);
-    y->setRange(0, hoechst > 0 ? hoechst * 1.1 : 1);
-    y->applyNiceNumbers();
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     reihe->attachAxis(x);
@@ -430,6 +462,23 @@ void ReaktionsHistogramm(const QJsonObject& s, const QString& pfad) {
     }
     BildSpeichern(chart, pfad);
 }
+
+// The charts of the evaluation, one line each: the file (NAME.png in the
+// output folder; `make evaluation-docs` copies it to
+// docs/evaluation-NAME.png), its name in the report, and whether it needs the
+// real-time game. The report, the drawing and the copy follow this list;
+// `vandor-auswertung charts` prints its names.
+struct Diagramm {
+    const char* name;
+    const char* titel;
+    bool echtzeit;
+};
+constexpr Diagramm DIAGRAMME[] = {
+    {"score-per-seed", "Score per seed", false},
+    {"points-per-life", "Points per life", false},
+    {"hit-rate", "Hit rate", false},
+    {"reaction-times", "Reaction times", true},
+};
 
 int MergeBefehl(const QStringList& a, char* programm) {
     if (a.isEmpty()) FalscherAufruf("merge needs DIR and at least one SEEDFILE");
@@ -597,19 +646,39 @@ int MergeBefehl(const QStringList& a, char* programm) {
              "is 16.7 ms). Score "
           << echt["score"].toInteger() << ".\n\n";
     }
-    t << "## Charts\n\n![Score per seed](score-per-seed.png)\n\n![Points per life](points-per-life.png)\n\n"
-         "![Hit rate](hit-rate.png)\n";
-    if (!echt.isEmpty()) t << "\n![Reaction times](reaction-times.png)\n";
+    const QString kastenErklaerung = QStringLiteral(
+        "Box: first to third quartile over the seeds, the line in it the median; whiskers: the lowest and the "
+        "highest seed.");
+    const std::map<QString, std::function<void(const QString&)>> zeichnen = {
+        {"score-per-seed", [&](const QString& p) { PunkteJeSeed(spieler, seeds, frames, p); }},
+        {"points-per-life",
+         [&](const QString& p) {
+             Kasten(spieler, "points_per_life", "Points per life over the seeds (logarithmic scale)",
+                    "points per life lost", 1.0,
+                    kastenErklaerung +
+                        " Points per life: a seed's score divided by the lives lost, or by 1 when none was lost.",
+                    true, p);
+         }},
+        {"hit-rate",
+         [&](const QString& p) {
+             Kasten(spieler, "hit_rate",
+                    "Hit rate over the seeds (shot hits / shots fired; a player that never fires is left out)",
+                    "hit rate, %", 100.0, kastenErklaerung, false, p);
+         }},
+        {"reaction-times", [&](const QString& p) { ReaktionsHistogramm(JsonLesen(echtzeit), p); }},
+    };
+    t << "## Charts\n";
+    for (const Diagramm& d : DIAGRAMME)
+        if (!d.echtzeit || !echt.isEmpty()) t << "\n![" << d.titel << "](" << d.name << ".png)\n";
     t.flush();
     Schreiben(ziel + "/report.md", md.toUtf8());
 
-    PunkteJeSeed(spieler, seeds, frames, ziel + "/score-per-seed.png");
-    Kasten(spieler, "points_per_life", "Points per life over the seeds", "points per life lost", 1.0,
-           ziel + "/points-per-life.png");
-    Kasten(spieler, "hit_rate",
-           "Hit rate over the seeds (shot hits / shots fired; a player that never fires is left out)", "hit rate, %",
-           100.0, ziel + "/hit-rate.png");
-    if (!echtzeit.isEmpty()) ReaktionsHistogramm(JsonLesen(echtzeit), ziel + "/reaction-times.png");
+    for (const Diagramm& d : DIAGRAMME) {
+        if (d.echtzeit && echtzeit.isEmpty()) continue;
+        const auto it = zeichnen.find(QString(d.name));
+        if (it == zeichnen.end()) Fehler(QStringLiteral("no drawing for the chart ") + d.name);
+        it->second(ziel + "/" + d.name + ".png");
+    }
     std::fputs(md.toUtf8().constData(), stdout);
     return 0;
 }
@@ -625,8 +694,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     const QString befehl = a.takeFirst();
+    if (befehl == "charts") {
+        if (!a.isEmpty()) FalscherAufruf("unexpected argument: '" + a[0] + "'");
+        for (const Diagramm& d : DIAGRAMME) std::printf("%s\n", d.name);
+        return 0;
+    }
     if (befehl == "seed") return SeedBefehl(a);
     if (befehl == "merge") return MergeBefehl(a, argv[0]);
     if (befehl.startsWith("-")) FalscherAufruf("unknown option: " + befehl);
-    FalscherAufruf("unknown command: '" + befehl + "' (allowed: seed, merge)");
+    FalscherAufruf("unknown command: '" + befehl + "' (allowed: seed, merge, charts)");
 }
