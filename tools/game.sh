@@ -87,8 +87,8 @@ game_stop() {
 
 game_json() {
     python3 -c 'import json, sys
-s = json.load(open(sys.argv[1]))
-print(eval(sys.argv[2], {"s": s}))' "$1" "$2"
+s = json.load(open(sys.argv[1]))  # the expression may use json too
+print(eval(sys.argv[2], {"s": s, "json": json}))' "$1" "$2"
 }
 
 game_cleanup() {
