@@ -122,9 +122,9 @@ TEST(Play, WithADisplayBothWindowsOpenAndEitherEndsBoth) {
 TEST(Play, WithoutADisplayVandorPlaysHeadlessForTheSeconds) {
     const std::string ablage = Ablage("headless");
     Kindprozess play;
-    ASSERT_TRUE(play.Starten(
-        PlaySkript(), {VANDOR_BINARY_DIR, "2"},
-        {"DISPLAY=", "PLAY_ADDRESS=" + LoopbackAdresse(174), "PLAY_SIM_OPTIONS=--seed 4", "PLAY_OUT=" + ablage}));
+    ASSERT_TRUE(play.Starten(PlaySkript(), {VANDOR_BINARY_DIR, "2"},
+                             {"DISPLAY=", "PLAY_ADDRESS=" + LoopbackAdresse(174), "PLAY_SIM_OPTIONS=--seed 4",
+                              "PLAY_OUT=" + ablage, "XDG_RUNTIME_DIR="}));
     ASSERT_TRUE(play.Warten(milliseconds(30000))) << play.Fehler();
     EXPECT_EQ(0, play.Exitcode()) << play.Fehler();
     const std::string aus = play.Ausgabe();
@@ -146,6 +146,9 @@ TEST(Play, WithoutADisplayVandorPlaysHeadlessForTheSeconds) {
     EXPECT_EQ(aus.find("{"), std::string::npos) << aus;
     EXPECT_EQ(aus.find(" 1 heading calibrations"), std::string::npos) << aus;
     EXPECT_LE(std::count(aus.begin(), aus.end(), '\n'), 7) << aus;
+    // Quiet children: without a runtime directory of its own the toolkit
+    // would warn about it; play.sh gives its programs a private one.
+    EXPECT_EQ(play.Fehler().find("XDG_RUNTIME_DIR"), std::string::npos) << play.Fehler();
     std::filesystem::remove_all(ablage);
 }
 
