@@ -85,9 +85,10 @@ TEST(Play, WithADisplayBothWindowsOpenAndEitherEndsBoth) {
         SCOPED_TRACE(fall.name);
         const std::string adresse = LoopbackAdresse(fall.netz);
         Kindprozess play;
-        ASSERT_TRUE(play.Starten(PlaySkript(), {VANDOR_BINARY_DIR, "60"},
-                                 {"DISPLAY=" + xs.display, "QT_QPA_PLATFORM=xcb", "PLAY_ADDRESS=" + adresse,
-                                  "PLAY_SIM_OPTIONS=--progress 30 --seed 3", "PLAY_OUT=" + ablage}));
+        ASSERT_TRUE(
+            play.Starten(PlaySkript(), {VANDOR_BINARY_DIR, "60"},
+                         {"DISPLAY=" + xs.display, "QT_QPA_PLATFORM=xcb", "PLAY_ADDRESS=" + adresse,
+                          "PLAY_SIM_OPTIONS=--progress 30 --seed 3", "PLAY_OUT=" + ablage, "XDG_RUNTIME_DIR="}));
         const std::string radar = ErstesFenster(xs.display, "Vandor mit Radar");
         const std::string spiel = ErstesFenster(xs.display, "vandor-sim " + adresse);
         ASSERT_FALSE(radar.empty()) << play.Fehler();
@@ -112,6 +113,9 @@ TEST(Play, WithADisplayBothWindowsOpenAndEitherEndsBoth) {
         EXPECT_GT(s["key_packets"].toInteger(), 1) << aus;
         EXPECT_EQ(s["mode"].toString(), "realtime");
         EXPECT_EQ(s["seed"].toInteger(), 3);
+        // Quiet children: without a runtime directory the window toolkit
+        // warns on standard error; play.sh gives its programs one of their own.
+        EXPECT_EQ(play.Fehler().find("XDG_RUNTIME_DIR"), std::string::npos) << play.Fehler();
         // Both windows are gone: both programs ended.
         EXPECT_EQ("", Xdotool(xs.display, {"search", "--onlyvisible", "--name", "Vandor mit Radar"}));
         EXPECT_EQ("", Xdotool(xs.display, {"search", "--onlyvisible", "--name", "vandor-sim " + adresse}));
@@ -122,9 +126,9 @@ TEST(Play, WithADisplayBothWindowsOpenAndEitherEndsBoth) {
 TEST(Play, WithoutADisplayVandorPlaysHeadlessForTheSeconds) {
     const std::string ablage = Ablage("headless");
     Kindprozess play;
-    ASSERT_TRUE(play.Starten(PlaySkript(), {VANDOR_BINARY_DIR, "2"},
-                             {"DISPLAY=", "PLAY_ADDRESS=" + LoopbackAdresse(174), "PLAY_SIM_OPTIONS=--seed 4",
-                              "PLAY_OUT=" + ablage, "XDG_RUNTIME_DIR="}));
+    ASSERT_TRUE(play.Starten(
+        PlaySkript(), {VANDOR_BINARY_DIR, "2"},
+        {"DISPLAY=", "PLAY_ADDRESS=" + LoopbackAdresse(174), "PLAY_SIM_OPTIONS=--seed 4", "PLAY_OUT=" + ablage}));
     ASSERT_TRUE(play.Warten(milliseconds(30000))) << play.Fehler();
     EXPECT_EQ(0, play.Exitcode()) << play.Fehler();
     const std::string aus = play.Ausgabe();
@@ -146,9 +150,6 @@ TEST(Play, WithoutADisplayVandorPlaysHeadlessForTheSeconds) {
     EXPECT_EQ(aus.find("{"), std::string::npos) << aus;
     EXPECT_EQ(aus.find(" 1 heading calibrations"), std::string::npos) << aus;
     EXPECT_LE(std::count(aus.begin(), aus.end(), '\n'), 7) << aus;
-    // Quiet children: without a runtime directory of its own the toolkit
-    // would warn about it; play.sh gives its programs a private one.
-    EXPECT_EQ(play.Fehler().find("XDG_RUNTIME_DIR"), std::string::npos) << play.Fehler();
     std::filesystem::remove_all(ablage);
 }
 
