@@ -166,11 +166,14 @@ soak: build
 lint: build-test
 	./tools/lint.sh $(BUILD)
 
-# The README's picture: the game view and the radar of one frame of a
-# lockstep game, side by side, drawn by the project's own tools.
-picture: build
+# The docs' pictures: the README's (the game view and the radar of one frame
+# of a lockstep game, side by side) and docs/radar.md's (the prepared scene
+# with numbered marks), drawn by the project's own tools.
+picture: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target vandor-radar-png
 	QT_QPA_PLATFORM=offscreen $(BUILD)/vandor-radar-png $(BUILD)/radar.png --sim 900 --seed 7 --keys VZ \
 	  --side-by-side docs/game-and-radar.png
+	QT_QPA_PLATFORM=offscreen $(BUILD)/vandor-radar-png docs/radar-labelled.png --keys SVZD --labels
 
 # A Debian package of vandor, vandor-sim and their manual pages, in build/.
 package: build deps-package

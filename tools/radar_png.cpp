@@ -34,6 +34,7 @@
 #include "aim/heading_table.h"
 #include "autopilot/player2.h"
 #include "radar/radarbild_maler.h"
+#include "screen/radar_liste.h"
 #ifdef VANDOR_MIT_SIM
 #include "sim/show.h"
 #include "sim/spiel.h"
@@ -55,6 +56,7 @@ void Gebrauch(std::FILE* ziel) {
                  "  --keys LETTERS      the display keys pressed, as in the radar window\n"
                  "                      (any of BDHLSVYZ)\n"
                  "  --manual            draw as with manual control (key M)\n"
+                 "  --labels            numbered marks on the symbols, for docs/radar.md\n"
                  "  --frames FILE       play the 1026-byte frames of FILE, back to back,\n"
                  "                      through the autopilot and draw the last one\n"
                  "  --until N           only the first N frames of FILE\n"
@@ -250,6 +252,65 @@ QImage Nebeneinander(const QImage& spiel, const QImage& radar) {
 }
 #endif
 
+// Numbered marks for docs/radar.md: a magenta disc with its number, joined
+// by a thin line to the symbol it names. Magenta is no colour of the radar.
+// The marks find their symbols in the copy (the first entry of each kind),
+// so they follow the prepared scene or any frame. The numbers are those of
+// the table in docs/radar.md.
+void Beschriften(QPainter& g, const RadarKopie& k) {
+    auto erster = [&k](auto passt) -> int {
+        for (int i = 0; i < k.ObjektRadarElement && i < MAX_RADAROBJEKTE; ++i)
+            if (passt(k.ObjektRadar[i], k.ObjektRadarTyp[i])) return i;
+        return -1;
+    };
+    auto nter = [&k](auto passt, int n) -> int {
+        for (int i = 0; i < k.ObjektRadarElement && i < MAX_RADAROBJEKTE; ++i)
+            if (passt(k.ObjektRadar[i], k.ObjektRadarTyp[i]) && n-- == 0) return i;
+        return -1;
+    };
+    const QColor farbe(255, 0, 255);
+    g.setRenderHint(QPainter::Antialiasing);
+    QFont schrift("Liberation Sans", 9);
+    schrift.setBold(true);
+    g.setFont(schrift);
+    auto marke = [&](int nr, QPoint ziel, QPoint versatz) {
+        const QPoint mitte = ziel + versatz;
+        g.setPen(QPen(farbe, 1));
+        g.drawLine(ziel, mitte);
+        g.setBrush(farbe);
+        g.drawEllipse(mitte, 9, 9);
+        g.setPen(Qt::black);
+        g.drawText(QRect(mitte.x() - 9, mitte.y() - 9, 18, 18), Qt::AlignCenter, QString::number(nr));
+        g.setBrush(Qt::NoBrush);
+    };
+    auto ort = [&k](int i) { return QPoint(k.ObjektRadarX[i], k.ObjektRadarY[i]); };
+    auto asteroid = [](int c, int) { return c >= CODE_ERSTER_ASTEROID && c <= CODE_LETZTER_ASTEROID; };
+    const int schiff = erster([](int c, int t) { return c == CODE_SCHIFF && t != KLASSE_TEXT; });
+    if (schiff >= 0) {
+        const QPoint s = ort(schiff);
+        marke(1, s + QPoint(-4, 4), QPoint(-60, 60));                                       // ship and heading line
+        marke(2, s + QPoint(50, 0), QPoint(45, 45));                                        // heading ring, 0 degrees
+        marke(3, s + QPoint(0, 50), QPoint(-40, 50));                                       // heading ring, 90 degrees
+        marke(8, s + QPoint(k.SchussZukunftX[30], k.SchussZukunftY[30]), QPoint(20, -45));  // shot path
+    }
+    if (const int a = nter(asteroid, 1); a >= 0) marke(4, ort(a), QPoint(-60, -50));
+    if (const int t = nter([](int c, int) { return c == CODE_SCHUSS; }, 1); t >= 0) {
+        marke(7, ort(t) + QPoint(14, 0), QPoint(45, -40));  // motion vectors
+        marke(10, ort(t) + QPoint(8, 10), QPoint(45, 35));  // identity label
+    }
+    if (const int u = erster([](int c, int) { return c == CODE_UFO; }); u >= 0) marke(5, ort(u), QPoint(40, 40));
+    if (const int t = erster([](int c, int) { return c == CODE_SCHUSS; }); t >= 0) marke(6, ort(t), QPoint(25, 45));
+    if (const int p = erster([](int c, int) { return c >= CODE_ERSTER_PLATZHALTER && c <= CODE_LETZTER_PLATZHALTER; });
+        p >= 0)
+        marke(9, ort(p), QPoint(-50, -40));
+    if (const int z = erster([](int c, int t) { return t == KLASSE_TEXT && c != CODE_ENDE && c != CODE_SYMBOL; });
+        z >= 0)
+        marke(11, ort(z) + QPoint(20, 20), QPoint(60, 25));
+    marke(12, QPoint(1024, 450), QPoint(-35, 0));  // the game area's frame
+    marke(13, QPoint(120, 758), QPoint(40, -30));  // the note about H
+    marke(14, QPoint(165, 95), QPoint(85, -20));   // status panel
+}
+
 bool Speichern(const QImage& bild, const char* datei) {
     if (!bild.save(QString::fromLocal8Bit(datei), "PNG")) {
         std::fprintf(stderr, "%s: cannot write %s\n", PROGRAMM, datei);
@@ -272,6 +333,7 @@ int main(int argc, char** argv) {
     const char* frames = nullptr;
     long bis = -1;
     bool manuell = false;
+    bool beschriften = false;
     long simFrames = -1;  // frames to play the game model, -1: no game
 #ifdef VANDOR_MIT_SIM
     std::uint64_t seed = 1;
@@ -307,6 +369,8 @@ int main(int argc, char** argv) {
 #endif
         } else if (Ist(a, "--manual", "--manuell")) {
             manuell = true;
+        } else if (Ist(a, "--labels")) {
+            beschriften = true;
         } else if (a[0] == '-' && a[1] != '\0') {
             FalscherAufruf(std::string("unknown option: ") + a);
         } else if (ausgabe == nullptr) {
@@ -354,6 +418,7 @@ int main(int argc, char** argv) {
     {
         QPainter g(&bild);
         maler.RadarbildZeichnen(g, *kopie, schalter, BREITE, HOEHE);
+        if (beschriften) Beschriften(g, *kopie);
     }
     if (!Speichern(bild, ausgabe)) return 1;
 #ifdef VANDOR_MIT_SIM
