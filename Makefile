@@ -175,7 +175,7 @@ picture: deps $(BUILD)/build.ninja
 	  --side-by-side docs/game-and-radar.png
 	QT_QPA_PLATFORM=offscreen $(BUILD)/vandor-radar-png docs/radar-labelled.png --keys SVZD --labels
 
-# A Debian package of vandor, vandor-sim and their manual pages, in build/.
+# A Debian package of vandor, vandor-sim, vandor-replay and their manual pages, in build/.
 package: build deps-package
 	cd $(BUILD) && cpack -G DEB
 
