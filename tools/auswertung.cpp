@@ -362,7 +362,7 @@ void Kasten(const std::vector<Spieler>& spieler, const char* schluessel, const Q
         ersterWert = false;
     }
     chart->setTitle(titel + "<br><small>" + erklaerung +
-                    (unterEins ? QStringLiteral(" Values below 1 are drawn at 1.") : QString()) + "</small>");
+                    (unterEins ? QStringLiteral("<br>Values below 1 are drawn at 1.") : QString()) + "</small>");
     chart->addSeries(reihe);
     auto* x = new QBarCategoryAxis;
     x->append(namen);
@@ -656,7 +656,8 @@ int MergeBefehl(const QStringList& a, char* programm) {
              Kasten(spieler, "points_per_life", "Points per life over the seeds (logarithmic scale)",
                     "points per life lost", 1.0,
                     kastenErklaerung +
-                        " Points per life: a seed's score divided by the lives lost, or by 1 when none was lost.",
+                        "<br>Points per life: a seed's score divided by the lives lost, or by 1 when none was "
+                        "lost.",
                     true, p);
          }},
         {"hit-rate",
