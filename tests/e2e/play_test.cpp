@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -150,6 +151,67 @@ TEST(Play, WithoutADisplayVandorPlaysHeadlessForTheSeconds) {
     EXPECT_EQ(aus.find("{"), std::string::npos) << aus;
     EXPECT_EQ(aus.find(" 1 heading calibrations"), std::string::npos) << aus;
     EXPECT_LE(std::count(aus.begin(), aus.end(), '\n'), 7) << aus;
+    std::filesystem::remove_all(ablage);
+}
+
+// The game view's place on screens of three sizes: beside the radar window
+// (1033 x 796 at the top left, where the window system leaves it) and not
+// over it where the screen is wide enough, scaled down on a laptop's screen,
+// and on a screen too narrow even for the smallest view one line that says
+// so, and the game runs all the same.
+TEST(Play, TheGameViewFitsBesideTheRadar) {
+    if (!Vorhanden("/usr/bin/Xvfb") || !Vorhanden("/usr/bin/xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
+    const struct {
+        const char* groesse;
+        int breite, hoehe;  // of the screen
+        int spielBreite;    // the game view's expected width
+        bool passt;
+    } faelle[] = {
+        {"2400x1000", 2400, 1000, 1024, true},
+        {"1366x768", 1366, 768, 1366 - 1049, true},
+        {"1200x700", 1200, 700, 256, false},
+    };
+    const std::string ablage = Ablage("platz");
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.groesse);
+        VirtuellerBildschirm xs;
+        xs.groesse = fall.groesse;
+        ASSERT_TRUE(xs.Starten());
+        const std::string adresse = LoopbackAdresse(177);
+        Kindprozess play;
+        ASSERT_TRUE(play.Starten(PlaySkript(), {VANDOR_BINARY_DIR, "60"},
+                                 {"DISPLAY=" + xs.display, "QT_QPA_PLATFORM=xcb", "PLAY_ADDRESS=" + adresse,
+                                  "PLAY_SIM_OPTIONS=--progress 30 --seed 3", "PLAY_OUT=" + ablage}));
+        const std::string radar = ErstesFenster(xs.display, "Vandor mit Radar");
+        const std::string spiel = ErstesFenster(xs.display, "vandor-sim " + adresse);
+        ASSERT_FALSE(radar.empty()) << play.Fehler();
+        ASSERT_FALSE(spiel.empty()) << play.Fehler();
+        ASSERT_TRUE(WartenAufFehlerText(play, "vandor-sim: 60 frames", milliseconds(30000))) << play.Fehler();
+        // "Position: X,Y (screen: 0)" and "Geometry: WxH", as xdotool prints them.
+        auto lage = [&](const std::string& fenster) {
+            const std::string t = Xdotool(xs.display, {"getwindowgeometry", fenster});
+            int x = -1, y = -1, b = -1, h = -1;
+            const auto p = t.find("Position: "), g = t.find("Geometry: ");
+            if (p != std::string::npos) std::sscanf(t.c_str() + p, "Position: %d,%d", &x, &y);
+            if (g != std::string::npos) std::sscanf(t.c_str() + g, "Geometry: %dx%d", &b, &h);
+            return std::array<int, 4>{x, y, b, h};
+        };
+        const auto r = lage(radar), s = lage(spiel);
+        EXPECT_EQ(r[2], 1033);
+        EXPECT_EQ(s[2], fall.spielBreite);
+        EXPECT_EQ(s[3], fall.spielBreite * 768 / 1024);
+        // The game view is on the screen, at its top right.
+        EXPECT_EQ(s[0] + s[2], fall.breite);
+        EXPECT_EQ(s[1], 0);
+        EXPECT_LE(s[3], fall.hoehe);
+        const bool ueberlappt = s[0] < r[0] + r[2] && r[0] < s[0] + s[2];
+        EXPECT_EQ(ueberlappt, !fall.passt);
+        EXPECT_EQ(play.Fehler().find("has no room for the game view") != std::string::npos, !fall.passt)
+            << play.Fehler();
+        ::kill(play.pid, SIGINT);
+        ASSERT_TRUE(play.Warten(milliseconds(15000))) << play.Fehler();
+        EXPECT_EQ(0, play.Exitcode()) << play.Fehler();
+    }
     std::filesystem::remove_all(ablage);
 }
 
