@@ -47,7 +47,7 @@ vandor_pid=""
 
 # Ends what this script started (by process id) and removes its files.
 aufraeumen() {
-    game_stop $vandor_pid
+    game_stop "$vandor_pid"
     game_cleanup
     rm -f "$simlog"
 }

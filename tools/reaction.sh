@@ -41,7 +41,7 @@ if ! kill -0 "$vandor" 2>/dev/null; then
 fi
 # Calculation thread (named "berechnung") and the whole process, in CPU seconds.
 ct=0
-for t in /proc/$vandor/task/*; do
+for t in "/proc/$vandor/task/"*; do
     if [ "$(cat "$t/comm" 2>/dev/null)" = berechnung ]; then
         ct=$(awk '{print $14 + $15}' "$t/stat")
     fi

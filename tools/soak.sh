@@ -52,7 +52,7 @@ sim_pid=""
 vandor_pid=""
 # Ends what this script started (by process id), also on Ctrl-C.
 aufraeumen() {
-    game_stop $vandor_pid $sim_pid
+    game_stop "$vandor_pid" "$sim_pid"
     game_cleanup
     rm -rf "$tmp"
 }

@@ -21,5 +21,5 @@ GAME_TOOL=strategies
 game_whole_numbers "FRAMES=$frames" "STRATEGIES_NET=$netz"
 for seed in $seeds; do game_whole_numbers "SEED=$seed"; done
 [ "$netz" -le 255 ] || { echo "strategies: STRATEGIES_NET must be 0 to 255, not $netz" >&2; exit 2; }
-EVAL_PLAYERS="vandor strong" EVAL_SEEDS="$(echo $seeds)" EVAL_FRAMES=$frames EVAL_REALTIME_FRAMES=0 \
+EVAL_PLAYERS="vandor strong" EVAL_SEEDS="${seeds//$'\n'/ }" EVAL_FRAMES=$frames EVAL_REALTIME_FRAMES=0 \
     EVAL_NET=$netz EVAL_HOST=21 exec "$(dirname "$0")/evaluate.sh" all "$build" "${STRATEGIES_OUT:-$build/strategies}"

@@ -120,7 +120,10 @@ TEST(Auswertung, MergeGivesMediansQuartilesAndRatios) {
     for (std::string bild; std::getline(namen, bild);) {
         QImage i;
         const bool echtzeit = bild == "reaction-times";
-        EXPECT_EQ(i.load(QString::fromStdString(o + "/aus/" + bild + ".png")), !echtzeit) << bild;
+        std::string pfad = o + "/aus/";
+        pfad += bild;
+        pfad += ".png";
+        EXPECT_EQ(i.load(QString::fromStdString(pfad)), !echtzeit) << bild;
         EXPECT_EQ(bericht.find("](" + bild + ".png)") != std::string::npos, !echtzeit) << bild;
         if (!echtzeit) {
             EXPECT_EQ(i.size(), QSize(900, 520)) << bild;

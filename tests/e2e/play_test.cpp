@@ -42,7 +42,7 @@ QJsonObject Zusammenfassung(const std::string& ausgabe) {
 
 // A folder of a test's own for the files play.sh keeps.
 std::string Ablage(const char* name) {
-    const std::string ordner = "/tmp/vandor-play-" + std::string(name) + "-" + std::to_string(::getpid());
+    std::string ordner = "/tmp/vandor-play-" + std::string(name) + "-" + std::to_string(::getpid());
     ::mkdir(ordner.c_str(), 0700);
     return ordner;
 }
@@ -148,7 +148,7 @@ TEST(Play, WithoutADisplayVandorPlaysHeadlessForTheSeconds) {
     EXPECT_NE(aus.find(s["games"].toInteger() == 1 ? ", 1 game, score " : " games, scores "), std::string::npos) << aus;
     EXPECT_NE(aus.find(" lost, "), std::string::npos) << aus;
     EXPECT_NE(aus.find("reaction median "), std::string::npos) << aus;
-    EXPECT_EQ(aus.find("{"), std::string::npos) << aus;
+    EXPECT_EQ(aus.find('{'), std::string::npos) << aus;
     EXPECT_EQ(aus.find(" 1 heading calibrations"), std::string::npos) << aus;
     EXPECT_LE(std::count(aus.begin(), aus.end(), '\n'), 7) << aus;
     std::filesystem::remove_all(ablage);
