@@ -115,8 +115,12 @@ test-fast: build-test
 # Starts the simulated game server in real time and Vandor against it, once
 # the server is listening. With a display the game view and the radar window
 # open side by side, and closing either ends both; without one Vandor runs
-# headless for PLAY_SECONDS. Either way the game summary is printed.
-play: build
+# headless for PLAY_SECONDS. Either way a short summary of the game is
+# printed. It builds only the two programs it runs, not the tests.
+# PLAY_ADDRESS (default 127.0.0.1) moves the game to another loopback address,
+# PLAY_SIM_OPTIONS passes options to vandor-sim (e.g. "--seed 5").
+play: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target vandor vandor-sim
 	@./tools/play.sh $(BUILD) $(PLAY_SECONDS)
 
 # How well Vandor plays: EVAL_SEEDS seeded lockstep games of EVAL_FRAMES
@@ -140,7 +144,7 @@ evaluate-merge: build
 
 # The charts the README and docs/evaluation.md show, from a fresh evaluation.
 evaluation-docs: evaluate
-	for c in score-per-seed points-per-life hit-rate reaction-times; do \
+	for c in $$($(BUILD)/vandor-auswertung charts); do \
 	  cp $(EVAL_OUT)/$$c.png docs/evaluation-$$c.png; done
 	for c in network-score network-points-per-life; do cp $(EVAL_OUT)/$$c.png docs/evaluation-$$c.png; done
 
@@ -168,13 +172,16 @@ soak: build
 lint: build-test
 	./tools/lint.sh $(BUILD)
 
-# The README's picture: the game view and the radar of one frame of a
-# lockstep game, side by side, drawn by the project's own tools.
-picture: build
-	QT_QPA_PLATFORM=offscreen $(BUILD)/vandor-radar-png $(BUILD)/radar.png --sim 900 --seed 7 --tasten VZ \
-	  --nebeneinander docs/spiel-und-radar.png
+# The docs' pictures: the README's (the game view and the radar of one frame
+# of a lockstep game, side by side) and docs/radar.md's (the prepared scene
+# with numbered marks), drawn by the project's own tools.
+picture: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target vandor-radar-png
+	QT_QPA_PLATFORM=offscreen $(BUILD)/vandor-radar-png $(BUILD)/radar.png --sim 900 --seed 7 --keys VZ \
+	  --side-by-side docs/game-and-radar.png
+	QT_QPA_PLATFORM=offscreen $(BUILD)/vandor-radar-png docs/radar-labelled.png --keys SVZD --labels
 
-# A Debian package of vandor, vandor-sim and their manual pages, in build/.
+# A Debian package of vandor, vandor-sim, vandor-replay and their manual pages, in build/.
 package: build deps-package
 	cd $(BUILD) && cpack -G DEB
 

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "link/beenden.h"
+#include "link/stille.h"
 
 namespace {
 constexpr std::uint16_t SERVER_PORT = 1979;
@@ -95,12 +96,17 @@ bool Verbindung::ReceivePacket(FramePacket& packet) {
             // Without a wake-up descriptor (it could not be created) nothing
             // would end this wait while the server is silent: it then wakes
             // every 100 ms to look at the stop flag, so that a stop never blocks.
-            timeval nachsehen{0, 100000};
-            const int r = ::select(hoechster + 1, &lesen, nullptr, &ausnahme, weckFd_ >= 0 ? nullptr : &nachsehen);
+            // The wait also ends when the silence line is due.
+            long grenzeMs = weckFd_ >= 0 ? -1 : 100;
+            const long rest = stille_.Rest(Stille::Uhr::now()).count();
+            if (rest >= 0 && (grenzeMs < 0 || rest < grenzeMs)) grenzeMs = rest;
+            timeval nachsehen{grenzeMs / 1000, (grenzeMs % 1000) * 1000};
+            const int r = ::select(hoechster + 1, &lesen, nullptr, &ausnahme, grenzeMs >= 0 ? &nachsehen : nullptr);
             if (r < 0 && errno == EINTR) continue;  // a signal, not a socket failure
             if (weckFd_ >= 0 && r > 0 && FD_ISSET(weckFd_, &lesen)) return false;
             if (r == 0) {
                 if (stop_) return false;
+                if (stille_.Faellig(Stille::Uhr::now())) StilleMelden(Fehlerausgabe, server_ip);
                 continue;
             }
         }
@@ -138,6 +144,7 @@ bool Verbindung::ReceivePacket(FramePacket& packet) {
             std::memcpy(&packet, empfang_, sizeof(FramePacket));
             habeFrame = true;
             serverFrameGesehen_ = true;
+            stille_.Frame(Stille::Uhr::now());
         }
 
         // Poll: another datagram waiting? Then read it too.
@@ -165,4 +172,21 @@ void Verbindung::FremdenMelden(const sockaddr_in& von) {
     std::fprintf(Fehlerausgabe, "Datagramme von %s:%u werden verworfen: Vandor nimmt Frames nur vom Server %s:%u an.\n",
                  fremd, static_cast<unsigned>(ntohs(von.sin_port)), server, static_cast<unsigned>(SERVER_PORT));
     std::fflush(Fehlerausgabe);
+}
+
+// No frame from the server for a while. Said once per silence; the receive
+// goes on waiting. Written here and not in the frame cycle, so that standard
+// output, the key packets and the picture stay as they are.
+void StilleMelden(std::FILE* ziel, std::uint32_t server_ip) {
+    if (ziel == nullptr) return;
+    in_addr s;
+    s.s_addr = server_ip;
+    char server[INET_ADDRSTRLEN] = "?";
+    ::inet_ntop(AF_INET, &s, server, sizeof server);
+    std::fprintf(ziel,
+                 "Seit %lld Sekunden kein Frame vom Server %s:%u: laeuft der Server, stimmt die Adresse, und "
+                 "kommen UDP-Pakete von Port %u an?\n",
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(Stille::GRENZE).count()),
+                 server, static_cast<unsigned>(SERVER_PORT), static_cast<unsigned>(SERVER_PORT));
+    std::fflush(ziel);
 }

@@ -11,6 +11,7 @@
 
 #include "link/aufnahme.h"
 #include "link/packets.h"
+#include "link/stille.h"
 
 struct sockaddr_in;
 
@@ -52,5 +53,6 @@ private:
     Endpunkt lokal_;                                  // this side of the link, as the recording names it
     bool serverFrameGesehen_ = false;                 // a frame from the server has arrived
     bool fremdGemeldet_ = false;                      // the foreign-sender notice has been written
+    Stille stille_;                                   // frames from the server, for the silence line
     void FremdenMelden(const sockaddr_in& von);
 };

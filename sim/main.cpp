@@ -79,27 +79,46 @@ const char* const HILFE =
 
 void Signal(int) { sim::StopAnfordern(); }
 
-[[noreturn]] void Fehler(const char* text, const char* wert) {
-    std::fprintf(stderr, "vandor-sim: %s%s%s\n", text, wert ? ": " : "", wert ? wert : "");
+// Every message names the program; a wrong command line ends with the hint
+// to the usage text and status 2.
+[[noreturn]] void Fehler(const char* text) {
+    std::fprintf(stderr, "vandor-sim: %s\n", text);
     std::fprintf(stderr, "Try 'vandor-sim --help'.\n");
     std::exit(2);
 }
 
+[[noreturn]] void FehltWert(const char* name) {
+    char text[128];
+    std::snprintf(text, sizeof text, "missing value for %s", name);
+    Fehler(text);
+}
+
+// A value out of place, named with what the option allows.
+[[noreturn]] void Ungueltig(const char* name, const char* wert, const char* erlaubt) {
+    char text[512];
+    std::snprintf(text, sizeof text, "invalid value for %s: '%.200s' (allowed: %s)", name, wert, erlaubt);
+    Fehler(text);
+}
+
 long long Ganzzahl(const char* name, const char* text, long long min, long long max) {
-    if (!text) Fehler("missing value for", name);
+    if (!text) FehltWert(name);
     errno = 0;
     char* ende = nullptr;
     const long long v = std::strtoll(text, &ende, 10);
-    if (errno != 0 || ende == text || *ende != '\0' || v < min || v > max) Fehler("invalid value for", name);
+    if (errno != 0 || ende == text || *ende != '\0' || v < min || v > max) {
+        char erlaubt[64];
+        std::snprintf(erlaubt, sizeof erlaubt, "%lld to %lld", min, max);
+        Ungueltig(name, text, erlaubt);
+    }
     return v;
 }
 
 double Anteil(const char* name, const char* text) {
-    if (!text) Fehler("missing value for", name);
+    if (!text) FehltWert(name);
     errno = 0;
     char* ende = nullptr;
     const double v = std::strtod(text, &ende);
-    if (errno != 0 || ende == text || *ende != '\0' || !(v >= 0.0 && v <= 1.0)) Fehler("invalid fraction for", name);
+    if (errno != 0 || ende == text || *ende != '\0' || !(v >= 0.0 && v <= 1.0)) Ungueltig(name, text, "0 to 1");
     return v;
 }
 
@@ -184,20 +203,20 @@ int main(int argc, char** argv) {
         case O_SHOW_BESIDE: nebenRadar = true; break;
         case O_FOREIGN_LENGTHS: o.foreignLengths = true; break;
         case O_SHOW_PNG:
-            if (!*wert) Fehler("missing value for", name);
+            if (!*wert) FehltWert(name);
             bildDatei = wert;
             break;
         case O_SUMMARY:
-            if (!*wert) Fehler("missing value for", name);
+            if (!*wert) FehltWert(name);
             o.summary = wert;
             break;
         case O_RECORD:
-            if (!*wert) Fehler("missing value for", name);
+            if (!*wert) FehltWert(name);
             o.record = wert;
             break;
         case O_BIND: {
             in_addr a;
-            if (::inet_pton(AF_INET, wert, &a) != 1) Fehler("invalid IPv4 address for --bind", wert);
+            if (::inet_pton(AF_INET, wert, &a) != 1) Ungueltig(name, wert, "an IPv4 address such as 127.0.0.1");
             o.adresse = a.s_addr;
             break;
         }
@@ -206,7 +225,8 @@ int main(int argc, char** argv) {
             errno = 0;
             char* ende = nullptr;
             const unsigned long long v = std::strtoull(wert, &ende, 10);
-            if (errno != 0 || ende == wert || *ende != '\0' || wert[0] == '-') Fehler("invalid value for", name);
+            if (errno != 0 || ende == wert || *ende != '\0' || wert[0] == '-')
+                Ungueltig(name, wert, "0 to 18446744073709551615");
             o.seed = v;
             seedGesetzt = true;
             break;
@@ -226,19 +246,32 @@ int main(int argc, char** argv) {
         case O_FOREIGN: o.foreign = Anteil(name, wert); break;
         case O_PLAYER:
             o.spieler = sim::SpielerAusName(wert);
-            if (o.spieler == nullptr)
-                Fehler(("unknown player (" + sim::SpielerNamen() + ") for --player").c_str(), wert);
+            if (o.spieler == nullptr) Ungueltig(name, wert, sim::SpielerNamen().c_str());
             break;
-        case ':': Fehler("missing value for", name);
-        default: Fehler("unknown option", name);
+        case ':': FehltWert(name);
+        default: {
+            // An option this program does not know, as it was written (a
+            // long one without its "=value").
+            char text[256];
+            if (optopt != 0)
+                std::snprintf(text, sizeof text, "unknown option: -%c", optopt);
+            else
+                std::snprintf(text, sizeof text, "unknown option: %.*s", static_cast<int>(std::strcspn(name, "=")),
+                              name);
+            Fehler(text);
+        }
         }
     }
-    if (optind < argc) Fehler("unexpected argument", argv[optind]);
+    if (optind < argc) {
+        char text[256];
+        std::snprintf(text, sizeof text, "unexpected argument: '%.200s'", argv[optind]);
+        Fehler(text);
+    }
     // A built-in player runs at full speed; without a limit it would never
     // end by itself, so it plays five minutes of game time unless told.
     if (o.spieler != nullptr && o.frames == 0) o.frames = 18000;
     // A built-in player has no link: there would be nothing in the file.
-    if (o.spieler != nullptr && o.record) Fehler("--record needs a client; --player has no link", nullptr);
+    if (o.spieler != nullptr && o.record) Fehler("--record needs a client; --player has no link");
     if (!seedGesetzt) o.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 
     if (bildDatei) {
@@ -250,7 +283,7 @@ int main(int argc, char** argv) {
     }
     // Without a display the toolkit would abort; say so instead.
     if (zeigen && !std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        Fehler("--show needs a display (DISPLAY is not set)", nullptr);
+        Fehler("--show needs a display (DISPLAY is not set)");
 
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);

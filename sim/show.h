@@ -93,8 +93,8 @@ private:
 // second, scaled to the window with the playfield's aspect kept. Escape or
 // closing the window ends the event loop. With nebenRadar it stands at the
 // top right of its screen, as large as the room beside vandor's radar window
-// allows (at least 480 pixels wide); otherwise it is 1024 x 768 wherever the
-// window system puts it.
+// allows (at least 256 pixels wide, and no taller than the screen); otherwise
+// it is 1024 x 768 wherever the window system puts it.
 class SpielFenster : public QWidget {
 public:
     SpielFenster(const FrameBriefkasten& kasten, const QString& titel, bool nebenRadar = false);

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -27,16 +28,28 @@ constexpr int NACHSEHEN_MS = 16;
 // (1033 pixels wide) and a window frame, so that game and radar stand side
 // by side where the screen is wide enough.
 constexpr int RADAR_PLATZ = 1033 + 16;
-constexpr int MIN_BREITE = 480;  // narrower screens: the views overlap rather than shrink further
+// The smallest game view beside the radar: a quarter of the playfield's
+// width (256 x 192), where the asteroids' outlines can still be told apart.
+// A screen with less room beside the radar gets a view of this size over the
+// radar's right edge, and a line that says so.
+constexpr int MIN_BREITE = VektorBild::BREITE / 4;
 
 // Places the window at the top right of its screen, as wide as the room
-// beside the radar allows (MIN_BREITE to the playfield's own width), with
-// the playfield's aspect.
+// beside the radar allows (MIN_BREITE to the playfield's own width) and no
+// taller than the screen, with the playfield's aspect.
 void Platzieren(QWidget& w) {
     const QScreen* schirm = w.screen();
     if (schirm == nullptr) return;
     const QRect frei = schirm->availableGeometry();
-    const int breite = std::clamp(frei.width() - RADAR_PLATZ, MIN_BREITE, VektorBild::BREITE);
+    int breite = std::min({frei.width() - RADAR_PLATZ, static_cast<int>(VektorBild::BREITE),
+                           frei.height() * VektorBild::BREITE / VektorBild::HOEHE});
+    if (breite < MIN_BREITE) {
+        std::fprintf(stderr,
+                     "vandor-sim: the screen (%dx%d) has no room for the game view beside the radar window, "
+                     "so the view covers the radar's right edge\n",
+                     frei.width(), frei.height());
+        breite = std::min(static_cast<int>(MIN_BREITE), frei.width());
+    }
     const int hoehe = breite * VektorBild::HOEHE / VektorBild::BREITE;
     w.resize(breite, hoehe);
     w.move(frei.x() + std::max(0, frei.width() - breite), frei.y());

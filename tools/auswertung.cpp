@@ -39,6 +39,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -48,9 +49,37 @@ namespace {
 constexpr double FRAME_PERIODE_US = 1e6 / 60.0;  // 16.7 ms
 constexpr int BILD_BREITE = 900, BILD_HOEHE = 520;
 
+const char* const HILFE =
+    "Usage: vandor-auswertung seed OUT SEED FRAMES NAME=ROLE:SUMMARY[:LOG] ...\n"
+    "       vandor-auswertung merge DIR [--realtime SUMMARY] SEEDFILE...\n"
+    "       vandor-auswertung network DIR SEEDFILE...\n"
+    "       vandor-auswertung charts\n"
+    "\n"
+    "How well Vandor plays, from the summaries vandor-sim writes (make evaluate\n"
+    "runs it through tools/evaluate.sh).\n"
+    "\n"
+    "  seed    one seed's games, one per player, into the file OUT; ROLE is\n"
+    "          autopilot (LOG: vandor's standard output) or baseline (a built-in\n"
+    "          player of vandor-sim); every summary must count FRAMES frames\n"
+    "  merge   the seed files together: DIR/results.json, DIR/report.md and the\n"
+    "          charts DIR/*.png; --realtime SUMMARY adds the reaction times of a\n"
+    "          real-time game\n"
+    "  network the round-trip sweep's seed files (games with vandor-sim --delay)\n"
+    "          together: DIR/network.json, the section of DIR/report.md and the\n"
+    "          charts DIR/network-*.png\n"
+    "  charts  the names of the charts, one a line\n"
+    "  -h, --help  show this text\n";
+
+// A failure while working: the message and status 1.
 [[noreturn]] void Fehler(const QString& text) {
     std::fprintf(stderr, "vandor-auswertung: %s\n", text.toLocal8Bit().constData());
     std::exit(1);
+}
+
+// A wrong command line: the message, the hint and status 2.
+[[noreturn]] void FalscherAufruf(const QString& text) {
+    std::fprintf(stderr, "vandor-auswertung: %s\nTry 'vandor-auswertung --help'.\n", text.toLocal8Bit().constData());
+    std::exit(2);
 }
 
 QJsonObject JsonLesen(const QString& pfad) {
@@ -133,17 +162,25 @@ QJsonObject Kennzahlen(const QJsonObject& s, const QString& name, const QString&
 }
 
 int SeedBefehl(const QStringList& a) {
-    if (a.size() < 4) Fehler("usage: vandor-auswertung seed OUT SEED FRAMES NAME=ROLE:SUMMARY[:LOG] ...");
+    if (a.size() < 4) FalscherAufruf("seed needs OUT SEED FRAMES and at least one NAME=ROLE:SUMMARY[:LOG]");
+    // Digits only: a sign or a space is no part of a count.
+    auto ziffern = [](const QString& t) {
+        return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= '0' && c <= '9'; });
+    };
     bool ok1 = false, ok2 = false;
     const qulonglong seed = a[1].toULongLong(&ok1);
     const long long frames = a[2].toLongLong(&ok2);
-    if (!ok1 || !ok2) Fehler("SEED and FRAMES must be whole numbers");
+    if (!ok1 || !ziffern(a[1]))
+        FalscherAufruf("invalid value for SEED: '" + a[1] + "' (allowed: 0 to 18446744073709551615)");
+    if (!ok2 || !ziffern(a[2]) || frames < 1)
+        FalscherAufruf("invalid value for FRAMES: '" + a[2] + "' (allowed: 1 to 9223372036854775807)");
     QJsonArray spieler;
     for (int i = 3; i < a.size(); ++i) {
         const QString name = a[i].section('=', 0, 0);
         const QStringList teile = a[i].section('=', 1).split(':');
         if (name.isEmpty() || teile.size() < 2 || (teile[0] != "autopilot" && teile[0] != "baseline"))
-            Fehler("not NAME=autopilot|baseline:SUMMARY[:LOG]: " + a[i]);
+            FalscherAufruf("invalid player: '" + a[i] +
+                           "' (allowed: NAME=autopilot:SUMMARY:LOG or NAME=baseline:SUMMARY)");
         const QJsonObject s = JsonLesen(teile[1]);
         if (s["frames"].toInteger() != frames || s["seed"].toInteger() != static_cast<long long>(seed))
             Fehler(QStringLiteral("%1: the game of seed %2 did not run its %3 frames (%4 frames, seed %5)")
@@ -302,34 +339,63 @@ void PunkteJeSeed(const std::vector<Spieler>& spieler, const std::vector<double>
     BildSpeichern(chart, pfad);
 }
 
+// A box per player over the seeds. The title's second line explains the
+// box; `logAchse` puts the values on a logarithmic axis (powers of ten), so
+// that players a hundred times apart can all be read. A value below 1 has no
+// place on it and is drawn at 1 (the caption then says so).
 void Kasten(const std::vector<Spieler>& spieler, const char* schluessel, const QString& titel, const QString& achse,
-            double faktor, const QString& pfad) {
+            double faktor, const QString& erklaerung, bool logAchse, const QString& pfad) {
     auto* chart = new QChart;
-    chart->setTitle(titel);
     auto* reihe = new QBoxPlotSeries;
     reihe->setName(QStringLiteral("median, quartiles, min and max over the seeds"));
-    double hoechst = 0;
+    double hoechst = 0, tiefst = 0;
+    bool ersterWert = true, unterEins = false;
     QStringList namen;
     for (std::size_t i = 0; i < spieler.size(); ++i) {
         const auto it = spieler[i].werte.find(schluessel);
         if (it == spieler[i].werte.end() || it->second.empty()) continue;
         const Verteilung d = *Verteilen(it->second);
-        auto* box = new QBoxSet(d.min * faktor, d.q1 * faktor, d.median * faktor, d.q3 * faktor, d.max * faktor,
-                                spieler[i].name);
+        auto wert = [&](double v) {
+            v *= faktor;
+            if (logAchse && v < 1.0) {
+                unterEins = true;
+                v = 1.0;
+            }
+            return v;
+        };
+        auto* box = new QBoxSet(wert(d.min), wert(d.q1), wert(d.median), wert(d.q3), wert(d.max), spieler[i].name);
         box->setBrush(Farbe(static_cast<int>(i)).lighter(150));
         box->setPen(QPen(Farbe(static_cast<int>(i)), 2));
         reihe->append(box);
         namen << spieler[i].name;
-        hoechst = std::max(hoechst, d.max * faktor);
+        hoechst = std::max(hoechst, wert(d.max));
+        tiefst = ersterWert ? wert(d.min) : std::min(tiefst, wert(d.min));
+        ersterWert = false;
     }
+    chart->setTitle(titel + "<br><small>" + erklaerung +
+                    (unterEins ? QStringLiteral("<br>Values below 1 are drawn at 1.") : QString()) + "</small>");
     chart->addSeries(reihe);
     auto* x = new QBarCategoryAxis;
     x->append(namen);
     x->setTitleText("player");
-    auto* y = new QValueAxis;
+    QAbstractAxis* y = nullptr;
+    if (logAchse) {
+        auto* l = new QLogValueAxis;
+        l->setBase(10);
+        const double unten = std::pow(10.0, std::floor(std::log10(std::max(1.0, tiefst))));
+        const double oben = std::pow(10.0, std::ceil(std::log10(std::max(10.0, hoechst * 1.01))));
+        l->setRange(unten, oben);
+        l->setLabelFormat("%.0f");  // whole numbers: 1, 10, 100, ...
+        l->setMinorTickCount(8);
+        y = l;
+    } else {
+        auto* v = new QValueAxis;
+        v->setRange(0, hoechst > 0 ? hoechst * 1.1 : 1);
+        v->applyNiceNumbers();
+        v->setLabelFormat("%d");
+        y = v;
+    }
     y->setTitleText(achse);
-    y->setRange(0, hoechst > 0 ? hoechst * 1.1 : 1);
-    y->applyNiceNumbers();
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     reihe->attachAxis(x);
@@ -408,18 +474,45 @@ void ReaktionsHistogramm(const QJsonObject& s, const QString& pfad) {
     BildSpeichern(chart, pfad);
 }
 
-int MergeBefehl(const QStringList& a) {
-    if (a.isEmpty()) Fehler("usage: vandor-auswertung merge DIR [--realtime SUMMARY] SEEDFILE...");
+// The charts of the evaluation, one line each: the file (NAME.png in the
+// output folder; `make evaluation-docs` copies it to
+// docs/evaluation-NAME.png), its name in the report, and whether it needs the
+// real-time game. The report, the drawing and the copy follow this list;
+// `vandor-auswertung charts` prints its names.
+struct Diagramm {
+    const char* name;
+    const char* titel;
+    bool echtzeit;
+};
+constexpr Diagramm DIAGRAMME[] = {
+    {"score-per-seed", "Score per seed", false},
+    {"points-per-life", "Points per life", false},
+    {"hit-rate", "Hit rate", false},
+    {"reaction-times", "Reaction times", true},
+};
+
+int MergeBefehl(const QStringList& a, char* programm) {
+    if (a.isEmpty()) FalscherAufruf("merge needs DIR and at least one SEEDFILE");
     const QString& ziel = a[0];
     QString echtzeit;
     QStringList dateien;
     for (int i = 1; i < a.size(); ++i) {
-        if (a[i] == "--realtime" && i + 1 < a.size())
+        if (a[i] == "--realtime") {
+            if (i + 1 >= a.size()) FalscherAufruf("missing value for --realtime");
             echtzeit = a[++i];
-        else
+        } else if (a[i].startsWith("-")) {
+            FalscherAufruf("unknown option: " + a[i]);
+        } else {
             dateien << a[i];
+        }
     }
-    if (dateien.isEmpty()) Fehler("no seed files");
+    if (dateien.isEmpty()) FalscherAufruf("merge needs at least one SEEDFILE");
+    // The charts are drawn off-screen with the widgets' toolkit; only merge
+    // needs it, and only once its command line is right.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qargc = 1;
+    char* qargv[] = {programm, nullptr};
+    const QApplication app(qargc, qargv);
     if (!QDir().mkpath(ziel)) Fehler("cannot create " + ziel);
 
     std::vector<QJsonObject> seedDaten;
@@ -564,19 +657,40 @@ int MergeBefehl(const QStringList& a) {
              "is 16.7 ms). Score "
           << echt["score"].toInteger() << ".\n\n";
     }
-    t << "## Charts\n\n![Score per seed](score-per-seed.png)\n\n![Points per life](points-per-life.png)\n\n"
-         "![Hit rate](hit-rate.png)\n";
-    if (!echt.isEmpty()) t << "\n![Reaction times](reaction-times.png)\n";
+    const QString kastenErklaerung = QStringLiteral(
+        "Box: first to third quartile over the seeds, the line in it the median; whiskers: the lowest and the "
+        "highest seed.");
+    const std::map<QString, std::function<void(const QString&)>> zeichnen = {
+        {"score-per-seed", [&](const QString& p) { PunkteJeSeed(spieler, seeds, frames, p); }},
+        {"points-per-life",
+         [&](const QString& p) {
+             Kasten(spieler, "points_per_life", "Points per life over the seeds (logarithmic scale)",
+                    "points per life lost", 1.0,
+                    kastenErklaerung +
+                        "<br>Points per life: a seed's score divided by the lives lost, or by 1 when none was "
+                        "lost.",
+                    true, p);
+         }},
+        {"hit-rate",
+         [&](const QString& p) {
+             Kasten(spieler, "hit_rate",
+                    "Hit rate over the seeds (shot hits / shots fired; a player that never fires is left out)",
+                    "hit rate, %", 100.0, kastenErklaerung, false, p);
+         }},
+        {"reaction-times", [&](const QString& p) { ReaktionsHistogramm(JsonLesen(echtzeit), p); }},
+    };
+    t << "## Charts\n";
+    for (const Diagramm& d : DIAGRAMME)
+        if (!d.echtzeit || !echt.isEmpty()) t << "\n![" << d.titel << "](" << d.name << ".png)\n";
     t.flush();
     Schreiben(ziel + "/report.md", md.toUtf8());
 
-    PunkteJeSeed(spieler, seeds, frames, ziel + "/score-per-seed.png");
-    Kasten(spieler, "points_per_life", "Points per life over the seeds", "points per life lost", 1.0,
-           ziel + "/points-per-life.png");
-    Kasten(spieler, "hit_rate",
-           "Hit rate over the seeds (shot hits / shots fired; a player that never fires is left out)", "hit rate, %",
-           100.0, ziel + "/hit-rate.png");
-    if (!echtzeit.isEmpty()) ReaktionsHistogramm(JsonLesen(echtzeit), ziel + "/reaction-times.png");
+    for (const Diagramm& d : DIAGRAMME) {
+        if (d.echtzeit && echtzeit.isEmpty()) continue;
+        const auto it = zeichnen.find(QString(d.name));
+        if (it == zeichnen.end()) Fehler(QStringLiteral("no drawing for the chart ") + d.name);
+        it->second(ziel + "/" + d.name + ".png");
+    }
     std::fputs(md.toUtf8().constData(), stdout);
     return 0;
 }
@@ -630,9 +744,13 @@ void NetzBild(const std::vector<std::pair<QString, std::map<int, NetzPunkt>>>& s
     BildSpeichern(chart, pfad);
 }
 
-int NetzBefehl(const QStringList& a) {
-    if (a.size() < 2) Fehler("usage: vandor-auswertung network DIR SEEDFILE...");
+int NetzBefehl(const QStringList& a, char* programm) {
+    if (a.size() < 2) FalscherAufruf("network needs DIR and at least one SEEDFILE");
     const QString& ziel = a[0];
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qargc = 1;
+    char* qargv[] = {programm, nullptr};
+    const QApplication app(qargc, qargv);
     if (!QDir().mkpath(ziel)) Fehler("cannot create " + ziel);
     // Autopilots in the order they first appear; their figures by round trip.
     std::vector<std::pair<QString, std::map<int, NetzPunkt>>> spieler;
@@ -756,18 +874,22 @@ int NetzBefehl(const QStringList& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Charts are drawn off-screen; no display is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qargc = 1;
-    QApplication app(qargc, argv);
     QStringList a;
     for (int i = 1; i < argc; ++i) a << QString::fromLocal8Bit(argv[i]);
-    if (a.isEmpty())
-        Fehler("usage: vandor-auswertung seed ... | merge ... | network ... (see the comment at the top of "
-               "tools/auswertung.cpp)");
+    if (a.isEmpty()) FalscherAufruf("missing the command (seed, merge, network or charts)");
+    if (a.contains("-h") || a.contains("--help")) {
+        std::fputs(HILFE, stdout);
+        return 0;
+    }
     const QString befehl = a.takeFirst();
+    if (befehl == "charts") {
+        if (!a.isEmpty()) FalscherAufruf("unexpected argument: '" + a[0] + "'");
+        for (const Diagramm& d : DIAGRAMME) std::printf("%s\n", d.name);
+        return 0;
+    }
     if (befehl == "seed") return SeedBefehl(a);
-    if (befehl == "merge") return MergeBefehl(a);
-    if (befehl == "network") return NetzBefehl(a);
-    Fehler("unknown command " + befehl + " (seed, merge, network)");
+    if (befehl == "merge") return MergeBefehl(a, argv[0]);
+    if (befehl == "network") return NetzBefehl(a, argv[0]);
+    if (befehl.startsWith("-")) FalscherAufruf("unknown option: " + befehl);
+    FalscherAufruf("unknown command: '" + befehl + "' (allowed: seed, merge, network, charts)");
 }

@@ -33,12 +33,15 @@
 #       and round trip (vandor-sim --delay), OUT/network/, then its part of
 #       the report and its charts.
 set -u
+GAME_TOOL=evaluate
+# shellcheck source=tools/game.sh
+. "$(dirname "$0")/game.sh"
 
 # The players, one line each: its name, then how it plays. "sim:NAME" is a
 # built-in player of vandor-sim (a baseline); "vandor" is vandor over UDP
 # against vandor-sim in lockstep, "vandor:VAR=VALUE" the same with that
 # variable in vandor's environment.
-SPIELER=(
+PLAYERS=(
     "vandor vandor"
     "strong vandor:VANDOR_STRATEGY=strong"
     "random sim:random"
@@ -62,6 +65,16 @@ fehler() {
     exit 1
 }
 
+game_whole_numbers "EVAL_FRAMES=$frames" "EVAL_REALTIME_FRAMES=$echtzeitFrames" "EVAL_NET=$netz" \
+    "EVAL_HOST=$erster" "EVAL_GAME_SECONDS=$spielFrist" "EVAL_JOBS=${EVAL_JOBS:-1}"
+for s in ${EVAL_SEEDS:-20}; do game_whole_numbers "EVAL_SEEDS=$s"; done
+[ "$netz" -le 255 ] || fehler "EVAL_NET must be 0 to 255, not $netz"
+for name in ${EVAL_PLAYERS:-}; do
+    bekannt=""
+    for zeile in "${PLAYERS[@]}"; do [ "${zeile%% *}" = "$name" ] && bekannt=1; done
+    [ -n "$bekannt" ] || fehler "EVAL_PLAYERS: no player '$name' (the list PLAYERS in tools/evaluate.sh has:$(printf ' %s' "${PLAYERS[@]%% *}"))"
+done
+
 for p in "$sim" "$vandor" "$auswertung"; do
     [ -x "$p" ] || fehler "$p is missing; run 'make build' first (vandor-auswertung needs qt6-charts-dev)"
 done
@@ -69,23 +82,12 @@ done
 # The chosen players' lines.
 spielerListe() {
     local zeile name
-    for zeile in "${SPIELER[@]}"; do
+    for zeile in "${PLAYERS[@]}"; do
         name=${zeile%% *}
         if [ -z "${EVAL_PLAYERS:-}" ] || [[ " $EVAL_PLAYERS " == *" $name "* ]]; then
             echo "$zeile"
         fi
     done
-}
-
-# Waits until vandor-sim has written its ready line to LOG (or has ended).
-wartenBisBereit() {
-    local pid=$1 log=$2 adresse=$3 i
-    for ((i = 0; i < 200; i++)); do
-        grep -q "^vandor-sim: $adresse:1979, " "$log" && return 0
-        kill -0 "$pid" 2>/dev/null || return 1
-        sleep 0.05
-    done
-    return 1
 }
 
 # vandor-sim with the options, and vandor (headless, offscreen radar) on
@@ -96,12 +98,10 @@ spielMitVandor() {
     local adresse=$1 summary=$2 log=$3 umgebung=$4
     shift 4
     local simlog="$log.sim" sim_pid vandor_pid status
-    timeout "$spielFrist" "$sim" --bind "$adresse" --summary "$summary" "$@" 2>"$simlog" &
-    sim_pid=$!
-    if ! wartenBisBereit "$sim_pid" "$simlog" "$adresse"; then
-        kill "$sim_pid" 2>/dev/null
-        wait "$sim_pid" 2>/dev/null
-        echo "evaluate: vandor-sim on $adresse did not start: $(cat "$simlog")" >&2
+    game_start_sim "$simlog" timeout "$spielFrist" "$sim" --bind "$adresse" --summary "$summary" "$@"
+    sim_pid=$GAME_SIM_PID
+    if ! game_wait_ready "$sim_pid" "$simlog" "$adresse" 10; then
+        game_stop "$sim_pid"
         return 1
     fi
     # shellcheck disable=SC2086  # the variables are words of their own
@@ -358,6 +358,9 @@ allesSpielen() {
     echo "evaluate: $out/results.json, $out/report.md and the charts written in $((SECONDS - start)) s" >&2
 }
 
+# The programs started from here have a runtime directory of their own.
+game_private_runtime
+trap game_cleanup EXIT
 case "$befehl" in
     all) allesSpielen ;;
     seed) seedSpielen "${4:-}" "${5:-127.0.$netz.$erster}" ;;

@@ -107,44 +107,62 @@ int Aufnehmen(const std::string& verzeichnis, std::uint64_t seed, std::int64_t f
     return geschrieben;
 }
 
-constexpr const char* GEBRAUCH = "Usage: vandor-korpus DIRECTORY [--seed S]... [--frames N]\n";
+constexpr const char* GEBRAUCH =
+    "Usage: vandor-korpus DIRECTORY [--seed S]... [--frames N]\n"
+    "\n"
+    "Plays the game model with the autopilot and writes the frames around each\n"
+    "event of the game into DIRECTORY, as seed inputs for the fuzz targets.\n"
+    "\n"
+    "  --seed S     a game of this seed (repeatable; default 1)\n"
+    "  --frames N   frames per game (default 40000)\n"
+    "  -h, --help   show this text\n";
+
+// A wrong command line: the message, the hint and status 2.
+[[noreturn]] void FalscherAufruf(const std::string& text) {
+    std::fprintf(stderr, "vandor-korpus: %s\nTry 'vandor-korpus --help'.\n", text.c_str());
+    std::exit(2);
+}
 
 // A whole number from the command line, nothing but decimal digits, within
-// the bounds; otherwise the usage text and status 2.
+// the bounds.
 std::uint64_t Zahl(const char* option, const char* text, std::uint64_t mindestens, std::uint64_t hoechstens) {
     errno = 0;
     char* ende = nullptr;
     const unsigned long long v = text[0] >= '0' && text[0] <= '9' ? std::strtoull(text, &ende, 10) : 0;
-    if (ende == nullptr || errno != 0 || *ende != '\0' || v < mindestens || v > hoechstens) {
-        std::fprintf(stderr, "vandor-korpus: %s needs a whole number from %llu to %llu, not '%s'\n", option,
-                     static_cast<unsigned long long>(mindestens), static_cast<unsigned long long>(hoechstens), text);
-        std::fputs(GEBRAUCH, stderr);
-        std::exit(2);
-    }
+    if (ende == nullptr || errno != 0 || *ende != '\0' || v < mindestens || v > hoechstens)
+        FalscherAufruf(std::string("invalid value for ") + option + ": '" + text +
+                       "' (allowed: " + std::to_string(mindestens) + " to " + std::to_string(hoechstens) + ")");
     return v;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argv[1][0] == '-') {
-        std::fputs(GEBRAUCH, stderr);
-        return 2;
-    }
-    const std::string verzeichnis = argv[1];
+    const char* verzeichnis = nullptr;
     std::vector<std::uint64_t> seeds;
     std::int64_t frames = 40000;
-    for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
-            seeds.push_back(Zahl("--seed", argv[++i], 0, UINT64_MAX));
-        } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
-            frames = static_cast<std::int64_t>(Zahl("--frames", argv[++i], 1, INT64_MAX));
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        auto wert = [&]() -> const char* {
+            if (i + 1 >= argc) FalscherAufruf(std::string("missing value for ") + a);
+            return argv[++i];
+        };
+        if (std::strcmp(a, "-h") == 0 || std::strcmp(a, "--help") == 0) {
+            std::fputs(GEBRAUCH, stdout);
+            return 0;
+        } else if (std::strcmp(a, "--seed") == 0) {
+            seeds.push_back(Zahl(a, wert(), 0, UINT64_MAX));
+        } else if (std::strcmp(a, "--frames") == 0) {
+            frames = static_cast<std::int64_t>(Zahl(a, wert(), 1, INT64_MAX));
+        } else if (a[0] == '-' && a[1] != '\0') {
+            FalscherAufruf(std::string("unknown option: ") + a);
+        } else if (verzeichnis == nullptr) {
+            verzeichnis = a;
         } else {
-            std::fprintf(stderr, "vandor-korpus: unknown option %s\n", argv[i]);
-            std::fputs(GEBRAUCH, stderr);
-            return 2;
+            FalscherAufruf(std::string("unexpected argument: '") + a + "'");
         }
     }
+    if (verzeichnis == nullptr) FalscherAufruf("missing the DIRECTORY");
     if (seeds.empty()) seeds.push_back(1);
     int summe = 0;
     for (const std::uint64_t s : seeds) {

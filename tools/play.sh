@@ -2,21 +2,22 @@
 # make play: starts vandor-sim in real time and vandor against it.
 #
 # With a display, vandor-sim shows the game itself in a window of its own
-# (--show) beside vandor's radar window; the game runs until one of the two
-# windows is closed (or Escape is pressed in it), or until Ctrl-C. Without a
-# display vandor runs headless (offscreen) for SECONDS. Either way both
-# programs end together and the simulator's game summary is printed.
-#
-# vandor is started only once vandor-sim has said that it is listening: its
-# ready line "vandor-sim: ADDR:PORT, real time, seed N" on standard error,
-# written after the socket is bound. A key packet sent earlier would be lost,
-# and vandor, which sends one and then waits for a frame, would wait for
-# ever.
+# (--show) beside vandor's radar window, placed and scaled to fit the screen
+# (--show-beside); the game runs until one of the two windows is closed (or
+# Escape is pressed in it), or until Ctrl-C. Without a display vandor runs
+# headless (offscreen) for SECONDS. Either way both programs end together and
+# a short summary of the game is printed; the simulator's full summary (JSON)
+# and vandor's diagnostic lines stay in files whose names it prints.
 #
 # Usage: tools/play.sh BUILD_DIR SECONDS
-# Environment: PLAY_ADDRESS (default 127.0.0.1; port 1979 is fixed),
-# PLAY_START_SECONDS (how long to wait for the ready line, default 10),
-# PLAY_SIM_OPTIONS (more options for vandor-sim, e.g. "--seed 5").
+# Environment (also as make variables, e.g. make play PLAY_ADDRESS=127.0.0.5):
+#   PLAY_ADDRESS        the simulator's address (default 127.0.0.1; port 1979
+#                       is fixed)
+#   PLAY_START_SECONDS  how long to wait for the simulator's ready line
+#                       (default 10)
+#   PLAY_SIM_OPTIONS    more options for vandor-sim, e.g. "--seed 5"
+#   PLAY_OUT            the folder for the two files it keeps (default
+#                       BUILD_DIR): play-summary.json, play-vandor.log
 set -u
 build=${1:-build}
 seconds=${2:-60}
@@ -24,6 +25,9 @@ adresse=${PLAY_ADDRESS:-127.0.0.1}
 startfrist=${PLAY_START_SECONDS:-10}
 sim="$build/vandor-sim"
 vandor="$build/vandor"
+GAME_TOOL=play
+# shellcheck source=tools/game.sh
+. "$(dirname "$0")/game.sh"
 
 for p in "$sim" "$vandor"; do
     if [ ! -x "$p" ]; then
@@ -31,62 +35,44 @@ for p in "$sim" "$vandor"; do
         exit 1
     fi
 done
-for zahl in "$seconds" "$startfrist"; do
-    case "$zahl" in
-        '' | *[!0-9]*) echo "play: '$zahl' is not a whole number of seconds" >&2; exit 2 ;;
-    esac
-done
+game_whole_numbers "SECONDS=$seconds" "PLAY_START_SECONDS=$startfrist"
 
-summary=$(mktemp /tmp/vandor-play-summary.XXXXXX)
+# Kept after the game: the full summary and vandor's diagnostic lines.
+ablage=${PLAY_OUT:-$build}
+summary="$ablage/play-summary.json"
+log="$ablage/play-vandor.log"
 simlog=$(mktemp /tmp/vandor-play-sim.XXXXXX)
-log=$(mktemp /tmp/vandor-play-log.XXXXXX)
-sim_pid=""
+rm -f "$summary"
 vandor_pid=""
 
-beenden() {
-    for pid in "$@"; do
-        [ -n "$pid" ] && kill -TERM "$pid" 2>/dev/null
-    done
-}
 # Ends what this script started (by process id) and removes its files.
 aufraeumen() {
-    beenden $vandor_pid $sim_pid
-    for pid in $vandor_pid $sim_pid; do wait "$pid" 2>/dev/null; done
-    rm -f "$summary" "$simlog" "$log"
+    game_stop "$vandor_pid"
+    game_cleanup
+    rm -f "$simlog"
 }
 trap aufraeumen EXIT
 # Ctrl-C or a TERM: both programs end, the summary is still printed. (The
 # programs started in the background ignore SIGINT themselves; the script
 # passes it on.)
-trap 'beenden $vandor_pid $sim_pid' INT TERM
+trap 'for pid in $vandor_pid $GAME_SIM_PID; do kill -TERM "$pid" 2>/dev/null; done' INT TERM
 
+game_private_runtime
 optionen=(--bind "$adresse" --port 1979 --summary "$summary")
 if [ -n "${DISPLAY:-}" ]; then
     optionen+=(--show --show-beside)
 fi
 # shellcheck disable=SC2206  # PLAY_SIM_OPTIONS is split into words on purpose
 optionen+=(${PLAY_SIM_OPTIONS:-})
-"$sim" "${optionen[@]}" 2> >(tee "$simlog" >&2) &
-sim_pid=$!
-
-# The ready line, within the time limit; the log is read again every 50 ms.
-# Microseconds from EPOCHREALTIME, without a command substitution (which a
-# Ctrl-C at the wrong moment can break in bash).
-frist=$((${EPOCHREALTIME/./} + startfrist * 1000000))
-until grep -q "^vandor-sim: $adresse:1979, " "$simlog"; do
-    if ! kill -0 "$sim_pid" 2>/dev/null; then
-        wait "$sim_pid"
-        echo "play: vandor-sim ended (status $?) before it was listening on $adresse:1979; vandor is not started" >&2
-        sim_pid=""
-        exit 1
+GAME_SIM_ECHO=1 game_start_sim "$simlog" "$sim" "${optionen[@]}"
+sim_pid=$GAME_SIM_PID
+if ! game_wait_ready "$sim_pid" "$simlog" "$adresse" "$startfrist"; then
+    if grep -q "cannot bind\|Address already in use" "$simlog"; then
+        echo "play: is another game on $adresse:1979? Choose another address with" \
+             "make play PLAY_ADDRESS=127.0.0.2 (any 127.x.y.z)" >&2
     fi
-    if [ "${EPOCHREALTIME/./}" -ge "$frist" ]; then
-        echo "play: vandor-sim did not say within $startfrist s that it is listening on $adresse:1979" \
-             "(no line \"vandor-sim: $adresse:1979, ...\" on its standard error); vandor is not started" >&2
-        exit 1
-    fi
-    sleep 0.05
-done
+    exit 1
+fi
 
 if [ -n "${DISPLAY:-}" ]; then
     echo "play: the game and the radar are open; close either window (or press Escape in it) to end both"
@@ -101,13 +87,13 @@ fi
 # Whichever ends first (a window closed, the time up, a signal), the other
 # follows.
 wait -n "$sim_pid" "$vandor_pid"
-beenden $vandor_pid $sim_pid
+kill -TERM "$vandor_pid" "$sim_pid" 2>/dev/null
 wait "$vandor_pid"
 vandor_status=$?
 wait "$sim_pid"
 sim_status=$?
 vandor_pid=""
-sim_pid=""
+GAME_SIM_PID=""
 
 # 0: its window closed; 124: the headless time was up; 143: the TERM above.
 case "$vandor_status" in
@@ -118,6 +104,35 @@ case "$vandor_status" in
         ;;
 esac
 [ "$sim_status" -eq 0 ] || echo "play: vandor-sim ended with status $sim_status" >&2
-echo "play: vandor wrote $(wc -l <"$log") diagnostic lines, $(grep -c 'Kalibrierung Winkel:' "$log") heading calibrations"
-echo "play: game summary"
-cat "$summary"
+if [ ! -s "$summary" ]; then
+    echo "play: vandor-sim wrote no summary" >&2
+    exit 1
+fi
+
+# The short summary: a few lines, the counts in the right number.
+python3 - "$summary" "$log" <<'PY'
+import json, sys
+
+s = json.load(open(sys.argv[1]))
+zeilen = open(sys.argv[2], errors="replace").read().splitlines()
+
+
+def n(zahl, einzahl, mehrzahl=None):
+    return f"{zahl:,} {einzahl if zahl == 1 else (mehrzahl or einzahl + 's')}"
+
+
+punkte = s.get("scores", [])
+frames = s.get("frames", 0)
+print(f"play: {n(frames, 'frame')} ({frames / 60:.1f} s of game time), {n(s.get('games', 0), 'game')}, "
+      f"{'score' if len(punkte) == 1 else 'scores'} {', '.join(f'{p:,}' for p in punkte) or '0'}")
+schuesse, treffer = s.get("shots_fired", 0), s.get("shot_hits", 0)
+quote = f" ({100 * treffer / schuesse:.1f} %)" if schuesse else ""
+print(f"play: {n(s.get('lives_lost', 0), 'life', 'lives')} lost, {n(treffer, 'hit')} of {n(schuesse, 'shot')}{quote}")
+r = s.get("reaction_us") or {}
+reaktion = (f"; reaction median {r['median']:,} µs, 99th percentile {r['p99']:,} µs"
+            if r.get("count") else "")
+print(f"play: {n(s.get('late_answers', 0), 'late frame')} (the key packet came after the next frame){reaktion}")
+kal = sum(1 for z in zeilen if z.startswith("Kalibrierung Winkel:"))
+print(f"play: vandor: {n(kal, 'heading calibration')}, {n(len(zeilen), 'diagnostic line')} in {sys.argv[2]}")
+print(f"play: the full summary (JSON): {sys.argv[1]}")
+PY

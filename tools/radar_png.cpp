@@ -1,21 +1,23 @@
 // vandor-radar-png: draws one radar picture, with the overlays chosen by
 // their window keys, into a PNG file of the window's client size.
 //
-//   vandor-radar-png AUSGABE.png [--tasten BDHLSVYZ] [--manuell]
-//                                [--frames DATEI [--bis N]]
-//                                [--sim N [--seed S]]
-//                                [--spielbild DATEI] [--nebeneinander DATEI]
+//   vandor-radar-png OUTPUT.png [--keys BDHLSVYZ] [--manual]
+//                               [--frames FILE [--until N]]
+//                               [--sim N [--seed S]]
+//                               [--game-view FILE] [--side-by-side FILE]
 //
 // Without --frames or --sim it draws a prepared scene. With --frames it feeds
-// the 1026-byte frames of DATEI (as the server sends them, back to back)
+// the 1026-byte frames of FILE (as the server sends them, back to back)
 // through one autopilot pass each, as over a loss-free link, and draws the
 // copy the last pass published. With --sim (when built with the game model of
 // vandor-sim) the autopilot plays the model in lockstep for N frames, the
 // model stepping with the keys of each pass, and the last copy is drawn.
 //
-// With --frames or --sim, --spielbild also writes the game view of the last
-// frame (as vandor-sim --show draws it) and --nebeneinander both pictures side
-// by side, the game on the left, the radar on the right.
+// With --frames or --sim, --game-view also writes the game view of the last
+// frame (as vandor-sim --show draws it) and --side-by-side both pictures side
+// by side, the game on the left, the radar on the right. The options' earlier
+// names (--tasten, --manuell, --bis, --spielbild, --nebeneinander) are still
+// read.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -33,6 +35,7 @@
 #include "autopilot/player2.h"
 #include "harness/durchlauf.h"
 #include "radar/radarbild_maler.h"
+#include "screen/radar_liste.h"
 #ifdef VANDOR_MIT_SIM
 #include "harness/partie.h"
 #include "sim/show.h"
@@ -43,13 +46,39 @@ namespace {
 
 constexpr int BREITE = 1033, HOEHE = 796;  // the radar window's client area
 
-void Gebrauch() {
-    std::fprintf(stderr,
-                 "Aufruf: vandor-radar-png AUSGABE.png [--tasten BDHLSVYZ] [--manuell] [--frames DATEI [--bis N]]"
+const char* const PROGRAMM = "vandor-radar-png";
+
+void Gebrauch(std::FILE* ziel) {
+    std::fprintf(ziel,
+                 "Usage: vandor-radar-png OUTPUT.png [options]\n"
+                 "\n"
+                 "Draws one picture of vandor's radar window (%dx%d) into OUTPUT.png.\n"
+                 "\n"
+                 "Options:\n"
+                 "  --keys LETTERS      the display keys pressed, as in the radar window\n"
+                 "                      (any of BDHLSVYZ)\n"
+                 "  --manual            draw as with manual control (key M)\n"
+                 "  --labels            numbered marks on the symbols, for docs/radar.md\n"
+                 "  --frames FILE       play the 1026-byte frames of FILE, back to back,\n"
+                 "                      through the autopilot and draw the last one\n"
+                 "  --until N           only the first N frames of FILE\n"
 #ifdef VANDOR_MIT_SIM
-                 " [--sim N [--seed S]] [--spielbild DATEI] [--nebeneinander DATEI]"
+                 "  --sim N             the autopilot plays the game model in lockstep for\n"
+                 "                      N frames; the last one is drawn\n"
+                 "  --seed S            the game model's seed (default 1)\n"
+                 "  --game-view FILE    also the game view of the last frame, as a PNG\n"
+                 "  --side-by-side FILE also the game view and the radar side by side\n"
 #endif
-                 "\n");
+                 "  -h, --help          show this text\n"
+                 "\n"
+                 "Without --frames or --sim it draws a prepared scene.\n",
+                 BREITE, HOEHE);
+}
+
+// A wrong command line: the message, the hint and status 2.
+[[noreturn]] void FalscherAufruf(const std::string& text) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", PROGRAMM, text.c_str(), PROGRAMM);
+    std::exit(2);
 }
 
 // A whole number from the command line, nothing but decimal digits (a sign
@@ -65,15 +94,12 @@ bool Zahl(const char* text, unsigned long long hoechstens, unsigned long long& w
     return true;
 }
 
-// The number after an option, or the usage text and status 2.
+// The number after an option, or the message with the allowed range.
 unsigned long long ZahlOderEnde(const char* option, const char* text, unsigned long long hoechstens) {
     unsigned long long wert = 0;
-    if (!Zahl(text, hoechstens, wert)) {
-        std::fprintf(stderr, "vandor-radar-png: %s braucht eine ganze Zahl von 0 bis %llu, nicht '%s'\n", option,
-                     hoechstens, text);
-        Gebrauch();
-        std::exit(2);
-    }
+    if (!Zahl(text, hoechstens, wert))
+        FalscherAufruf(std::string("invalid value for ") + option + ": '" + text + "' (allowed: 0 to " +
+                       std::to_string(hoechstens) + ")");
     return wert;
 }
 
@@ -212,57 +238,134 @@ QImage Nebeneinander(const QImage& spiel, const QImage& radar) {
 }
 #endif
 
+// Numbered marks for docs/radar.md: a magenta disc with its number, joined
+// by a thin line to the symbol it names. Magenta is no colour of the radar.
+// The marks find their symbols in the copy (the first entry of each kind),
+// so they follow the prepared scene or any frame. The numbers are those of
+// the table in docs/radar.md.
+void Beschriften(QPainter& g, const RadarKopie& k) {
+    auto erster = [&k](auto passt) -> int {
+        for (int i = 0; i < k.ObjektRadarElement && i < MAX_RADAROBJEKTE; ++i)
+            if (passt(k.ObjektRadar[i], k.ObjektRadarTyp[i])) return i;
+        return -1;
+    };
+    auto nter = [&k](auto passt, int n) -> int {
+        for (int i = 0; i < k.ObjektRadarElement && i < MAX_RADAROBJEKTE; ++i)
+            if (passt(k.ObjektRadar[i], k.ObjektRadarTyp[i]) && n-- == 0) return i;
+        return -1;
+    };
+    const QColor farbe(255, 0, 255);
+    g.setRenderHint(QPainter::Antialiasing);
+    QFont schrift("Liberation Sans", 9);
+    schrift.setBold(true);
+    g.setFont(schrift);
+    auto marke = [&](int nr, QPoint ziel, QPoint versatz) {
+        const QPoint mitte = ziel + versatz;
+        g.setPen(QPen(farbe, 1));
+        g.drawLine(ziel, mitte);
+        g.setBrush(farbe);
+        g.drawEllipse(mitte, 9, 9);
+        g.setPen(Qt::black);
+        g.drawText(QRect(mitte.x() - 9, mitte.y() - 9, 18, 18), Qt::AlignCenter, QString::number(nr));
+        g.setBrush(Qt::NoBrush);
+    };
+    auto ort = [&k](int i) { return QPoint(k.ObjektRadarX[i], k.ObjektRadarY[i]); };
+    auto asteroid = [](int c, int) { return c >= CODE_ERSTER_ASTEROID && c <= CODE_LETZTER_ASTEROID; };
+    const int schiff = erster([](int c, int t) { return c == CODE_SCHIFF && t != KLASSE_TEXT; });
+    if (schiff >= 0) {
+        const QPoint s = ort(schiff);
+        marke(1, s + QPoint(-4, 4), QPoint(-60, 60));                                       // ship and heading line
+        marke(2, s + QPoint(50, 0), QPoint(45, 45));                                        // heading ring, 0 degrees
+        marke(3, s + QPoint(0, 50), QPoint(-40, 50));                                       // heading ring, 90 degrees
+        marke(8, s + QPoint(k.SchussZukunftX[30], k.SchussZukunftY[30]), QPoint(20, -45));  // shot path
+    }
+    if (const int a = nter(asteroid, 1); a >= 0) marke(4, ort(a), QPoint(-60, -50));
+    if (const int t = nter([](int c, int) { return c == CODE_SCHUSS; }, 1); t >= 0) {
+        marke(7, ort(t) + QPoint(14, 0), QPoint(45, -40));  // motion vectors
+        marke(10, ort(t) + QPoint(8, 10), QPoint(45, 35));  // identity label
+    }
+    if (const int u = erster([](int c, int) { return c == CODE_UFO; }); u >= 0) marke(5, ort(u), QPoint(40, 40));
+    if (const int t = erster([](int c, int) { return c == CODE_SCHUSS; }); t >= 0) marke(6, ort(t), QPoint(25, 45));
+    if (const int p = erster([](int c, int) { return c >= CODE_ERSTER_PLATZHALTER && c <= CODE_LETZTER_PLATZHALTER; });
+        p >= 0)
+        marke(9, ort(p), QPoint(-50, -40));
+    if (const int z = erster([](int c, int t) { return t == KLASSE_TEXT && c != CODE_ENDE && c != CODE_SYMBOL; });
+        z >= 0)
+        marke(11, ort(z) + QPoint(20, 20), QPoint(60, 25));
+    marke(12, QPoint(1024, 450), QPoint(-35, 0));  // the game area's frame
+    marke(13, QPoint(120, 758), QPoint(40, -30));  // the note about H
+    marke(14, QPoint(165, 95), QPoint(85, -20));   // status panel
+}
+
 bool Speichern(const QImage& bild, const char* datei) {
     if (!bild.save(QString::fromLocal8Bit(datei), "PNG")) {
-        std::fprintf(stderr, "Kann \"%s\" nicht schreiben\n", datei);
+        std::fprintf(stderr, "%s: cannot write %s\n", PROGRAMM, datei);
         return false;
     }
-    std::printf("%s geschrieben (%dx%d)\n", datei, bild.width(), bild.height());
+    std::printf("%s written (%dx%d)\n", datei, bild.width(), bild.height());
     return true;
 }
 
 }  // namespace
 
+// An option and its earlier name.
+bool Ist(const char* arg, const char* name, const char* alt = nullptr) {
+    return std::strcmp(arg, name) == 0 || (alt != nullptr && std::strcmp(arg, alt) == 0);
+}
+
 int main(int argc, char** argv) {
-    if (argc < 2 || argv[1][0] == '-') {
-        Gebrauch();
-        return 2;
-    }
-    const char* ausgabe = argv[1];
+    const char* ausgabe = nullptr;
     const char* tasten = "";
     const char* frames = nullptr;
     long bis = -1;
     bool manuell = false;
+    bool beschriften = false;
     long simFrames = -1;  // frames to play the game model, -1: no game
 #ifdef VANDOR_MIT_SIM
     std::uint64_t seed = 1;
     const char* spielbild = nullptr;
     const char* nebeneinander = nullptr;
 #endif
-    for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--tasten") == 0 && i + 1 < argc) {
-            tasten = argv[++i];
-        } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
-            frames = argv[++i];
-        } else if (std::strcmp(argv[i], "--bis") == 0 && i + 1 < argc) {
-            bis = static_cast<long>(ZahlOderEnde("--bis", argv[++i], LONG_MAX));
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        // The value of an option that takes one, as the name's own word
+        // after it.
+        auto wert = [&]() -> const char* {
+            if (i + 1 >= argc) FalscherAufruf(std::string("missing value for ") + a);
+            return argv[++i];
+        };
+        if (Ist(a, "-h", "--help")) {
+            Gebrauch(stdout);
+            return 0;
+        } else if (Ist(a, "--keys", "--tasten")) {
+            tasten = wert();
+        } else if (Ist(a, "--frames")) {
+            frames = wert();
+        } else if (Ist(a, "--until", "--bis")) {
+            bis = static_cast<long>(ZahlOderEnde(a, wert(), LONG_MAX));
 #ifdef VANDOR_MIT_SIM
-        } else if (std::strcmp(argv[i], "--sim") == 0 && i + 1 < argc) {
-            simFrames = static_cast<long>(ZahlOderEnde("--sim", argv[++i], LONG_MAX));
-        } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
-            seed = ZahlOderEnde("--seed", argv[++i], ULLONG_MAX);
-        } else if (std::strcmp(argv[i], "--spielbild") == 0 && i + 1 < argc) {
-            spielbild = argv[++i];
-        } else if (std::strcmp(argv[i], "--nebeneinander") == 0 && i + 1 < argc) {
-            nebeneinander = argv[++i];
+        } else if (Ist(a, "--sim")) {
+            simFrames = static_cast<long>(ZahlOderEnde(a, wert(), LONG_MAX));
+        } else if (Ist(a, "--seed")) {
+            seed = ZahlOderEnde(a, wert(), ULLONG_MAX);
+        } else if (Ist(a, "--game-view", "--spielbild")) {
+            spielbild = wert();
+        } else if (Ist(a, "--side-by-side", "--nebeneinander")) {
+            nebeneinander = wert();
 #endif
-        } else if (std::strcmp(argv[i], "--manuell") == 0) {
+        } else if (Ist(a, "--manual", "--manuell")) {
             manuell = true;
+        } else if (Ist(a, "--labels")) {
+            beschriften = true;
+        } else if (a[0] == '-' && a[1] != '\0') {
+            FalscherAufruf(std::string("unknown option: ") + a);
+        } else if (ausgabe == nullptr) {
+            ausgabe = a;
         } else {
-            Gebrauch();
-            return 2;
+            FalscherAufruf(std::string("unexpected argument: '") + a + "'");
         }
     }
+    if (ausgabe == nullptr) FalscherAufruf("missing the output file OUTPUT.png");
 
     // Nothing is shown: without a chosen platform, draw headless.
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -271,8 +374,7 @@ int main(int argc, char** argv) {
 
     RadarbildMaler maler;
     if (!maler.AnzeigenUmschalten(tasten)) {
-        std::fprintf(stderr, "Unbekannte Taste in \"%s\" (erlaubt: BDHLSVYZ)\n", tasten);
-        return 2;
+        FalscherAufruf(std::string("invalid value for --keys: '") + tasten + "' (allowed: letters of BDHLSVYZ)");
     }
     auto kopie = std::make_unique<RadarKopie>();
     RadarSchalter schalter;
@@ -282,17 +384,17 @@ int main(int argc, char** argv) {
 #ifdef VANDOR_MIT_SIM
         const std::int32_t punkte = SimSpielen(simFrames, seed, *kopie, schalter, *letzter);
         mitFrame = simFrames > 0;
-        std::printf("%ld Frames im Lockstep gespielt, Seed %llu, %d Punkte\n", simFrames,
+        std::printf("%ld frames played in lockstep, seed %llu, %d points\n", simFrames,
                     static_cast<unsigned long long>(seed), punkte);
 #endif
     } else if (frames != nullptr) {
         const long n = FramesSpielen(frames, bis, *kopie, schalter, *letzter);
         if (n < 0) {
-            std::fprintf(stderr, "Kann \"%s\" nicht lesen\n", frames);
+            std::fprintf(stderr, "%s: cannot read %s\n", PROGRAMM, frames);
             return 1;
         }
         mitFrame = n > 0;
-        std::printf("%ld Frames gespielt\n", n);
+        std::printf("%ld frames played\n", n);
     } else {
         Beispielszene(*kopie, schalter);
     }
@@ -302,13 +404,13 @@ int main(int argc, char** argv) {
     {
         QPainter g(&bild);
         maler.RadarbildZeichnen(g, *kopie, schalter, BREITE, HOEHE);
+        if (beschriften) Beschriften(g, *kopie);
     }
     if (!Speichern(bild, ausgabe)) return 1;
 #ifdef VANDOR_MIT_SIM
     if (spielbild != nullptr || nebeneinander != nullptr) {
         if (!mitFrame) {
-            std::fprintf(stderr, "--spielbild und --nebeneinander brauchen --sim oder --frames\n");
-            return 2;
+            FalscherAufruf("--game-view and --side-by-side need --sim or --frames");
         }
         const QImage spiel = Spielbild(*letzter);
         if (spielbild != nullptr && !Speichern(spiel, spielbild)) return 1;

@@ -31,6 +31,9 @@ minute=3600  # frames in the first minute of play, at 60 frames a second
 
 sim="$build/vandor-sim"
 vandor="$build/vandor"
+GAME_TOOL=soak
+# shellcheck source=tools/game.sh
+. "$(dirname "$0")/game.sh"
 for p in "$sim" "$vandor"; do
     if [ ! -x "$p" ]; then
         echo "soak: $p is missing; run 'make build' first" >&2
@@ -38,14 +41,7 @@ for p in "$sim" "$vandor"; do
     fi
 done
 # Every number of the command line (and the seed) is a whole number.
-ganzzahl() {
-    case "$2" in
-        '' | *[!0-9]*) echo "soak: $1 must be a whole number, not '$2'" >&2; exit 2 ;;
-    esac
-}
-ganzzahl FRAMES "$frames"
-ganzzahl MAX_PAGES "$max_pages"
-ganzzahl SOAK_SEED "$seed"
+game_whole_numbers "FRAMES=$frames" "MAX_PAGES=$max_pages" "SOAK_SEED=$seed"
 if [ "$frames" -le "$minute" ]; then
     echo "soak: FRAMES must be more than $minute" >&2
     exit 2
@@ -56,12 +52,8 @@ sim_pid=""
 vandor_pid=""
 # Ends what this script started (by process id), also on Ctrl-C.
 aufraeumen() {
-    for pid in $vandor_pid $sim_pid; do
-        if kill -0 "$pid" 2>/dev/null; then
-            kill -TERM "$pid" 2>/dev/null
-            wait "$pid" 2>/dev/null
-        fi
-    done
+    game_stop "$vandor_pid" "$sim_pid"
+    game_cleanup
     rm -rf "$tmp"
 }
 trap aufraeumen EXIT
@@ -73,19 +65,11 @@ speicher() { awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status" 2>/dev/null
 # The simulator holds frame 3600 back for 1.5 s: vandor waits for it, as it
 # waits at the end, and its memory is read in that quiet moment after a
 # second of drawing, so both figures are taken alike.
-"$sim" --bind "$adresse" --lockstep --seed "$seed" --frames "$frames" --progress "$minute" \
-    --pause-at "$minute" --pause-ms 1500 --summary "$tmp/summary.json" 2>"$tmp/sim.err" &
-sim_pid=$!
-for _ in $(seq 2000); do
-    grep -q "^vandor-sim: $adresse" "$tmp/sim.err" 2>/dev/null && break
-    kill -0 "$sim_pid" 2>/dev/null || break
-    sleep 0.01
-done
-if ! grep -q "^vandor-sim: $adresse" "$tmp/sim.err"; then
-    echo "soak: vandor-sim did not start on $adresse:" >&2
-    cat "$tmp/sim.err" >&2
-    exit 2
-fi
+game_private_runtime
+game_start_sim "$tmp/sim.err" "$sim" --bind "$adresse" --lockstep --seed "$seed" --frames "$frames" \
+    --progress "$minute" --pause-at "$minute" --pause-ms 1500 --summary "$tmp/summary.json"
+sim_pid=$GAME_SIM_PID
+game_wait_ready "$sim_pid" "$tmp/sim.err" "$adresse" 20 || exit 2
 
 start=$(date +%s.%N)
 GLIBC_TUNABLES=glibc.malloc.trim_threshold=0:glibc.malloc.top_pad=0 QT_QPA_PLATFORM=offscreen "$vandor" "$adresse" >"$tmp/vandor.out" 2>"$tmp/vandor.err" &
@@ -118,6 +102,7 @@ while kill -0 "$sim_pid" 2>/dev/null; do
 done
 wait "$sim_pid"
 sim_pid=""
+GAME_SIM_PID=""
 ende=$(date +%s.%N)
 
 # The server is silent now; vandor waits for the next frame.
@@ -132,8 +117,7 @@ rss_ende=$(speicher "$vandor_pid" VmRSS)
 hwm_ende=$(speicher "$vandor_pid" VmHWM)
 seite_kb=$(($(getconf PAGESIZE) / 1024))
 
-json=$(cat "$tmp/summary.json")
-wert() { printf '%s\n' "$json" | sed -n "s/^ *\"$1\": \([^,]*\),*$/\1/p" | head -n 1; }
+wert() { game_json "$tmp/summary.json" "s['$1']"; }
 gespielt=$(wert frames)
 sekunden=$(awk -v a="$start" -v b="$ende" 'BEGIN { printf "%.1f", b - a }')
 diff_kb=$((rss_ende - rss_minute))
@@ -141,8 +125,8 @@ echo "soak: seed $seed, $adresse, lockstep"
 echo "frames:              $gespielt in $sekunden s (a pause of 1.5 s included)"
 echo "games:               $(wert games)"
 echo "high score:          $(wert high_score)"
-punkte=$(printf '%s\n' "$json" | sed -n 's/^ *"scores": \[\(.*\)\],$/\1/p')
-echo "mean score:          $(printf '%s\n' "$punkte" | tr ',' '\n' | awk '{ s += $1; n++ } END { if (n) printf "%.0f over %d games", s / n, n }')"
+punkte='s["scores"]'
+echo "mean score:          $(game_json "$tmp/summary.json" "f'{sum($punkte) / len($punkte):.0f} over {len($punkte)} game' + ('s' if len($punkte) != 1 else '') if $punkte else ''")"
 echo "latency lines:       $(grep -c '^Latenz' "$tmp/vandor.out")"
 echo "calibrations:        $(grep -c '^Kalibrierung Winkel:' "$tmp/vandor.out")"
 echo "VmRSS after $minute:   ${rss_minute:-?} kB (VmHWM ${hwm_minute:-?} kB)"

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -109,10 +110,25 @@ TEST(Auswertung, MergeGivesMediansQuartilesAndRatios) {
               std::string::npos)
         << bericht;
     EXPECT_NE(bericht.find("| vandor / random | 3.3x | 2.0x | – |"), std::string::npos) << bericht;
-    for (const char* bild : {"score-per-seed", "points-per-life", "hit-rate"}) {
+    // The list of charts drives the report and the drawing: every chart but
+    // the real-time one (no real-time game here) is linked and drawn.
+    Kindprozess liste;
+    ASSERT_TRUE(liste.Starten(BinaerPfad("vandor-auswertung"), {"charts"}));
+    ASSERT_TRUE(liste.Warten(milliseconds(60000)));
+    ASSERT_EQ(liste.Exitcode(), 0) << liste.Fehler();
+    EXPECT_EQ(liste.Ausgabe(), "score-per-seed\npoints-per-life\nhit-rate\nreaction-times\n");
+    std::istringstream namen(liste.Ausgabe());
+    for (std::string bild; std::getline(namen, bild);) {
         QImage i;
-        ASSERT_TRUE(i.load(QString::fromStdString(o + "/aus/" + bild + ".png"))) << bild;
-        EXPECT_EQ(i.size(), QSize(900, 520)) << bild;
+        const bool echtzeit = bild == "reaction-times";
+        std::string pfad = o + "/aus/";
+        pfad += bild;
+        pfad += ".png";
+        EXPECT_EQ(i.load(QString::fromStdString(pfad)), !echtzeit) << bild;
+        EXPECT_EQ(bericht.find("](" + bild + ".png)") != std::string::npos, !echtzeit) << bild;
+        if (!echtzeit) {
+            EXPECT_EQ(i.size(), QSize(900, 520)) << bild;
+        }
     }
     Entfernen(o);
 }

@@ -10,8 +10,11 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -27,12 +30,21 @@ bool Vorhanden(const char* pfad) { return ::access(pfad, X_OK) == 0; }
 
 std::string PlaySkript() { return std::string(VANDOR_SOURCE_DIR) + "/tools/play.sh"; }
 
-// The JSON summary play.sh prints after "play: game summary".
+// The full JSON summary, from the file whose name play.sh prints last.
 QJsonObject Zusammenfassung(const std::string& ausgabe) {
-    const auto p = ausgabe.find("play: game summary\n");
+    const std::string zeile = "play: the full summary (JSON): ";
+    const auto p = ausgabe.find(zeile);
     if (p == std::string::npos) return {};
-    const std::string json = ausgabe.substr(p + 19);
-    return QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
+    const auto ende = ausgabe.find('\n', p);
+    const std::string pfad = ausgabe.substr(p + zeile.size(), ende - p - zeile.size());
+    return QJsonDocument::fromJson(QByteArray::fromStdString(DateiLesen(pfad))).object();
+}
+
+// A folder of a test's own for the files play.sh keeps.
+std::string Ablage(const char* name) {
+    std::string ordner = "/tmp/vandor-play-" + std::string(name) + "-" + std::to_string(::getpid());
+    ::mkdir(ordner.c_str(), 0700);
+    return ordner;
 }
 
 // Waits until the text shows up in the process's standard error.
@@ -69,13 +81,15 @@ TEST(Play, WithADisplayBothWindowsOpenAndEitherEndsBoth) {
         {Ende::EscapeImSpiel, 172, "Escape in the game window"},
         {Ende::StrgC, 173, "Ctrl-C (SIGINT to the script)"},
     };
+    const std::string ablage = Ablage("fenster");
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.name);
         const std::string adresse = LoopbackAdresse(fall.netz);
         Kindprozess play;
-        ASSERT_TRUE(play.Starten(PlaySkript(), {VANDOR_BINARY_DIR, "60"},
-                                 {"DISPLAY=" + xs.display, "QT_QPA_PLATFORM=xcb", "PLAY_ADDRESS=" + adresse,
-                                  "PLAY_SIM_OPTIONS=--progress 30 --seed 3"}));
+        ASSERT_TRUE(
+            play.Starten(PlaySkript(), {VANDOR_BINARY_DIR, "60"},
+                         {"DISPLAY=" + xs.display, "QT_QPA_PLATFORM=xcb", "PLAY_ADDRESS=" + adresse,
+                          "PLAY_SIM_OPTIONS=--progress 30 --seed 3", "PLAY_OUT=" + ablage, "XDG_RUNTIME_DIR="}));
         const std::string radar = ErstesFenster(xs.display, "Vandor mit Radar");
         const std::string spiel = ErstesFenster(xs.display, "vandor-sim " + adresse);
         ASSERT_FALSE(radar.empty()) << play.Fehler();
@@ -100,16 +114,22 @@ TEST(Play, WithADisplayBothWindowsOpenAndEitherEndsBoth) {
         EXPECT_GT(s["key_packets"].toInteger(), 1) << aus;
         EXPECT_EQ(s["mode"].toString(), "realtime");
         EXPECT_EQ(s["seed"].toInteger(), 3);
+        // Quiet children: without a runtime directory the window toolkit
+        // warns on standard error; play.sh gives its programs one of their own.
+        EXPECT_EQ(play.Fehler().find("XDG_RUNTIME_DIR"), std::string::npos) << play.Fehler();
         // Both windows are gone: both programs ended.
         EXPECT_EQ("", Xdotool(xs.display, {"search", "--onlyvisible", "--name", "Vandor mit Radar"}));
         EXPECT_EQ("", Xdotool(xs.display, {"search", "--onlyvisible", "--name", "vandor-sim " + adresse}));
     }
+    std::filesystem::remove_all(ablage);
 }
 
 TEST(Play, WithoutADisplayVandorPlaysHeadlessForTheSeconds) {
+    const std::string ablage = Ablage("headless");
     Kindprozess play;
-    ASSERT_TRUE(play.Starten(PlaySkript(), {VANDOR_BINARY_DIR, "2"},
-                             {"DISPLAY=", "PLAY_ADDRESS=" + LoopbackAdresse(174), "PLAY_SIM_OPTIONS=--seed 4"}));
+    ASSERT_TRUE(play.Starten(
+        PlaySkript(), {VANDOR_BINARY_DIR, "2"},
+        {"DISPLAY=", "PLAY_ADDRESS=" + LoopbackAdresse(174), "PLAY_SIM_OPTIONS=--seed 4", "PLAY_OUT=" + ablage}));
     ASSERT_TRUE(play.Warten(milliseconds(30000))) << play.Fehler();
     EXPECT_EQ(0, play.Exitcode()) << play.Fehler();
     const std::string aus = play.Ausgabe();
@@ -120,6 +140,79 @@ TEST(Play, WithoutADisplayVandorPlaysHeadlessForTheSeconds) {
     // the script ended by itself once the seconds were over.
     EXPECT_GT(s["frames"].toInteger(), 0) << aus;
     EXPECT_GT(s["key_packets"].toInteger(), 0) << aus;
+    // The short summary: a few lines, no JSON on the terminal, the figures
+    // of the file, the counts in the right number.
+    const long long frames = s["frames"].toInteger();
+    EXPECT_NE(aus.find("play: " + std::to_string(frames) + (frames == 1 ? " frame (" : " frames (")), std::string::npos)
+        << aus;
+    EXPECT_NE(aus.find(s["games"].toInteger() == 1 ? ", 1 game, score " : " games, scores "), std::string::npos) << aus;
+    EXPECT_NE(aus.find(" lost, "), std::string::npos) << aus;
+    EXPECT_NE(aus.find("reaction median "), std::string::npos) << aus;
+    EXPECT_EQ(aus.find('{'), std::string::npos) << aus;
+    EXPECT_EQ(aus.find(" 1 heading calibrations"), std::string::npos) << aus;
+    EXPECT_LE(std::count(aus.begin(), aus.end(), '\n'), 7) << aus;
+    std::filesystem::remove_all(ablage);
+}
+
+// The game view's place on screens of three sizes: beside the radar window
+// (1033 x 796 at the top left, where the window system leaves it) and not
+// over it where the screen is wide enough, scaled down on a laptop's screen,
+// and on a screen too narrow even for the smallest view one line that says
+// so, and the game runs all the same.
+TEST(Play, TheGameViewFitsBesideTheRadar) {
+    if (!Vorhanden("/usr/bin/Xvfb") || !Vorhanden("/usr/bin/xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
+    const struct {
+        const char* groesse;
+        int breite, hoehe;  // of the screen
+        int spielBreite;    // the game view's expected width
+        bool passt;
+    } faelle[] = {
+        {"2400x1000", 2400, 1000, 1024, true},
+        {"1366x768", 1366, 768, 1366 - 1049, true},
+        {"1200x700", 1200, 700, 256, false},
+    };
+    const std::string ablage = Ablage("platz");
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.groesse);
+        VirtuellerBildschirm xs;
+        xs.groesse = fall.groesse;
+        ASSERT_TRUE(xs.Starten());
+        const std::string adresse = LoopbackAdresse(177);
+        Kindprozess play;
+        ASSERT_TRUE(play.Starten(PlaySkript(), {VANDOR_BINARY_DIR, "60"},
+                                 {"DISPLAY=" + xs.display, "QT_QPA_PLATFORM=xcb", "PLAY_ADDRESS=" + adresse,
+                                  "PLAY_SIM_OPTIONS=--progress 30 --seed 3", "PLAY_OUT=" + ablage}));
+        const std::string radar = ErstesFenster(xs.display, "Vandor mit Radar");
+        const std::string spiel = ErstesFenster(xs.display, "vandor-sim " + adresse);
+        ASSERT_FALSE(radar.empty()) << play.Fehler();
+        ASSERT_FALSE(spiel.empty()) << play.Fehler();
+        ASSERT_TRUE(WartenAufFehlerText(play, "vandor-sim: 60 frames", milliseconds(30000))) << play.Fehler();
+        // "Position: X,Y (screen: 0)" and "Geometry: WxH", as xdotool prints them.
+        auto lage = [&](const std::string& fenster) {
+            const std::string t = Xdotool(xs.display, {"getwindowgeometry", fenster});
+            int x = -1, y = -1, b = -1, h = -1;
+            const auto p = t.find("Position: "), g = t.find("Geometry: ");
+            if (p != std::string::npos) std::sscanf(t.c_str() + p, "Position: %d,%d", &x, &y);
+            if (g != std::string::npos) std::sscanf(t.c_str() + g, "Geometry: %dx%d", &b, &h);
+            return std::array<int, 4>{x, y, b, h};
+        };
+        const auto r = lage(radar), s = lage(spiel);
+        EXPECT_EQ(r[2], 1033);
+        EXPECT_EQ(s[2], fall.spielBreite);
+        EXPECT_EQ(s[3], fall.spielBreite * 768 / 1024);
+        // The game view is on the screen, at its top right.
+        EXPECT_EQ(s[0] + s[2], fall.breite);
+        EXPECT_EQ(s[1], 0);
+        EXPECT_LE(s[3], fall.hoehe);
+        const bool ueberlappt = s[0] < r[0] + r[2] && r[0] < s[0] + s[2];
+        EXPECT_EQ(ueberlappt, !fall.passt);
+        EXPECT_EQ(play.Fehler().find("has no room for the game view") != std::string::npos, !fall.passt)
+            << play.Fehler();
+        ::kill(play.pid, SIGINT);
+        ASSERT_TRUE(play.Warten(milliseconds(15000))) << play.Fehler();
+        EXPECT_EQ(0, play.Exitcode()) << play.Fehler();
+    }
+    std::filesystem::remove_all(ablage);
 }
 
 // Stand-ins for the two programs in a folder of their own: a simulator that

@@ -89,6 +89,24 @@ TEST(Start, WithoutArgumentItTalksTo127001) {
     EXPECT_TRUE(l.k.LaeuftNoch());
 }
 
+// A mistyped address: nothing answers. vandor says once on its standard
+// error where it waits for frames, and its standard output stays empty.
+TEST(Start, ASilentServerIsNamedOnceOnStandardError) {
+    const std::string adresse = LoopbackAdresse(236);
+    Gegenstelle stumm;  // takes the key packets and never answers
+    ASSERT_TRUE(stumm.Binden(adresse, 1979));
+    Lauf l({adresse});
+    const std::string zeile = "Seit 2 Sekunden kein Frame vom Server " + adresse + ":1979: ";
+    ASSERT_TRUE(l.k.WartenAufFehlertext(zeile, GRENZE)) << l.k.Fehler();
+    // A second line would come two seconds after the first; twice that passes.
+    EXPECT_FALSE(l.k.WartenAufFehlertext("?\nSeit ", milliseconds(4000))) << l.k.Fehler();
+    EXPECT_TRUE(l.k.LaeuftNoch());
+    l.k.Beenden();
+    EXPECT_EQ(l.k.Fehler(), "Strategie: standard\n" + zeile +
+                                "laeuft der Server, stimmt die Adresse, und kommen UDP-Pakete von Port 1979 an?\n");
+    EXPECT_EQ(l.k.Ausgabe(), "");
+}
+
 TEST(Start, OnePacketPerFrameWithTheNextPingAndTheLatencyLine) {
     Gegenstelle server;
     ASSERT_TRUE(server.Binden(LoopbackAdresse(31), 1979));

@@ -2,6 +2,7 @@
 // own address 127.0.0.1x, so tests may run side by side.
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 
 #include <linux/sock_diag.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -128,6 +130,128 @@ TEST(Exchange, StopWakesAWaitingReceive) {
         t.join();
     }
     EXPECT_FALSE(ergebnis);
+}
+
+// The silence line. Lines written to Fehlerausgabe arrive through a pipe;
+// the test waits for them with a limit and never sleeps for them.
+namespace {
+struct Zeilen {
+    int fd[2] = {-1, -1};
+    std::FILE* schreiben = nullptr;
+    std::string gelesen;
+    Zeilen() {
+        if (::pipe2(fd, O_CLOEXEC) != 0) return;
+        schreiben = ::fdopen(fd[1], "w");
+    }
+    ~Zeilen() {
+        if (schreiben != nullptr) std::fclose(schreiben);
+        if (fd[0] >= 0) ::close(fd[0]);
+    }
+    Zeilen(const Zeilen&) = delete;
+    Zeilen& operator=(const Zeilen&) = delete;
+    // Reads what has come within the limit; true once a whole line more
+    // than `schon` lines is there.
+    bool Warten(std::size_t schon, std::chrono::milliseconds grenze) {
+        const auto ende = std::chrono::steady_clock::now() + grenze;
+        while (Anzahl() <= schon) {
+            const auto rest =
+                std::chrono::duration_cast<std::chrono::milliseconds>(ende - std::chrono::steady_clock::now());
+            if (rest.count() <= 0) return false;
+            pollfd p{fd[0], POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(rest.count())) <= 0) continue;
+            char puffer[512];
+            const ssize_t n = ::read(fd[0], puffer, sizeof puffer);
+            if (n > 0) gelesen.append(puffer, static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+    std::size_t Anzahl() const { return static_cast<std::size_t>(std::count(gelesen.begin(), gelesen.end(), '\n')); }
+};
+
+// The receive of one connection in a thread of its own, pass after pass,
+// until a stop wakes it; counts the frames.
+struct Empfang {
+    Player2& p;
+    std::atomic<int> frames{0};
+    std::thread t;
+    explicit Empfang(Player2& spieler) : p(spieler) {
+        t = std::thread([this] {
+            FramePacket f{};
+            while (p.ReceivePacket(f)) ++frames;
+        });
+    }
+    ~Empfang() {
+        p.StopThread = true;
+        p.Aufwecken();
+        const Wachhund w(std::chrono::milliseconds(30000), "a stop of the silence test's receive");
+        t.join();
+    }
+    Empfang(const Empfang&) = delete;
+    Empfang& operator=(const Empfang&) = delete;
+};
+
+constexpr std::chrono::milliseconds STILLE_GRENZE = Stille::GRENZE;
+}  // namespace
+
+TEST(Silence, ASilentServerGetsExactlyOneLine) {
+    Verbindung v(15);
+    ASSERT_TRUE(v.p);
+    Zeilen z;
+    ASSERT_NE(z.schreiben, nullptr);
+    v.p->Fehlerausgabe = z.schreiben;
+    const auto start = std::chrono::steady_clock::now();
+    Empfang e(*v.p);
+    ASSERT_TRUE(z.Warten(0, std::chrono::milliseconds(20000))) << "no line about the silent server";
+    // Not before the limit ...
+    EXPECT_GE(std::chrono::steady_clock::now() - start, STILLE_GRENZE - std::chrono::milliseconds(50));
+    EXPECT_EQ(z.gelesen, "Seit 2 Sekunden kein Frame vom Server " + LoopbackAdresse(15) +
+                             ":1979: laeuft der Server, stimmt die Adresse, und kommen UDP-Pakete von Port 1979 an?\n");
+    // ... and only once per silence: twice the limit more brings no second line.
+    EXPECT_FALSE(z.Warten(1, 2 * STILLE_GRENZE)) << z.gelesen;
+    EXPECT_EQ(e.frames, 0);
+}
+
+TEST(Silence, AnAnsweringServerGetsNoLine) {
+    Verbindung v(16);
+    ASSERT_TRUE(v.p);
+    Zeilen z;
+    ASSERT_NE(z.schreiben, nullptr);
+    v.p->Fehlerausgabe = z.schreiben;
+    Empfang e(*v.p);
+    // A frame every 100 ms (a slow server, six frame periods apart) for
+    // longer than the limit: each one restarts the watch.
+    const auto ende = std::chrono::steady_clock::now() + STILLE_GRENZE + std::chrono::milliseconds(1500);
+    int gesendet = 0;
+    while (std::chrono::steady_clock::now() < ende) {
+        v.Frame(static_cast<std::uint8_t>(++gesendet));
+        const int vorher = gesendet;
+        ASSERT_TRUE(WartenBis([&] { return e.frames >= vorher; }, std::chrono::milliseconds(20000)));
+        // The pace of the stand-in server, not a wait for a result.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_FALSE(z.Warten(0, std::chrono::milliseconds(0))) << z.gelesen;
+    EXPECT_EQ(z.gelesen, "");
+}
+
+TEST(Silence, ASilenceAfterFramesGetsALineAndAFrameEndsIt) {
+    Verbindung v(17);
+    ASSERT_TRUE(v.p);
+    Zeilen z;
+    ASSERT_NE(z.schreiben, nullptr);
+    v.p->Fehlerausgabe = z.schreiben;
+    Empfang e(*v.p);
+    for (int runde = 1; runde <= 2; ++runde) {
+        SCOPED_TRACE(runde);
+        // Frames, then silence: one line.
+        v.Frame(static_cast<std::uint8_t>(runde));
+        ASSERT_TRUE(WartenBis([&] { return e.frames >= runde; }, std::chrono::milliseconds(20000)));
+        const auto letzter = std::chrono::steady_clock::now();
+        ASSERT_TRUE(z.Warten(static_cast<std::size_t>(runde - 1), std::chrono::milliseconds(20000)));
+        EXPECT_GE(std::chrono::steady_clock::now() - letzter, STILLE_GRENZE - std::chrono::milliseconds(50));
+        EXPECT_EQ(z.Anzahl(), static_cast<std::size_t>(runde));
+    }
+    // The frame of the second round ended the first silence: that is why
+    // the second silence got a line of its own.
 }
 
 class WrongLength : public ::testing::TestWithParam<int> {};

@@ -123,7 +123,8 @@ TEST(SimSpieler, DefaultLengthAndUnknownPlayer) {
     EXPECT_EQ(Zahl(d.json, "frames"), 18000) << "five minutes of game time";
     const Lauf u = SimLaufen({"--player", "clever"});
     EXPECT_EQ(u.exitcode, 2);
-    EXPECT_NE(u.fehler.find("vandor-sim: unknown player (random, idle) for --player: clever"), std::string::npos)
+    EXPECT_NE(u.fehler.find("vandor-sim: invalid value for --player: 'clever' (allowed: random, idle)"),
+              std::string::npos)
         << u.fehler;
     const Lauf r = SimLaufen({"--player", "random", "--record", "/tmp/vandor-spieler-test-nie.pcap"});
     EXPECT_EQ(r.exitcode, 2);

@@ -26,7 +26,7 @@ bool VirtuellerBildschirm::Starten() {
         struct stat st;
         if (::stat(sock.c_str(), &st) == 0 || ::stat(lock.c_str(), &st) == 0) continue;
         display = ":" + std::to_string(n);
-        x.Starten("/usr/bin/Xvfb", {display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        x.Starten("/usr/bin/Xvfb", {display, "-screen", "0", groesse + "x24", "-nolisten", "tcp"});
         // Up when its socket is there; an Xvfb that ends (the display was
         // taken after all) leaves the next number to try.
         if (WartenBis([&] { return ::stat(sock.c_str(), &st) == 0 || !x.LaeuftNoch(); }, milliseconds(30000)) &&

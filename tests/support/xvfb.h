@@ -10,7 +10,8 @@
 
 struct VirtuellerBildschirm {
     Kindprozess x;
-    std::string display;  // ":N" once started
+    std::string display;                // ":N" once started
+    std::string groesse = "1280x1024";  // the screen's size, set before Starten
     // Starts Xvfb on the first free display from 80 + pid % 50; false when none came up.
     bool Starten();
 };
