@@ -679,8 +679,9 @@ int NetzBefehl(const QStringList& a) {
             q["points_per_life"] = Quantil(n.jeLeben, 0.5);
             q["lives_lost"] = Quantil(n.leben, 0.5);
             q["hyperspace_jumps"] = Quantil(n.sprunge, 0.5);
-            q["hit_rate"] = n.schuesse > 0 ? QJsonValue(static_cast<double>(n.treffer) / static_cast<double>(n.schuesse))
-                                           : QJsonValue(QJsonValue::Null);
+            q["hit_rate"] = n.schuesse > 0
+                                ? QJsonValue(static_cast<double>(n.treffer) / static_cast<double>(n.schuesse))
+                                : QJsonValue(QJsonValue::Null);
             je.append(q);
         }
         o["by_delay"] = je;
@@ -739,7 +740,8 @@ int NetzBefehl(const QStringList& a) {
     QFile alt(ziel + "/report.md");
     QString bericht;
     if (alt.open(QIODevice::ReadOnly)) bericht = QString::fromUtf8(alt.readAll());
-    const qsizetype anfang = bericht.startsWith("## Across a network\n") ? 0 : bericht.indexOf("\n## Across a network\n");
+    const qsizetype anfang =
+        bericht.startsWith("## Across a network\n") ? 0 : bericht.indexOf("\n## Across a network\n");
     if (anfang >= 0) bericht.truncate(anfang);
     if (!bericht.isEmpty() && !bericht.endsWith('\n')) bericht += '\n';
     Schreiben(ziel + "/report.md", (bericht + (bericht.isEmpty() ? "" : "\n") + md).toUtf8());
@@ -763,8 +765,9 @@ int main(int argc, char** argv) {
     QStringList a;
     for (int i = 1; i < argc; ++i) a << QString::fromLocal8Bit(argv[i]);
     if (a.isEmpty())
-        Fehler("usage: vandor-auswertung seed ... | merge ... | network ... (see the comment at the top of "
-               "tools/auswertung.cpp)");
+        Fehler(
+            "usage: vandor-auswertung seed ... | merge ... | network ... (see the comment at the top of "
+            "tools/auswertung.cpp)");
     const QString befehl = a.takeFirst();
     if (befehl == "seed") return SeedBefehl(a);
     if (befehl == "merge") return MergeBefehl(a);

@@ -28,10 +28,10 @@ struct NetzSchleife {
     std::unique_ptr<sim::Spiel> spiel;
     FramePacket frame{};
     std::FILE* stumm = nullptr;
-    int verzoegerung = 0;      // frames; may change at any time
-    long long gemacht = 0;     // frames the model has made
-    std::uint8_t echo = 0;     // ping of the newest packet that has acted
-    std::uint8_t vorher = 0;   // keys of the frame before, for presses
+    int verzoegerung = 0;     // frames; may change at any time
+    long long gemacht = 0;    // frames the model has made
+    std::uint8_t echo = 0;    // ping of the newest packet that has acted
+    std::uint8_t vorher = 0;  // keys of the frame before, for presses
     // Packets on their way: frame they act in, keys, ping; oldest first.
     long long faellig[MAX_NETZ] = {};
     std::uint8_t tasten[MAX_NETZ] = {}, pings[MAX_NETZ] = {};
@@ -286,12 +286,12 @@ TEST_P(StarkNetzRueckfall, TurnsTowardTheNearestObject) {
 // The ship starts pointing right: offsets up-left and down-left need
 // opposite turns, and one lies 150 degrees round. Only offsets of 583 to
 // 640 units are out of a shot's reach on the wrapping playfield.
-INSTANTIATE_TEST_SUITE_P(
-    StarkNetz, StarkNetzRueckfall,
-    ::testing::Values(Rueckfall{"up_left", -470, 380, 0}, Rueckfall{"down_left", -470, -380, 0},
-                      Rueckfall{"left_and_down", -512, -300, 0}, Rueckfall{"up_left_delay_4", -470, 380, 4},
-                      Rueckfall{"down_left_delay_4", -470, -380, 4}),
-    [](const auto& fall) { return std::string(fall.param.name); });
+INSTANTIATE_TEST_SUITE_P(StarkNetz, StarkNetzRueckfall,
+                         ::testing::Values(Rueckfall{"up_left", -470, 380, 0}, Rueckfall{"down_left", -470, -380, 0},
+                                           Rueckfall{"left_and_down", -512, -300, 0},
+                                           Rueckfall{"up_left_delay_4", -470, 380, 4},
+                                           Rueckfall{"down_left_delay_4", -470, -380, 4}),
+                         [](const auto& fall) { return std::string(fall.param.name); });
 
 // The fallback's pure parts: the heading toward an offset and the shorter
 // turn to it.
@@ -307,8 +307,8 @@ TEST(StarkNetz, HeadingTowardAnOffsetAndTheShorterTurn) {
         EXPECT_EQ(RichtungZu(t, t.vx[h], t.vy[h], h), h);
         for (const int von : {0, 64, 128, 200}) {
             const int r = RichtungZu(t, t.vx[h], t.vy[h], von);
-            const double kosinus = (t.vx[r] * t.vx[h] + t.vy[r] * t.vy[h]) /
-                                   (std::hypot(t.vx[r], t.vy[r]) * std::hypot(t.vx[h], t.vy[h]));
+            const double kosinus =
+                (t.vx[r] * t.vx[h] + t.vy[r] * t.vy[h]) / (std::hypot(t.vx[r], t.vy[r]) * std::hypot(t.vx[h], t.vy[h]));
             EXPECT_GT(kosinus, std::cos(2.6 * pi / 180.0)) << h << " from " << von;
             EXPECT_LE(std::abs(RichtungDifferenz(von, r)), std::abs(RichtungDifferenz(von, h))) << h << " from " << von;
         }
