@@ -293,6 +293,55 @@ INSTANTIATE_TEST_SUITE_P(StarkNetz, StarkNetzRueckfall,
                                            Rueckfall{"down_left_delay_4", -470, -380, 4}),
                          [](const auto& fall) { return std::string(fall.param.name); });
 
+// A foreign shot (the saucer's) comes at the ship from behind, where no
+// own shot can meet it: the ship jumps before it arrives, across a network
+// too (seen the round trip earlier). Own shots, which fly away from the ship
+// past its nose, never make it jump: on the same scene without the foreign
+// shot, the ship fires at an asteroid and stays.
+struct Fremd {
+    const char* name;
+    int verzoegerung;
+    bool fremderSchuss;
+};
+
+class StarkNetzFremd : public ::testing::TestWithParam<Fremd> {};
+
+TEST_P(StarkNetzFremd, JumpsFromAForeignShotNeverFromItsOwn) {
+    const Fremd& f = GetParam();
+    NetzSchleife s(16);
+    s.verzoegerung = f.verzoegerung;
+    s.spiel->WellenZulassen(false);
+    s.spiel->FeldLeeren();
+    s.spiel->SchiffSetzen(512, 384);
+    for (int n = 0; n < 400 && s.p->SchiffRichtungKalibrieren; ++n) s.Frame();
+    ASSERT_FALSE(s.p->SchiffRichtungKalibrieren);
+    for (int n = 0; n < 80; ++n) s.Frame();
+    // A target ahead-left keeps the ship firing: its shots leave past the
+    // ship's nose.
+    s.spiel->AsteroidSetzen(512 + 250, 384 + 60, 0, 0, 0, 0);
+    for (int n = 0; n < 20; ++n) s.Frame();
+    const int schuesse = s.spiel->Bilanz().schuesse;
+    if (f.fremderSchuss) {
+        // From 200 units behind the ship (to the left), 5 units a frame
+        // straight at it: it arrives in about 40 frames.
+        ASSERT_TRUE(s.spiel->UfoschussSetzen(512 - 200, 384, 5 * sim::SUB, 0));
+    }
+    for (int n = 0; n < 60 && s.spiel->Bilanz().hyperspace == 0; ++n) s.Frame();
+    EXPECT_EQ(s.spiel->Bilanz().lebenVerloren, 0);
+    if (f.fremderSchuss) {
+        EXPECT_EQ(s.spiel->Bilanz().hyperspace, 1) << "no jump from the foreign shot";
+    } else {
+        EXPECT_EQ(s.spiel->Bilanz().hyperspace, 0) << "a jump from its own shots";
+        EXPECT_GT(s.spiel->Bilanz().schuesse, schuesse) << "the ship fired meanwhile";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StarkNetz, StarkNetzFremd,
+                         ::testing::Values(Fremd{"foreign_shot", 0, true}, Fremd{"foreign_shot_delay_6", 6, true},
+                                           Fremd{"own_shots_only", 0, false},
+                                           Fremd{"own_shots_only_delay_6", 6, false}),
+                         [](const auto& fall) { return std::string(fall.param.name); });
+
 // The fallback's pure parts: the heading toward an offset and the shorter
 // turn to it.
 TEST(StarkNetz, HeadingTowardAnOffsetAndTheShorterTurn) {
