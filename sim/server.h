@@ -20,8 +20,8 @@ namespace sim {
 inline constexpr int MAX_BUENDEL = 8;           // frames held back for one burst, at most
 inline constexpr int MAX_FREMD_LAENGE = 2048;   // --foreign-lengths: longest foreign datagram, bytes
 inline constexpr int REAKTION_FAECHER = 20000;  // reaction times kept to the microsecond up to 20 ms
-inline constexpr int MAX_VERZOEGERUNG = 120;      // --delay: frames, at most (two seconds)
-inline constexpr int MAX_SCHWANKUNG = 60;         // --jitter: frames, at most (one second)
+inline constexpr int MAX_VERZOEGERUNG = 120;    // --delay: frames, at most (two seconds)
+inline constexpr int MAX_SCHWANKUNG = 60;       // --jitter: frames, at most (one second)
 // Key packets on their way through the delay: at most one per frame they are
 // due in (a later packet due in the same frame takes the earlier one's place).
 inline constexpr int MAX_UNTERWEGS = MAX_VERZOEGERUNG + MAX_SCHWANKUNG + 2;

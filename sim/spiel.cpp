@@ -539,6 +539,15 @@ int Spiel::AsteroidSetzen(std::int32_t x, std::int32_t y, std::int32_t vx, std::
     return i;
 }
 
+bool Spiel::UfoschussSetzen(std::int32_t x, std::int32_t y, std::int32_t vx, std::int32_t vy) {
+    for (auto& s : ufoschuss_) {
+        if (s.aktiv) continue;
+        s = Schuss{true, WickelnX(x * SUB), WickelnY(y * SUB), vx, vy, 0};
+        return true;
+    }
+    return false;
+}
+
 void Spiel::UfoSetzen(std::int32_t x, std::int32_t y, std::int32_t vx, std::int32_t vy, int groesse) {
     Eintrag& u = tabelle_[EINTRAG_UFO];
     u = Eintrag{};

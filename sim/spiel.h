@@ -137,6 +137,10 @@ public:
     void UfoSetzen(std::int32_t x, std::int32_t y, std::int32_t vx, std::int32_t vy, int groesse);
     // Places the ship (pixels), at rest, on screen.
     void SchiffSetzen(std::int32_t x, std::int32_t y);
+    // Puts a saucer shot (position in pixels, velocity in sub-pixels per
+    // frame) into the first free slot, with no saucer needed; false when both
+    // slots fly.
+    bool UfoschussSetzen(std::int32_t x, std::int32_t y, std::int32_t vx, std::int32_t vy);
 
 private:
     void NeuesSpiel();

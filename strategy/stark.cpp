@@ -507,8 +507,8 @@ void StarkeStrategie::RichtungPruefen(Player2& p) {
                 beste = h;
             }
         }
-        const int d = (gezaehlt > PRUEF_FALSCH && besterFehler < PRUEF_RICHTIG) ? RichtungDifferenz(a.richtung, beste)
-                                                                                 : 0;
+        const int d =
+            (gezaehlt > PRUEF_FALSCH && besterFehler < PRUEF_RICHTIG) ? RichtungDifferenz(a.richtung, beste) : 0;
         if (d == 0) {
             if (gezaehlt <= PRUEF_FALSCH) korrekturStimmen_ = 0;  // the count is right
             continue;
@@ -710,8 +710,8 @@ void StarkeStrategie::Entscheiden(Player2& p) {
     // Remember the packet these keys go out in (the next ping), and this
     // pass for the next one's clock.
     const auto naechster = static_cast<std::uint8_t>(z.Keys.ping + 1);
-    gesendet_[naechster] = Gesendet{zyklus_ + 1, drehung > 0 ? 1 : (drehung < 0 ? -1 : 0), gefahrUngedeckt,
-                                    frame_ + 1 + vorlauf_, frame_};
+    gesendet_[naechster] =
+        Gesendet{zyklus_ + 1, drehung > 0 ? 1 : (drehung < 0 ? -1 : 0), gefahrUngedeckt, frame_ + 1 + vorlauf_, frame_};
     letzterZyklus_ = zyklus_;
     letzteNummer_ = static_cast<std::uint8_t>(z.ErwarteteFrameNummer);
     letzterFrame_ = frame_;

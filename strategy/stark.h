@@ -100,9 +100,9 @@ public:
     void Entscheiden(Player2& p);
 
     // Figures of the last pass, for tests and the benchmark.
-    int Ziel() const { return ziel_; }            // slot aimed at, -1 none
-    int EigeneImFlug() const { return imFlug_; }  // own shots taken to be in flight when the keys act
-    int Vorlauf() const { return vorlauf_; }      // round trip: frames until the keys decided now act, less one
+    int Ziel() const { return ziel_; }                   // slot aimed at, -1 none
+    int EigeneImFlug() const { return imFlug_; }         // own shots taken to be in flight when the keys act
+    int Vorlauf() const { return vorlauf_; }             // round trip: frames until the keys decided now act, less one
     int Unterwegs() const { return unterwegsDrehung_; }  // turn steps on their way (right +, left -)
     int Korrekturen() const { return korrekturen_; }     // heading corrections from own shots so far
 
@@ -110,19 +110,20 @@ public:
     static constexpr int MAX_VORLAUF = 60;
 
 private:
-    static constexpr int MAX_AUFZEICHNUNGEN = 8;  // fire presses remembered: 4 in flight, those on their way, refused ones
-    static constexpr int SCHIFF_VERLAUF = 8;      // ship positions remembered for its motion
-    static constexpr int PINGS = 256;             // key packets remembered, one per ping value
-    static constexpr int PASS_RING = 16;          // frame numbers of the last passes (generations 01..10 and more)
+    static constexpr int MAX_AUFZEICHNUNGEN =
+        8;                                    // fire presses remembered: 4 in flight, those on their way, refused ones
+    static constexpr int SCHIFF_VERLAUF = 8;  // ship positions remembered for its motion
+    static constexpr int PINGS = 256;         // key packets remembered, one per ping value
+    static constexpr int PASS_RING = 16;      // frame numbers of the last passes (generations 01..10 and more)
 
     struct Aufzeichnung {
         bool aktiv = false;
-        std::int64_t basis = 0;     // frame before the one the shot first shows in (the frame its keys act in, less one)
-        std::int32_t richtung = 0;  // heading index it was fired with
-        double x = 0, y = 0;        // ship position expected at `basis`: where the shot starts
-        int gesehenAlter = 0;       // frames of flight when the memory last showed it; 0: never
-        double vx = 0, vy = 0;      // motion per frame as seen
-        int erstAlter = 0;          // frames of flight when it was first seen; 0: never
+        std::int64_t basis = 0;  // frame before the one the shot first shows in (the frame its keys act in, less one)
+        std::int32_t richtung = 0;    // heading index it was fired with
+        double x = 0, y = 0;          // ship position expected at `basis`: where the shot starts
+        int gesehenAlter = 0;         // frames of flight when the memory last showed it; 0: never
+        double vx = 0, vy = 0;        // motion per frame as seen
+        int erstAlter = 0;            // frames of flight when it was first seen; 0: never
         double erstX = 0, erstY = 0;  // where it was first seen, unfolded from x, y
         bool geprueft = false;        // its flight has checked the heading
     };
@@ -151,13 +152,13 @@ private:
 
     // Time: frame numbers, unwrapped, and the round trip.
     bool zeitBekannt_ = false;
-    std::int32_t zyklus_ = 0;          // this pass
-    std::int32_t letzterZyklus_ = 0;   // the pass before that decided
-    std::uint8_t letzteNummer_ = 0;    // frame number of that pass
-    std::int64_t frame_ = 0;           // this pass's frame, unwrapped
-    std::int64_t letzterFrame_ = 0;    // that pass's frame
-    int vorlauf_ = 0;                  // frames from the frame seen to the one before the keys decided now act
-    std::uint8_t letztesEcho_ = 0;     // ping echo of the pass before that decided
+    std::int32_t zyklus_ = 0;                  // this pass
+    std::int32_t letzterZyklus_ = 0;           // the pass before that decided
+    std::uint8_t letzteNummer_ = 0;            // frame number of that pass
+    std::int64_t frame_ = 0;                   // this pass's frame, unwrapped
+    std::int64_t letzterFrame_ = 0;            // that pass's frame
+    int vorlauf_ = 0;                          // frames from the frame seen to the one before the keys decided now act
+    std::uint8_t letztesEcho_ = 0;             // ping echo of the pass before that decided
     std::int32_t passZyklus_[PASS_RING] = {};  // by pass % PASS_RING: the pass, and its frame
     std::int64_t passFrame_[PASS_RING] = {};
 

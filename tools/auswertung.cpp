@@ -797,8 +797,9 @@ int NetzBefehl(const QStringList& a, char* programm) {
             q["points_per_life"] = Quantil(n.jeLeben, 0.5);
             q["lives_lost"] = Quantil(n.leben, 0.5);
             q["hyperspace_jumps"] = Quantil(n.sprunge, 0.5);
-            q["hit_rate"] = n.schuesse > 0 ? QJsonValue(static_cast<double>(n.treffer) / static_cast<double>(n.schuesse))
-                                           : QJsonValue(QJsonValue::Null);
+            q["hit_rate"] = n.schuesse > 0
+                                ? QJsonValue(static_cast<double>(n.treffer) / static_cast<double>(n.schuesse))
+                                : QJsonValue(QJsonValue::Null);
             je.append(q);
         }
         o["by_delay"] = je;
@@ -857,7 +858,8 @@ int NetzBefehl(const QStringList& a, char* programm) {
     QFile alt(ziel + "/report.md");
     QString bericht;
     if (alt.open(QIODevice::ReadOnly)) bericht = QString::fromUtf8(alt.readAll());
-    const qsizetype anfang = bericht.startsWith("## Across a network\n") ? 0 : bericht.indexOf("\n## Across a network\n");
+    const qsizetype anfang =
+        bericht.startsWith("## Across a network\n") ? 0 : bericht.indexOf("\n## Across a network\n");
     if (anfang >= 0) bericht.truncate(anfang);
     if (!bericht.isEmpty() && !bericht.endsWith('\n')) bericht += '\n';
     Schreiben(ziel + "/report.md", (bericht + (bericht.isEmpty() ? "" : "\n") + md).toUtf8());

@@ -181,10 +181,10 @@ TEST(Auswertung, AShortWholeRun) {
     const std::string a = LoopbackAdresse(1);
     const std::string netz = a.substr(6, a.rfind('.') - 6);
     Kindprozess lauf;
-    ASSERT_TRUE(lauf.Starten(std::string(VANDOR_SOURCE_DIR) + "/tools/evaluate.sh", {"all", VANDOR_BINARY_DIR, o},
-                             {"EVAL_SEEDS=3 4", "EVAL_FRAMES=600", "EVAL_REALTIME_FRAMES=120", "EVAL_JOBS=2",
-                              "EVAL_NET=" + netz, "EVAL_HOST=244", "EVAL_NETWORK_SEEDS=3", "EVAL_NETWORK_DELAYS=0 4",
-                              "QT_QPA_PLATFORM=offscreen"}));
+    ASSERT_TRUE(lauf.Starten(
+        std::string(VANDOR_SOURCE_DIR) + "/tools/evaluate.sh", {"all", VANDOR_BINARY_DIR, o},
+        {"EVAL_SEEDS=3 4", "EVAL_FRAMES=600", "EVAL_REALTIME_FRAMES=120", "EVAL_JOBS=2", "EVAL_NET=" + netz,
+         "EVAL_HOST=244", "EVAL_NETWORK_SEEDS=3", "EVAL_NETWORK_DELAYS=0 4", "QT_QPA_PLATFORM=offscreen"}));
     ASSERT_TRUE(lauf.Warten(milliseconds(180000))) << lauf.Fehler();
     ASSERT_EQ(lauf.Exitcode(), 0) << lauf.Fehler();
     EXPECT_NE(lauf.Fehler().find("8/8 games"), std::string::npos) << lauf.Fehler();

@@ -203,8 +203,9 @@ TEST(E2eSpiel, LockstepStarkeEntscheidungenUeberEinNetz) {
     EXPECT_EQ(Wert(p.json, "delay"), 4);
     EXPECT_EQ(Wert(p.json, "key_packets"), FRAMES) << "one key packet per frame";
     EXPECT_EQ(Zaehlen(p.aus, "Kalibrierung Winkel:"), 1) << "one calibration, at the start";
-    // The echo lags by four packets: the link check reports it once, at the start.
-    EXPECT_GE(Zaehlen(p.aus, "Latenz"), 1);
+    // The echo lags by four packets: the link check reports it in every pass
+    // (a line of the standard frame cycle; the decisions read the echo itself).
+    EXPECT_EQ(Zaehlen(p.aus, "Latenz"), FRAMES);
     EXPECT_GE(Wert(p.json, "high_score"), 40000);
     EXPECT_GE(Wert(p.json, "shot_hits"), 450);
     EXPECT_LE(Wert(p.json, "lives_lost"), 2);

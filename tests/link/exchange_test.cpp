@@ -194,11 +194,11 @@ constexpr std::chrono::milliseconds STILLE_GRENZE = Stille::GRENZE;
 }  // namespace
 
 TEST(Silence, ASilentServerGetsExactlyOneLine) {
-    Verbindung v(15);
+    Strecke v(15);
     ASSERT_TRUE(v.p);
     Zeilen z;
     ASSERT_NE(z.schreiben, nullptr);
-    v.p->Fehlerausgabe = z.schreiben;
+    v.p->Leitung()->Fehlerausgabe = z.schreiben;
     const auto start = std::chrono::steady_clock::now();
     Empfang e(*v.p);
     ASSERT_TRUE(z.Warten(0, std::chrono::milliseconds(20000))) << "no line about the silent server";
@@ -212,11 +212,11 @@ TEST(Silence, ASilentServerGetsExactlyOneLine) {
 }
 
 TEST(Silence, AnAnsweringServerGetsNoLine) {
-    Verbindung v(16);
+    Strecke v(16);
     ASSERT_TRUE(v.p);
     Zeilen z;
     ASSERT_NE(z.schreiben, nullptr);
-    v.p->Fehlerausgabe = z.schreiben;
+    v.p->Leitung()->Fehlerausgabe = z.schreiben;
     Empfang e(*v.p);
     // A frame every 100 ms (a slow server, six frame periods apart) for
     // longer than the limit: each one restarts the watch.
@@ -234,11 +234,11 @@ TEST(Silence, AnAnsweringServerGetsNoLine) {
 }
 
 TEST(Silence, ASilenceAfterFramesGetsALineAndAFrameEndsIt) {
-    Verbindung v(17);
+    Strecke v(17);
     ASSERT_TRUE(v.p);
     Zeilen z;
     ASSERT_NE(z.schreiben, nullptr);
-    v.p->Fehlerausgabe = z.schreiben;
+    v.p->Leitung()->Fehlerausgabe = z.schreiben;
     Empfang e(*v.p);
     for (int runde = 1; runde <= 2; ++runde) {
         SCOPED_TRACE(runde);

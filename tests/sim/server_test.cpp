@@ -394,8 +394,8 @@ TEST(SimServer, VerzoegerungEchoUndTasten) {
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE("delay " + std::to_string(f.delay) + ", fire in packet " + std::to_string(f.feuerPaket));
-        Sim sim(81, {"--lockstep", "--seed", "12", "--frames", std::to_string(FRAMES), "--delay",
-                     std::to_string(f.delay)});
+        Sim sim(81,
+                {"--lockstep", "--seed", "12", "--frames", std::to_string(FRAMES), "--delay", std::to_string(f.delay)});
         ASSERT_TRUE(sim.bereit) << sim.prozess.Fehler();
         for (int i = 1; i <= FRAMES; ++i) {
             const auto r = sim.Runde(i == f.feuerPaket ? 0x42 : 0x40, static_cast<std::uint8_t>(i + 100));

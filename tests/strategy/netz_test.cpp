@@ -26,10 +26,10 @@ struct NetzSchleife {
     std::unique_ptr<Player2> p;
     std::unique_ptr<sim::Spiel> spiel;
     FramePacket frame{};
-    int verzoegerung = 0;      // frames; may change at any time
-    long long gemacht = 0;     // frames the model has made
-    std::uint8_t echo = 0;     // ping of the newest packet that has acted
-    std::uint8_t vorher = 0;   // keys of the frame before, for presses
+    int verzoegerung = 0;     // frames; may change at any time
+    long long gemacht = 0;    // frames the model has made
+    std::uint8_t echo = 0;    // ping of the newest packet that has acted
+    std::uint8_t vorher = 0;  // keys of the frame before, for presses
     // Packets on their way: frame they act in, keys, ping; oldest first.
     long long faellig[MAX_NETZ] = {};
     std::uint8_t tasten[MAX_NETZ] = {}, pings[MAX_NETZ] = {};
@@ -282,12 +282,61 @@ TEST_P(StarkNetzRueckfall, TurnsTowardTheNearestObject) {
 // The ship starts pointing right: offsets up-left and down-left need
 // opposite turns, and one lies 150 degrees round. Only offsets of 583 to
 // 640 units are out of a shot's reach on the wrapping playfield.
-INSTANTIATE_TEST_SUITE_P(
-    StarkNetz, StarkNetzRueckfall,
-    ::testing::Values(Rueckfall{"up_left", -470, 380, 0}, Rueckfall{"down_left", -470, -380, 0},
-                      Rueckfall{"left_and_down", -512, -300, 0}, Rueckfall{"up_left_delay_4", -470, 380, 4},
-                      Rueckfall{"down_left_delay_4", -470, -380, 4}),
-    [](const auto& fall) { return std::string(fall.param.name); });
+INSTANTIATE_TEST_SUITE_P(StarkNetz, StarkNetzRueckfall,
+                         ::testing::Values(Rueckfall{"up_left", -470, 380, 0}, Rueckfall{"down_left", -470, -380, 0},
+                                           Rueckfall{"left_and_down", -512, -300, 0},
+                                           Rueckfall{"up_left_delay_4", -470, 380, 4},
+                                           Rueckfall{"down_left_delay_4", -470, -380, 4}),
+                         [](const auto& fall) { return std::string(fall.param.name); });
+
+// A foreign shot (the saucer's) comes at the ship from behind, where no
+// own shot can meet it: the ship jumps before it arrives, across a network
+// too (seen the round trip earlier). Own shots, which fly away from the ship
+// past its nose, never make it jump: on the same scene without the foreign
+// shot, the ship fires at an asteroid and stays.
+struct Fremd {
+    const char* name;
+    int verzoegerung;
+    bool fremderSchuss;
+};
+
+class StarkNetzFremd : public ::testing::TestWithParam<Fremd> {};
+
+TEST_P(StarkNetzFremd, JumpsFromAForeignShotNeverFromItsOwn) {
+    const Fremd& f = GetParam();
+    NetzSchleife s(16);
+    s.verzoegerung = f.verzoegerung;
+    s.spiel->WellenZulassen(false);
+    s.spiel->FeldLeeren();
+    s.spiel->SchiffSetzen(512, 384);
+    for (int n = 0; n < 400 && s.p->SchiffRichtungKalibrieren; ++n) s.Frame();
+    ASSERT_FALSE(s.p->SchiffRichtungKalibrieren);
+    for (int n = 0; n < 80; ++n) s.Frame();
+    // A target ahead-left keeps the ship firing: its shots leave past the
+    // ship's nose.
+    s.spiel->AsteroidSetzen(512 + 250, 384 + 60, 0, 0, 0, 0);
+    for (int n = 0; n < 20; ++n) s.Frame();
+    const int schuesse = s.spiel->Bilanz().schuesse;
+    if (f.fremderSchuss) {
+        // From 200 units behind the ship (to the left), 5 units a frame
+        // straight at it: it arrives in about 40 frames.
+        ASSERT_TRUE(s.spiel->UfoschussSetzen(512 - 200, 384, 5 * sim::SUB, 0));
+    }
+    for (int n = 0; n < 60 && s.spiel->Bilanz().hyperspace == 0; ++n) s.Frame();
+    EXPECT_EQ(s.spiel->Bilanz().lebenVerloren, 0);
+    if (f.fremderSchuss) {
+        EXPECT_EQ(s.spiel->Bilanz().hyperspace, 1) << "no jump from the foreign shot";
+    } else {
+        EXPECT_EQ(s.spiel->Bilanz().hyperspace, 0) << "a jump from its own shots";
+        EXPECT_GT(s.spiel->Bilanz().schuesse, schuesse) << "the ship fired meanwhile";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StarkNetz, StarkNetzFremd,
+                         ::testing::Values(Fremd{"foreign_shot", 0, true}, Fremd{"foreign_shot_delay_6", 6, true},
+                                           Fremd{"own_shots_only", 0, false},
+                                           Fremd{"own_shots_only_delay_6", 6, false}),
+                         [](const auto& fall) { return std::string(fall.param.name); });
 
 // The fallback's pure parts: the heading toward an offset and the shorter
 // turn to it.
@@ -303,8 +352,8 @@ TEST(StarkNetz, HeadingTowardAnOffsetAndTheShorterTurn) {
         EXPECT_EQ(RichtungZu(t, t.vx[h], t.vy[h], h), h);
         for (const int von : {0, 64, 128, 200}) {
             const int r = RichtungZu(t, t.vx[h], t.vy[h], von);
-            const double kosinus = (t.vx[r] * t.vx[h] + t.vy[r] * t.vy[h]) /
-                                   (std::hypot(t.vx[r], t.vy[r]) * std::hypot(t.vx[h], t.vy[h]));
+            const double kosinus =
+                (t.vx[r] * t.vx[h] + t.vy[r] * t.vy[h]) / (std::hypot(t.vx[r], t.vy[r]) * std::hypot(t.vx[h], t.vy[h]));
             EXPECT_GT(kosinus, std::cos(2.6 * pi / 180.0)) << h << " from " << von;
             EXPECT_LE(std::abs(RichtungDifferenz(von, r)), std::abs(RichtungDifferenz(von, h))) << h << " from " << von;
         }
