@@ -291,11 +291,8 @@ int main(int argc, char** argv) {
     Strategie strategie = Strategie::Standard;
     {
         const char* wert = std::getenv("VANDOR_STRATEGY");
-        if (!StrategieLesen(wert, strategie)) {
-            std::fprintf(stderr, "vandor-replay: invalid value for VANDOR_STRATEGY: '%s' (allowed: standard, strong)\n",
-                         wert);
-            std::exit(2);
-        }
+        if (!StrategieLesen(wert, strategie))
+            Gebrauch(std::string("invalid value for VANDOR_STRATEGY: '") + wert + "' (allowed: standard, strong)");
     }
     const char* datei = argv[optind];
 

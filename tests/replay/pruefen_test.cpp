@@ -95,7 +95,10 @@ TEST(PruefenStrategie, AStrongGameChecksWithTheStrongDecisionsOnly) {
     EXPECT_EQ(1, standard.status) << standard.fehler;
     const Lauf falsch = Replay({"--check", pfad}, {"VANDOR_STRATEGY=bogus"});
     EXPECT_EQ(2, falsch.status);
-    EXPECT_EQ("vandor-replay: invalid value for VANDOR_STRATEGY: 'bogus' (allowed: standard, strong)\n", falsch.fehler);
+    EXPECT_EQ(
+        "vandor-replay: invalid value for VANDOR_STRATEGY: 'bogus' (allowed: standard, strong)\n"
+        "Try 'vandor-replay --help'.\n",
+        falsch.fehler);
     std::remove(pfad.c_str());
 }
 

@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
              "vandor-auswertung",
              {"sum"},
              2,
-             "vandor-auswertung: unknown command: 'sum' (allowed: seed, merge, charts)"},
+             "vandor-auswertung: unknown command: 'sum' (allowed: seed, merge, network, charts)"},
         Fall{"AuswertungOhneWert",
              "vandor-auswertung",
              {"merge", "/tmp", "--realtime"},
