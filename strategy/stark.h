@@ -17,13 +17,14 @@
 
 #include "aim/heading_table.h"
 #include "autopilot/radar_kopie.h"
+#include "screen/radar_liste.h"
 
 class Player2;
 
 // ----- The intercept solver (pure functions, also used by the tests) -------
 
-inline constexpr double FELD_BREITE = 1024.0;  // playfield width, wraps
-inline constexpr double FELD_HOEHE = 768.0;    // playfield height, wraps
+inline constexpr double FELD_BREITE = SPIELFELD_BREITE;  // playfield width, wraps
+inline constexpr double FELD_HOEHE = SPIELFELD_HOEHE;    // playfield height, wraps
 
 // x folded into -512..511.99, y into -384..383.99: the shortest offset across
 // the wrapping playfield.
