@@ -7,6 +7,7 @@
 #include "aim/treffer.h"
 #include "aim/vorhersage.h"
 #include "autopilot/player2.h"
+#include "screen/radar_liste.h"
 
 void Player2::SchussZukunftBerechnen(std::int32_t SchussStartX, std::int32_t SchussStartY,
                                      std::int32_t SchusswinkelRadIndex) {
@@ -30,10 +31,10 @@ void Player2::SchussZukunftBerechnen(std::int32_t SchussStartX, std::int32_t Sch
 
 std::int32_t TrefferGrenze(std::int32_t Groesse) {
     switch (Groesse) {
-    case 0: return 3200;  // d*d - 1600 < 1600
-    case 15: return 800;  // d*d - 400 < 400
-    case 14: return 164;  // d*d - 64 < 100
-    default: return 0;    // never
+    case SKALA_GROSS: return 3200;  // d*d - 1600 < 1600
+    case SKALA_MITTEL: return 800;  // d*d - 400 < 400
+    case SKALA_KLEIN: return 164;   // d*d - 64 < 100
+    default: return 0;              // never
     }
 }
 

@@ -20,9 +20,9 @@ namespace {
 std::int32_t GewichteterAbstand(std::int32_t dx, std::int32_t dy, std::int32_t Groesse) {
     std::int32_t w = dx * dx + dy * dy;
     switch (Groesse) {
-    case 0: w -= 1600; break;
-    case 15: w -= 400; break;
-    case 14: w -= 64; break;
+    case SKALA_GROSS: w -= 1600; break;
+    case SKALA_MITTEL: w -= 400; break;
+    case SKALA_KLEIN: w -= 64; break;
     default: break;
     }
     return w;

@@ -29,12 +29,12 @@ constexpr qreal TEXTBOX = 8192.0;
 
 std::int32_t DurchmesserNachSkalierung(std::int32_t skalierung) {
     switch (skalierung) {
-    case 0: return 75;
+    case SKALA_GROSS: return 75;
     case 11: return 7;
     case 12: return 11;
     case 13: return 15;
-    case 14: return 19;
-    case 15: return 37;
+    case SKALA_KLEIN: return 19;
+    case SKALA_MITTEL: return 37;
     default: return 1;
     }
 }

@@ -25,7 +25,8 @@ enum class TastenWirkung {
 };
 
 struct RadarTaste {
-    int taste;  // the toolkit's key code; a letter's is its capital
+    int taste;         // the toolkit's key code; a letter's is its capital
+    const char* name;  // as the README and the manual page name it
     TastenWirkung wirkung;
     bool RadarbildMaler::*schalter;  // the layer of an Anzeige key, else nullptr
     const char* hilfe;               // its line in the help box (UTF-8), or nullptr: not listed there
@@ -35,27 +36,27 @@ struct RadarTaste {
 // are named only in M's line, and Y (the trajectory list) is not listed:
 // the help box's text is fixed as it stands.
 inline constexpr RadarTaste RADAR_TASTEN[] = {
-    {Qt::Key_B, TastenWirkung::Anzeige, &RadarbildMaler::ZeigeObjektbewegung,
+    {Qt::Key_B, "B", TastenWirkung::Anzeige, &RadarbildMaler::ZeigeObjektbewegung,
      "B: Bewegung zwischen Objektspeicher01 & 10 zeigen\n"},
-    {Qt::Key_D, TastenWirkung::Anzeige, &RadarbildMaler::ZeigeObjektIDs,
+    {Qt::Key_D, "D", TastenWirkung::Anzeige, &RadarbildMaler::ZeigeObjektIDs,
      "D: ObjektIDs (Position im Array Objektspeicher01)\n"},
-    {Qt::Key_F, TastenWirkung::Festhalten, nullptr, "F: stehendes Radarbild (wie Rechtsklick)\n"},
-    {Qt::Key_G, TastenWirkung::Dauerfeuer, nullptr, "G: Dauerfeuer an/aus\n"},
-    {Qt::Key_H, TastenWirkung::Anzeige, &RadarbildMaler::ZeigeHilfe, "H: Hilfetext\n"},
-    {Qt::Key_K, TastenWirkung::Kalibrieren, nullptr, "K: Richtungskalibrierung ausl\xC3\xB6sen\n"},
-    {Qt::Key_L, TastenWirkung::Anzeige, &RadarbildMaler::ZeigeObjektspeicher,
+    {Qt::Key_F, "F", TastenWirkung::Festhalten, nullptr, "F: stehendes Radarbild (wie Rechtsklick)\n"},
+    {Qt::Key_G, "G", TastenWirkung::Dauerfeuer, nullptr, "G: Dauerfeuer an/aus\n"},
+    {Qt::Key_H, "H", TastenWirkung::Anzeige, &RadarbildMaler::ZeigeHilfe, "H: Hilfetext\n"},
+    {Qt::Key_K, "K", TastenWirkung::Kalibrieren, nullptr, "K: Richtungskalibrierung ausl\xC3\xB6sen\n"},
+    {Qt::Key_L, "L", TastenWirkung::Anzeige, &RadarbildMaler::ZeigeObjektspeicher,
      "L: Objektspeicher00 - 05 (nicht gezeigt: 06 - 10)\n"},
-    {Qt::Key_M, TastenWirkung::Steuerung, nullptr, "M: manuelle Steuerung (Q,W,I,O,Space)\n"},
-    {Qt::Key_S, TastenWirkung::Anzeige, &RadarbildMaler::ZeigeRadarStatus, "S: Status der Radaranzeige\n"},
-    {Qt::Key_V, TastenWirkung::Anzeige, &RadarbildMaler::ZeigeObjektvektoren, "V: Bewegungsvektoren\n"},
-    {Qt::Key_Z, TastenWirkung::Anzeige, &RadarbildMaler::ZeigeSchussZukunft, "Z: Schusslinie Anzeigen\n"},
-    {Qt::Key_Escape, TastenWirkung::Beenden, nullptr, "ESC: Programm beenden\n"},
-    {Qt::Key_Y, TastenWirkung::Anzeige, &RadarbildMaler::ZeigeSchussZukunftListe, nullptr},
-    {Qt::Key_Q, TastenWirkung::Links, nullptr, nullptr},
-    {Qt::Key_W, TastenWirkung::Rechts, nullptr, nullptr},
-    {Qt::Key_I, TastenWirkung::Schub, nullptr, nullptr},
-    {Qt::Key_O, TastenWirkung::Feuer, nullptr, nullptr},
-    {Qt::Key_Space, TastenWirkung::Hyperspace, nullptr, nullptr},
+    {Qt::Key_M, "M", TastenWirkung::Steuerung, nullptr, "M: manuelle Steuerung (Q,W,I,O,Space)\n"},
+    {Qt::Key_S, "S", TastenWirkung::Anzeige, &RadarbildMaler::ZeigeRadarStatus, "S: Status der Radaranzeige\n"},
+    {Qt::Key_V, "V", TastenWirkung::Anzeige, &RadarbildMaler::ZeigeObjektvektoren, "V: Bewegungsvektoren\n"},
+    {Qt::Key_Z, "Z", TastenWirkung::Anzeige, &RadarbildMaler::ZeigeSchussZukunft, "Z: Schusslinie Anzeigen\n"},
+    {Qt::Key_Escape, "Escape", TastenWirkung::Beenden, nullptr, "ESC: Programm beenden\n"},
+    {Qt::Key_Y, "Y", TastenWirkung::Anzeige, &RadarbildMaler::ZeigeSchussZukunftListe, nullptr},
+    {Qt::Key_Q, "Q", TastenWirkung::Links, nullptr, nullptr},
+    {Qt::Key_W, "W", TastenWirkung::Rechts, nullptr, nullptr},
+    {Qt::Key_I, "I", TastenWirkung::Schub, nullptr, nullptr},
+    {Qt::Key_O, "O", TastenWirkung::Feuer, nullptr, nullptr},
+    {Qt::Key_Space, "Space", TastenWirkung::Hyperspace, nullptr, nullptr},
 };
 
 // The entry of a key code, or nullptr.

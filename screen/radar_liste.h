@@ -11,6 +11,14 @@ inline constexpr std::int32_t SPIELFELD_BREITE = 1024;
 inline constexpr std::int32_t SPIELFELD_HOEHE = 768;
 inline constexpr std::int32_t FENSTER_Y_OBEN = SPIELFELD_HOEHE - 1;  // window y = FENSTER_Y_OBEN - playfield y
 
+// Scale codes of the pictures (ObjektRadarSkalierung, the object memory's
+// sizes): the scale at which a picture is drawn. Large asteroids are drawn
+// at SKALA_GROSS, medium ones and the large saucer at SKALA_MITTEL, small
+// ones and the small saucer at SKALA_KLEIN.
+inline constexpr std::int32_t SKALA_GROSS = 0;
+inline constexpr std::int32_t SKALA_MITTEL = 15;
+inline constexpr std::int32_t SKALA_KLEIN = 14;
+
 // Cells of the radar list. A frame with more pictures drops the rest; the
 // radar never reads a cell at or beyond this.
 inline constexpr int MAX_RADAROBJEKTE = 200;

@@ -43,6 +43,7 @@
 #include <mutex>
 
 #include "link/packets.h"
+#include "screen/radar_liste.h"
 #include "sim/server.h"
 
 namespace sim {
@@ -58,8 +59,8 @@ struct VektorStatistik {
 
 class VektorBild {
 public:
-    static constexpr int BREITE = 1024;  // display units, the playfield's width
-    static constexpr int HOEHE = 768;
+    static constexpr int BREITE = SPIELFELD_BREITE;  // display units, the playfield's width
+    static constexpr int HOEHE = SPIELFELD_HOEHE;
 
     // Draws the frame onto p, whose coordinate system is the display's:
     // 0..1024 x 0..768, y downward. The area is first filled black.

@@ -157,7 +157,7 @@ void Spiel::Zeitablauf() {
         schiff.x = zufall_.Bereich(64, FELD_BREITE - 64) * SUB;
         schiff.y = zufall_.Bereich(64, FELD_HOEHE - 64) * SUB;
         schiff.vx = schiff.vy = 0;
-        schiff.skala = 0;
+        schiff.skala = SKALA_GROSS;
         schiff.art = Art::Schiff;
         if (zufall_.Bereich(1, HYPERSPACE_RISIKO) == 1) Zerstoeren(EINTRAG_SCHIFF, false);
     }
@@ -431,7 +431,7 @@ void Spiel::Zerstoeren(int eintrag, bool vomSchiff) {
         }
         ufoZeit_ = zufall_.Bereich(UFO_PAUSE_MIN, UFO_PAUSE_MAX);
     } else if (art == Art::Schiff) {
-        o.skala = 15;
+        o.skala = SKALA_MITTEL;
         SchiffVerlieren();
     }
 }

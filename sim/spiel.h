@@ -31,6 +31,7 @@
 #include <cstdint>
 
 #include "link/packets.h"
+#include "screen/radar_liste.h"
 #include "sim/zufall.h"
 
 namespace sim {
@@ -42,9 +43,9 @@ inline constexpr std::uint8_t TASTE_SCHUB = 0x04;
 inline constexpr std::uint8_t TASTE_RECHTS = 0x08;
 inline constexpr std::uint8_t TASTE_LINKS = 0x10;
 
-inline constexpr std::int32_t SUB = 256;           // sub-pixels per pixel
-inline constexpr std::int32_t FELD_BREITE = 1024;  // pixels, wraps
-inline constexpr std::int32_t FELD_HOEHE = 768;    // pixels, wraps
+inline constexpr std::int32_t SUB = 256;                       // sub-pixels per pixel
+inline constexpr std::int32_t FELD_BREITE = SPIELFELD_BREITE;  // pixels, wraps
+inline constexpr std::int32_t FELD_HOEHE = SPIELFELD_HOEHE;    // pixels, wraps
 
 // The object table: asteroid entries first, then the saucer's, then the
 // ship's. Drawn in this order every frame.
@@ -64,8 +65,8 @@ inline constexpr int START_LEBEN = 3;
 inline constexpr int EXTRA_LEBEN_PUNKTE = 10000;
 inline constexpr int PUNKTE_ASTEROID[3] = {20, 50, 100};  // large, medium, small
 inline constexpr int PUNKTE_UFO[2] = {200, 1000};         // large, small
-inline constexpr int SKALA_ASTEROID[3] = {0, 15, 14};
-inline constexpr int SKALA_UFO[2] = {15, 14};
+inline constexpr int SKALA_ASTEROID[3] = {SKALA_GROSS, SKALA_MITTEL, SKALA_KLEIN};
+inline constexpr int SKALA_UFO[2] = {SKALA_MITTEL, SKALA_KLEIN};
 
 inline constexpr int MAX_SPIELSTAENDE = 4096;  // scores listed in the statistics
 

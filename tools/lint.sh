@@ -15,9 +15,9 @@ echo "clang-format"
 if ! clang-format --dry-run -Werror $alle; then status=1; fi
 
 echo "clang-tidy"
-produkt=$(git ls-files 'link/*.cpp' 'autopilot/*.cpp' 'screen/*.cpp' 'tracking/*.cpp' 'aim/*.cpp' 'radar/*.cpp' 'sim/*.cpp' 'replay/*.cpp' 'strategy/*.cpp')
+produkt=$(git ls-files 'link/*.cpp' 'autopilot/*.cpp' 'screen/*.cpp' 'tracking/*.cpp' 'aim/*.cpp' 'radar/*.cpp' 'sim/*.cpp' 'replay/*.cpp' 'strategy/*.cpp' 'harness/*.cpp')
 pruefen=$(git ls-files 'link/*.cpp' 'autopilot/*.cpp' 'screen/*.cpp' 'tracking/*.cpp' 'aim/*.cpp' 'radar/*.cpp' 'sim/*.cpp' \
-    'replay/*.cpp' 'strategy/*.cpp' 'tools/*.cpp' 'tests/*.cpp' 'bench/*.cpp' 'fuzz/*.cpp')
+    'replay/*.cpp' 'strategy/*.cpp' 'harness/*.cpp' 'tools/*.cpp' 'tests/*.cpp' 'bench/*.cpp' 'fuzz/*.cpp')
 if ! printf '%s\n' $pruefen | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null; then status=1; fi
 
 echo "cppcheck"

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -65,3 +67,22 @@ TEST(RadarTasten, LettersToggleTheTablesLayers) {
 }
 
 }  // namespace
+
+// The README's key table and the manual page of vandor name every key of the
+// table.
+TEST(RadarTasten, ReadmeAndManualPageNameEveryKey) {
+    const auto lesen = [](const char* pfad) {
+        std::ifstream f(std::string(VANDOR_SOURCE_DIR) + "/" + pfad);
+        return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    };
+    const std::string readme = lesen("README.md"), man = lesen("man/vandor.1");
+    ASSERT_FALSE(readme.empty());
+    ASSERT_FALSE(man.empty());
+    for (const RadarTaste& t : RADAR_TASTEN) {
+        EXPECT_NE(readme.find(std::string("`") + t.name + "`"), std::string::npos) << t.name << " not in README.md";
+        const bool inMan = man.find(std::string(".B ") + t.name + "\n") != std::string::npos ||
+                           man.find(std::string(" ") + t.name + " \"") != std::string::npos ||
+                           man.find(std::string(" ") + t.name + "\n") != std::string::npos;
+        EXPECT_TRUE(inMan) << t.name << " not in man/vandor.1";
+    }
+}
