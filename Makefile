@@ -146,7 +146,6 @@ evaluate-merge: build
 evaluation-docs: evaluate
 	for c in $$($(BUILD)/vandor-auswertung charts); do \
 	  cp $(EVAL_OUT)/$$c.png docs/evaluation-$$c.png; done
-	for c in network-score network-points-per-life; do cp $(EVAL_OUT)/$$c.png docs/evaluation-$$c.png; done
 
 # Benchmarks in a Release build: each runs BENCH_REPETITIONS times, and a
 # table shows the medians with their share of the frame period (16.7 ms) or

@@ -476,20 +476,42 @@ void ReaktionsHistogramm(const QJsonObject& s, const QString& pfad) {
 
 // The charts of the evaluation, one line each: the file (NAME.png in the
 // output folder; `make evaluation-docs` copies it to
-// docs/evaluation-NAME.png), its name in the report, and whether it needs the
-// real-time game. The report, the drawing and the copy follow this list;
-// `vandor-auswertung charts` prints its names.
+// docs/evaluation-NAME.png), its name in the report, and what it is drawn
+// from: the seed files (merge), the real-time game (merge --realtime) or the
+// round-trip sweep (network). The report, the drawing and the copy follow
+// this list; `vandor-auswertung charts` prints its names.
+enum class Grundlage { Seeds, Echtzeit, Netz };
 struct Diagramm {
     const char* name;
     const char* titel;
-    bool echtzeit;
+    Grundlage grundlage;
 };
 constexpr Diagramm DIAGRAMME[] = {
-    {"score-per-seed", "Score per seed", false},
-    {"points-per-life", "Points per life", false},
-    {"hit-rate", "Hit rate", false},
-    {"reaction-times", "Reaction times", true},
+    {"score-per-seed", "Score per seed", Grundlage::Seeds},
+    {"points-per-life", "Points per life", Grundlage::Seeds},
+    {"hit-rate", "Hit rate", Grundlage::Seeds},
+    {"reaction-times", "Reaction times", Grundlage::Echtzeit},
+    {"network-score", "Score against the round trip", Grundlage::Netz},
+    {"network-points-per-life", "Points per life against the round trip", Grundlage::Netz},
 };
+
+// Draws every chart of `grundlage` into ziel/NAME.png with its drawing in
+// `zeichnen`; a chart of the list without one is a fault of this program.
+void DiagrammeZeichnen(Grundlage grundlage, const std::map<QString, std::function<void(const QString&)>>& zeichnen,
+                       const QString& ziel) {
+    for (const Diagramm& d : DIAGRAMME) {
+        if (d.grundlage != grundlage) continue;
+        const auto it = zeichnen.find(QString(d.name));
+        if (it == zeichnen.end()) Fehler(QStringLiteral("no drawing for the chart ") + d.name);
+        it->second(ziel + "/" + d.name + ".png");
+    }
+}
+
+// The report's links to the charts of `grundlage`.
+void DiagrammeVerweisen(Grundlage grundlage, QTextStream& t) {
+    for (const Diagramm& d : DIAGRAMME)
+        if (d.grundlage == grundlage) t << "\n![" << d.titel << "](" << d.name << ".png)\n";
+}
 
 int MergeBefehl(const QStringList& a, char* programm) {
     if (a.isEmpty()) FalscherAufruf("merge needs DIR and at least one SEEDFILE");
@@ -680,17 +702,13 @@ int MergeBefehl(const QStringList& a, char* programm) {
         {"reaction-times", [&](const QString& p) { ReaktionsHistogramm(JsonLesen(echtzeit), p); }},
     };
     t << "## Charts\n";
-    for (const Diagramm& d : DIAGRAMME)
-        if (!d.echtzeit || !echt.isEmpty()) t << "\n![" << d.titel << "](" << d.name << ".png)\n";
+    DiagrammeVerweisen(Grundlage::Seeds, t);
+    if (!echt.isEmpty()) DiagrammeVerweisen(Grundlage::Echtzeit, t);
     t.flush();
     Schreiben(ziel + "/report.md", md.toUtf8());
 
-    for (const Diagramm& d : DIAGRAMME) {
-        if (d.echtzeit && echtzeit.isEmpty()) continue;
-        const auto it = zeichnen.find(QString(d.name));
-        if (it == zeichnen.end()) Fehler(QStringLiteral("no drawing for the chart ") + d.name);
-        it->second(ziel + "/" + d.name + ".png");
-    }
+    DiagrammeZeichnen(Grundlage::Seeds, zeichnen, ziel);
+    if (!echtzeit.isEmpty()) DiagrammeZeichnen(Grundlage::Echtzeit, zeichnen, ziel);
     std::fputs(md.toUtf8().constData(), stdout);
     return 0;
 }
@@ -852,8 +870,7 @@ int NetzBefehl(const QStringList& a, char* programm) {
         }
         t << "\n";
     }
-    t << "\n![Score against the round trip](network-score.png)\n\n"
-         "![Points per life against the round trip](network-points-per-life.png)\n";
+    DiagrammeVerweisen(Grundlage::Netz, t);
     t.flush();
     QFile alt(ziel + "/report.md");
     QString bericht;
@@ -864,11 +881,20 @@ int NetzBefehl(const QStringList& a, char* programm) {
     if (!bericht.isEmpty() && !bericht.endsWith('\n')) bericht += '\n';
     Schreiben(ziel + "/report.md", (bericht + (bericht.isEmpty() ? "" : "\n") + md).toUtf8());
 
-    NetzBild(spieler, &NetzPunkt::punkte, "Score against the round trip: median over the seeds " + seedText.join(", "),
-             "points", ziel + "/network-score.png");
-    NetzBild(spieler, &NetzPunkt::jeLeben,
-             "Points per life against the round trip: median over the seeds " + seedText.join(", "),
-             "points per life lost", ziel + "/network-points-per-life.png");
+    const std::map<QString, std::function<void(const QString&)>> zeichnen = {
+        {"network-score",
+         [&](const QString& p) {
+             NetzBild(spieler, &NetzPunkt::punkte,
+                      "Score against the round trip: median over the seeds " + seedText.join(", "), "points", p);
+         }},
+        {"network-points-per-life",
+         [&](const QString& p) {
+             NetzBild(spieler, &NetzPunkt::jeLeben,
+                      "Points per life against the round trip: median over the seeds " + seedText.join(", "),
+                      "points per life lost", p);
+         }},
+    };
+    DiagrammeZeichnen(Grundlage::Netz, zeichnen, ziel);
     std::fputs(md.toUtf8().constData(), stdout);
     return 0;
 }

@@ -110,23 +110,25 @@ TEST(Auswertung, MergeGivesMediansQuartilesAndRatios) {
               std::string::npos)
         << bericht;
     EXPECT_NE(bericht.find("| vandor / random | 3.3x | 2.0x | – |"), std::string::npos) << bericht;
-    // The list of charts drives the report and the drawing: every chart but
-    // the real-time one (no real-time game here) is linked and drawn.
+    // The list of charts drives the report and the drawing: every chart of
+    // the seed files is linked and drawn; the real-time one (no real-time
+    // game here) and the round-trip sweep's (merge draws none) are not.
     Kindprozess liste;
     ASSERT_TRUE(liste.Starten(BinaerPfad("vandor-auswertung"), {"charts"}));
     ASSERT_TRUE(liste.Warten(milliseconds(60000)));
     ASSERT_EQ(liste.Exitcode(), 0) << liste.Fehler();
-    EXPECT_EQ(liste.Ausgabe(), "score-per-seed\npoints-per-life\nhit-rate\nreaction-times\n");
+    EXPECT_EQ(liste.Ausgabe(),
+              "score-per-seed\npoints-per-life\nhit-rate\nreaction-times\nnetwork-score\nnetwork-points-per-life\n");
     std::istringstream namen(liste.Ausgabe());
     for (std::string bild; std::getline(namen, bild);) {
         QImage i;
-        const bool echtzeit = bild == "reaction-times";
+        const bool ohneMerge = bild == "reaction-times" || bild.rfind("network-", 0) == 0;
         std::string pfad = o + "/aus/";
         pfad += bild;
         pfad += ".png";
-        EXPECT_EQ(i.load(QString::fromStdString(pfad)), !echtzeit) << bild;
-        EXPECT_EQ(bericht.find("](" + bild + ".png)") != std::string::npos, !echtzeit) << bild;
-        if (!echtzeit) {
+        EXPECT_EQ(i.load(QString::fromStdString(pfad)), !ohneMerge) << bild;
+        EXPECT_EQ(bericht.find("](" + bild + ".png)") != std::string::npos, !ohneMerge) << bild;
+        if (!ohneMerge) {
             EXPECT_EQ(i.size(), QSize(900, 520)) << bild;
         }
     }
@@ -231,8 +233,10 @@ TEST(Auswertung, AShortWholeRun) {
     const std::string bericht = DateiLesen(o + "/report.md");
     EXPECT_NE(bericht.find("## Across a network"), std::string::npos);
     EXPECT_NE(bericht.find("| 4 |"), std::string::npos) << bericht;
-    for (const char* bild2 : {"network-score.png", "network-points-per-life.png"})
+    for (const char* bild2 : {"network-score.png", "network-points-per-life.png"}) {
         EXPECT_TRUE(bild.load(QString::fromStdString(o + "/" + bild2))) << bild2;
+        EXPECT_NE(bericht.find(std::string("](") + bild2 + ")"), std::string::npos) << bild2;
+    }
 
     // The merge alone gives the same results again.
     Kindprozess merge;
