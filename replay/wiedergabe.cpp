@@ -634,8 +634,8 @@ bool Wiedergabe::Weiter(Vergleich* v) {
                 const auto pingAuf = static_cast<std::uint8_t>(v->aufgezeichnet[7] - a_.ersterPing);
                 const auto pingWie = static_cast<std::uint8_t>(v->wiedergegeben[7] - 1);
                 v->verglichen = true;
-                v->gleich = d.keyLaenge == 8 && std::memcmp(v->wiedergegeben, v->aufgezeichnet, 7) == 0 &&
-                            pingAuf == pingWie;
+                v->gleich =
+                    d.keyLaenge == 8 && std::memcmp(v->wiedergegeben, v->aufgezeichnet, 7) == 0 && pingAuf == pingWie;
                 v->art = v->gleich ? Vergleich::Art::Gleich
                                    : (nachLuecke_ ? Vergleich::Art::NachLuecke : Vergleich::Art::Unterschied);
             }

@@ -151,7 +151,7 @@ private:
     Optionen o_;
     Spiel spiel_;
     Zufall fehlerZufall_;
-    Zufall netzZufall_;  // --jitter's draws, apart from the faults' stream
+    Zufall netzZufall_;                            // --jitter's draws, apart from the faults' stream
     std::unique_ptr<EingebauterSpieler> spieler_;  // the built-in player, or none
     ServerStatistik statistik_;
     Reaktionszeiten reaktion_;

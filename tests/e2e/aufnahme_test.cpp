@@ -113,8 +113,10 @@ class SignalEnde : public ::testing::TestWithParam<int> {};
 
 TEST_P(SignalEnde, BothSidesRecordEveryDatagramAndTheSignalWritesTheFileOut) {
     const int signal = GetParam();
-    Aufgenommen a(signal == SIGTERM ? 220 : signal == SIGINT ? 221 : 239, "signal" + std::to_string(signal),
-                  {"--seed", "5", "--frames", "3000", "--foreign", "0.05"});
+    Aufgenommen a(signal == SIGTERM  ? 220
+                  : signal == SIGINT ? 221
+                                     : 239,
+                  "signal" + std::to_string(signal), {"--seed", "5", "--frames", "3000", "--foreign", "0.05"});
     ASSERT_TRUE(a.gestartet) << a.sim.Fehler();
     ASSERT_TRUE(a.sim.Warten(milliseconds(120000))) << "the game did not end";
     ASSERT_EQ(a.sim.Exitcode(), 0) << a.sim.Fehler();
