@@ -220,8 +220,8 @@ netzSpielen() {
 # Every seed and round trip of the sweep, EVAL_JOBS at once, each on a
 # loopback address of its own.
 netzAllesSpielen() {
-    local -a paare=() slotPid=()
-    local d s slot naechster=0 fehlgeschlagen=0 start=$SECONDS jobs=${EVAL_JOBS:-$(nproc)}
+    local -a paare=()
+    local d s fehlgeschlagen=0 start=$SECONDS jobs=${EVAL_JOBS:-$(nproc)}
     for d in $netzDelays; do
         case "$d" in '' | *[!0-9]*) fehler "EVAL_NETWORK_DELAYS: whole numbers of frames, not '$d'" ;; esac
         for s in $netzSeeds; do paare+=("$d $s"); done
@@ -229,29 +229,11 @@ netzAllesSpielen() {
     [ ${#paare[@]} -gt 0 ] || return 0
     rm -rf "$out/network"
     echo "evaluate: round-trip sweep, delays $netzDelays frames x seeds $netzSeeds, every autopilot" >&2
-    while :; do
-        [ -n "${abbruch:-}" ] && abbrechen "${slotPid[@]}"
-        for ((slot = 0; slot < jobs; slot++)); do
-            if [ -n "${slotPid[slot]:-}" ] && ! kill -0 "${slotPid[slot]}" 2>/dev/null; then
-                wait "${slotPid[slot]}" || fehlgeschlagen=$((fehlgeschlagen + 1))
-                slotPid[slot]=""
-            fi
-            if [ -z "${slotPid[slot]:-}" ] && [ "$naechster" -lt "${#paare[@]}" ]; then
-                # shellcheck disable=SC2086  # "delay seed", two words
-                netzSpielen ${paare[naechster]} "127.0.$netz.$((erster + slot))" &
-                slotPid[slot]=$!
-                naechster=$((naechster + 1))
-            fi
-        done
-        local laeuft=0
-        for ((slot = 0; slot < jobs; slot++)); do [ -n "${slotPid[slot]:-}" ] && laeuft=1; done
-        balken "$naechster" "${#paare[@]}" "round trips x seeds ($((SECONDS - start)) s)"
-        [ "$laeuft" = 0 ] && [ "$naechster" -ge "${#paare[@]}" ] && break
-        sleep 0.2
-    done
-    echo >&2
+    slotsAbarbeiten "$jobs" netzSpielen netzFortschritt "${paare[@]}"
     [ "$fehlgeschlagen" -eq 0 ] || fehler "$fehlgeschlagen games of the round-trip sweep failed"
 }
+
+netzFortschritt() { balken "$1" "$2" "round trips x seeds ($((SECONDS - start)) s)"; }
 
 netzZusammenfuehren() {
     local dateien=("$out"/network/delay-*-seed-*.json)
@@ -266,6 +248,41 @@ abbrechen() {
     wait
     echo >&2
     fehler "stopped"
+}
+
+# Runs `TASK ITEM ADDRESS` in the background for every ITEM (an item may be
+# several words, such as "delay seed"), at most JOBS at once: slot k plays on
+# 127.0.$netz.$((erster + k)). Every 0.2 s it calls `PROGRESS STARTED ALL`,
+# and it stops everything on the flag `abbruch` (Ctrl-C or TERM). Counts the
+# tasks that failed into `fehlgeschlagen`.
+# Usage: slotsAbarbeiten JOBS TASK PROGRESS ITEM...
+slotsAbarbeiten() {
+    local jobs=$1 aufgabe=$2 fortschritt=$3
+    shift 3
+    local -a liste=("$@") slotPid=()
+    local slot naechster=0 laeuft
+    fehlgeschlagen=0
+    while :; do
+        [ -n "${abbruch:-}" ] && abbrechen "${slotPid[@]}"
+        for ((slot = 0; slot < jobs; slot++)); do
+            if [ -n "${slotPid[slot]:-}" ] && ! kill -0 "${slotPid[slot]}" 2>/dev/null; then
+                wait "${slotPid[slot]}" || fehlgeschlagen=$((fehlgeschlagen + 1))
+                slotPid[slot]=""
+            fi
+            if [ -z "${slotPid[slot]:-}" ] && [ "$naechster" -lt "${#liste[@]}" ]; then
+                # shellcheck disable=SC2086  # an item's words are the task's arguments
+                "$aufgabe" ${liste[naechster]} "127.0.$netz.$((erster + slot))" &
+                slotPid[slot]=$!
+                naechster=$((naechster + 1))
+            fi
+        done
+        "$fortschritt" "$naechster" "${#liste[@]}"
+        laeuft=0
+        for ((slot = 0; slot < jobs; slot++)); do [ -n "${slotPid[slot]:-}" ] && laeuft=1; done
+        [ "$laeuft" = 0 ] && [ "$naechster" -ge "${#liste[@]}" ] && break
+        sleep 0.2
+    done
+    echo >&2
 }
 
 # The loops that watch the jobs use no command substitution: a signal that
@@ -290,6 +307,12 @@ zeilenZaehlen() {
     done <"$1"
 }
 
+# The progress of the seeds' games: the lines the finished games wrote.
+seedFortschritt() {
+    zeilenZaehlen "$out/.progress"
+    balken "$gezaehlt" "$alle" "games ($((SECONDS - start)) s)"
+}
+
 allesSpielen() {
     local seeds jobs
     case "${EVAL_SEEDS:-20}" in
@@ -297,8 +320,8 @@ allesSpielen() {
         *) seeds=$(seq 1 "${EVAL_SEEDS:-20}") ;;
     esac
     jobs=${EVAL_JOBS:-$(nproc)}
-    local -a liste=($seeds) slotPid=() slotSeed=()
-    local spielerZahl alle naechster=0 fertig=0 fehlgeschlagen=0 slot start=$SECONDS
+    local -a liste=($seeds)
+    local spielerZahl alle fehlgeschlagen=0 start=$SECONDS
     spielerZahl=$(spielerListe | wc -l)
     alle=$((${#liste[@]} * spielerZahl))
     rm -rf "$out/seeds" "$out/realtime.json" "$out/.progress"
@@ -311,29 +334,7 @@ allesSpielen() {
     abbruch=""
     trap 'abbruch=1' INT TERM
     # A slot is a loopback address; a seed runs its games there one by one.
-    while :; do
-        [ -n "$abbruch" ] && abbrechen "${slotPid[@]}"
-        for ((slot = 0; slot < jobs; slot++)); do
-            if [ -n "${slotPid[slot]:-}" ] && ! kill -0 "${slotPid[slot]}" 2>/dev/null; then
-                wait "${slotPid[slot]}" || fehlgeschlagen=$((fehlgeschlagen + 1))
-                slotPid[slot]=""
-            fi
-            if [ -z "${slotPid[slot]:-}" ] && [ "$naechster" -lt "${#liste[@]}" ]; then
-                seedSpielen "${liste[naechster]}" "127.0.$netz.$((erster + slot))" &
-                slotPid[slot]=$!
-                slotSeed[slot]=${liste[naechster]}
-                naechster=$((naechster + 1))
-            fi
-        done
-        zeilenZaehlen "$out/.progress"
-        fertig=$gezaehlt
-        balken "$fertig" "$alle" "games ($((SECONDS - start)) s)"
-        local laeuft=0
-        for ((slot = 0; slot < jobs; slot++)); do [ -n "${slotPid[slot]:-}" ] && laeuft=1; done
-        [ "$laeuft" = 0 ] && [ "$naechster" -ge "${#liste[@]}" ] && break
-        sleep 0.2
-    done
-    echo >&2
+    slotsAbarbeiten "$jobs" seedSpielen seedFortschritt "${liste[@]}"
     [ "$fehlgeschlagen" -eq 0 ] || fehler "$fehlgeschlagen seeds failed"
     netzAllesSpielen
     if [ "$echtzeitFrames" -gt 0 ]; then
