@@ -8,8 +8,9 @@
 // table it knows each heading's shot velocity. It aims at the intercept (a
 // shot fired now meets the object at the same step of both flights), fires
 // only on a predicted meeting, leaves targets alone that shots in flight will
-// already meet, and jumps when a collision is certain and no shot can prevent
-// it.
+// already meet, thrusts out of the way of what no shot in flight meets in
+// time, and jumps when a collision is near and no way clears it well enough
+// to be worth more than the jump's cost.
 //
 // Across a network its keys act some frames after the frame it sees. It
 // measures that round trip from the ping echo alone (the pings sent that the
