@@ -71,6 +71,7 @@ for seed in $seeds; do
 done
 [ ${#pids[@]} -gt 0 ] && wait "${pids[@]}"
 
+# shellcheck disable=SC2086  # the seeds, one argument each
 python3 - "$out" $seeds <<'PY'
 import json, os, statistics, sys
 out, seeds = sys.argv[1], sys.argv[2:]
