@@ -51,6 +51,9 @@ const char* const HILFE =
     "  --pause-at N       lockstep: hold frame N back for a while (see --pause-ms);\n"
     "                     the client waits for it meanwhile\n"
     "  --pause-ms MS      length of that pause in milliseconds (default 1000)\n"
+    "  --hyperspace-loss N\n"
+    "                     one hyperspace jump in N loses the ship on its return,\n"
+    "                     1..1000000 (default 16; 1: every jump is lost)\n"
     "  --help             show this text\n"
     "\n"
     "The network between the client and the server (lockstep and real time):\n"
@@ -157,6 +160,7 @@ int main(int argc, char** argv) {
         O_RECORD,
         O_DELAY,
         O_JITTER,
+        O_HYPERSPACE_LOSS,
     };
     static const option optionen[] = {
         {"help", no_argument, nullptr, 'h'},
@@ -184,6 +188,7 @@ int main(int argc, char** argv) {
         {"record", required_argument, nullptr, O_RECORD},
         {"delay", required_argument, nullptr, O_DELAY},
         {"jitter", required_argument, nullptr, O_JITTER},
+        {"hyperspace-loss", required_argument, nullptr, O_HYPERSPACE_LOSS},
         {nullptr, 0, nullptr, 0},
     };
     opterr = 0;  // our own messages, with the usage hint
@@ -237,6 +242,9 @@ int main(int argc, char** argv) {
         case O_PAUSE_MS: o.pauseMs = Ganzzahl(name, wert, 0, 3600000); break;
         case O_DELAY: o.delay = static_cast<int>(Ganzzahl(name, wert, 0, sim::MAX_VERZOEGERUNG)); break;
         case O_JITTER: o.jitter = static_cast<int>(Ganzzahl(name, wert, 0, sim::MAX_SCHWANKUNG)); break;
+        case O_HYPERSPACE_LOSS:
+            o.hyperspaceLoss = static_cast<std::int32_t>(Ganzzahl(name, wert, 1, sim::MAX_HYPERSPACE_VERLUST));
+            break;
         case O_DROP: o.drop = Anteil(name, wert); break;
         case O_BURST: o.burst = Anteil(name, wert); break;
         case O_BURST_SIZE: o.burstSize = static_cast<int>(Ganzzahl(name, wert, 2, sim::MAX_BUENDEL)); break;
@@ -316,8 +324,12 @@ int main(int argc, char** argv) {
         char netz[64] = "";
         if (o.delay > 0 || o.jitter > 0)
             std::snprintf(netz, sizeof netz, ", delay %d frames, jitter %d frames", o.delay, o.jitter);
-        std::fprintf(stderr, "vandor-sim: %s:%u, %s, seed %llu%s\n", text, static_cast<unsigned>(o.port),
-                     o.lockstep ? "lockstep" : "real time", static_cast<unsigned long long>(o.seed), netz);
+        // A harsher hyperspace likewise only when it is set.
+        char verlust[64] = "";
+        if (o.hyperspaceLoss != sim::HYPERSPACE_VERLUST_STANDARD)
+            std::snprintf(verlust, sizeof verlust, ", hyperspace loss 1 in %d", static_cast<int>(o.hyperspaceLoss));
+        std::fprintf(stderr, "vandor-sim: %s:%u, %s, seed %llu%s%s\n", text, static_cast<unsigned>(o.port),
+                     o.lockstep ? "lockstep" : "real time", static_cast<unsigned long long>(o.seed), netz, verlust);
     }
     std::fflush(stderr);
     int status = 0;

@@ -89,6 +89,7 @@ Server::Server(const Optionen& optionen)
     if (o_.delay > MAX_VERZOEGERUNG) o_.delay = MAX_VERZOEGERUNG;
     if (o_.jitter < 0) o_.jitter = 0;
     if (o_.jitter > MAX_SCHWANKUNG) o_.jitter = MAX_SCHWANKUNG;
+    spiel_.HyperspaceVerlustSetzen(o_.hyperspaceLoss);
 }
 
 Server::~Server() {
@@ -417,6 +418,7 @@ void Server::Zusammenfassung(std::FILE* f) const {
     std::fprintf(f, "  \"shots_fired\": %d,\n", b.schuesse);
     std::fprintf(f, "  \"shot_hits\": %d,\n", b.treffer);
     std::fprintf(f, "  \"hyperspace_jumps\": %d,\n", b.hyperspace);
+    std::fprintf(f, "  \"hyperspace_loss\": %d,\n", spiel_.HyperspaceVerlust());
     const std::int64_t* t = s.tastenFrames;
     std::fprintf(f,
                  "  \"key_frames\": {\"left\": %lld, \"right\": %lld, \"thrust\": %lld, \"fire\": %lld, "

@@ -49,6 +49,10 @@ struct Optionen {
     int delay = 0;   // frames, 0..MAX_VERZOEGERUNG
     int jitter = 0;  // frames, 0..MAX_SCHWANKUNG
 
+    // The game's own rule, set harsher for a test: one hyperspace jump in
+    // this many loses the ship on its return.
+    std::int32_t hyperspaceLoss = HYPERSPACE_VERLUST_STANDARD;
+
     // Faults, for tests. Fractions are per frame, 0..1.
     double drop = 0.0;               // the frame is made (the game advances) but not sent
     double burst = 0.0;              // the frame starts a burst: it and the next ones go out together

@@ -35,7 +35,6 @@ constexpr std::int32_t UFO_FEUER_TAKT[2] = {40, 28};              // frames betw
 constexpr std::int32_t UFO_PAUSE_MIN = 420, UFO_PAUSE_MAX = 900;  // frames between saucers
 
 constexpr std::int32_t HYPERSPACE_DAUER = 48;                   // frames away
-constexpr std::int32_t HYPERSPACE_RISIKO = 16;                  // one jump in this many does not come back
 constexpr std::int32_t WARTEN_NACH_TOD = EXPLOSION_DAUER + 60;  // frames before the ship may return
 constexpr std::int32_t ZENTRUM_FREI_RADIUS = 120;               // pixels kept clear around the centre for a return
 constexpr std::int32_t SPIEL_VORBEI_DAUER = 240;                // frames of "GAME OVER"
@@ -159,7 +158,7 @@ void Spiel::Zeitablauf() {
         schiff.vx = schiff.vy = 0;
         schiff.skala = SKALA_GROSS;
         schiff.art = Art::Schiff;
-        if (zufall_.Bereich(1, HYPERSPACE_RISIKO) == 1) Zerstoeren(EINTRAG_SCHIFF, false);
+        if (zufall_.Bereich(1, hyperspaceVerlust_) == 1) Zerstoeren(EINTRAG_SCHIFF, false);
     }
 
     if (spielVorbeiZeit_ > 0) {
@@ -546,6 +545,10 @@ bool Spiel::UfoschussSetzen(std::int32_t x, std::int32_t y, std::int32_t vx, std
         return true;
     }
     return false;
+}
+
+void Spiel::HyperspaceVerlustSetzen(std::int32_t einsIn) {
+    hyperspaceVerlust_ = einsIn < 1 ? 1 : (einsIn > MAX_HYPERSPACE_VERLUST ? MAX_HYPERSPACE_VERLUST : einsIn);
 }
 
 void Spiel::UfoSetzen(std::int32_t x, std::int32_t y, std::int32_t vx, std::int32_t vy, int groesse) {

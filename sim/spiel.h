@@ -61,6 +61,11 @@ inline constexpr int LEBENSDAUER_UFOSCHUSS = 60;      // frames
 inline constexpr int EXPLOSION_STUFE = 4;             // frames per placeholder picture; four pictures
 inline constexpr int EXPLOSION_DAUER = 4 * EXPLOSION_STUFE;
 
+// One hyperspace jump in this many does not come back (the ship is lost on
+// its return), unless the server is told otherwise.
+inline constexpr std::int32_t HYPERSPACE_VERLUST_STANDARD = 16;
+inline constexpr std::int32_t MAX_HYPERSPACE_VERLUST = 1000000;
+
 inline constexpr int START_LEBEN = 3;
 inline constexpr int EXTRA_LEBEN_PUNKTE = 10000;
 inline constexpr int PUNKTE_ASTEROID[3] = {20, 50, 100};  // large, medium, small
@@ -142,6 +147,11 @@ public:
     // frame) into the first free slot, with no saucer needed; false when both
     // slots fly.
     bool UfoschussSetzen(std::int32_t x, std::int32_t y, std::int32_t vx, std::int32_t vy);
+    // One jump in `einsIn` (1..MAX_HYPERSPACE_VERLUST) loses the ship on its
+    // return: 1 loses every jump. The draw is the same for every value, so a
+    // game with the default is the game it always was.
+    void HyperspaceVerlustSetzen(std::int32_t einsIn);
+    std::int32_t HyperspaceVerlust() const { return hyperspaceVerlust_; }
 
 private:
     void NeuesSpiel();
@@ -173,6 +183,9 @@ private:
     bool schub_ = false;               // thrust held in this frame
     std::int32_t hyperspaceZeit_ = 0;  // frames left in hyperspace, 0: not in it
     std::int32_t wartenZeit_ = 0;      // frames left before the ship may come back after a death
+
+    // One return from hyperspace in this many is lost.
+    std::int32_t hyperspaceVerlust_ = HYPERSPACE_VERLUST_STANDARD;
 
     // Game.
     std::int32_t punkte_ = 0;

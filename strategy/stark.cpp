@@ -49,12 +49,47 @@ constexpr double UFO_VORRANG = 20.0;  // frames a saucer is preferred by
 
 constexpr int MAX_EIGENE = 4;  // own shots in flight that the game allows
 
+// The ship's motion, by the game's rules: in a frame with thrust held its
+// velocity gains SCHUB_BESCHLEUNIGUNG units per frame along its heading (the
+// heading after that frame's turn), up to SCHIFF_HOECHSTTEMPO; in a frame
+// without, it loses one part in 64. Weak: from rest, 20 frames of thrust move
+// the ship about 16 units, 40 frames about 64.
+constexpr double SCHUB_BESCHLEUNIGUNG = 20.0 / 256.0;
+constexpr double SCHIFF_BREMSE = 1.0 / 64.0;
+constexpr double SCHIFF_HOECHSTTEMPO = 6.0;
+
+// The escape. Over FLUCHT_FRAMES frames from the keys' frame, the ship's way
+// (drifting, or thrusting along a heading that it turns toward) is checked
+// against every object and foreign shot that no shot in flight meets first.
+// The clearance of a way is its closest pass, less the contact distance.
+// The ship drifts on while the clearance stays FLUCHT_RAND or more; below
+// that it thrusts along the way of the best clearance (clearances above
+// FLUCHT_GUT count alike, and each turn step off the aimed turn costs
+// DREH_KOSTEN units), when that is better than drifting. A collision within
+// SPRUNG_FRAMES frames is met with a jump only when the best way's risk,
+// 1 / (1 + exp(clearance / FLUCHT_STREUUNG)), is above the jump's cost.
+constexpr int FLUCHT_FRAMES = 40;
+constexpr double FLUCHT_RAND = 8.0;
+constexpr double FLUCHT_GUT = 24.0;
+constexpr double FLUCHT_STREUUNG = 3.0;
+constexpr double DREH_KOSTEN = 0.25;
+// The headings tried, as turn steps from the counted heading (0: the aimed
+// turn of this pass, then straight on). A turn step takes a frame, so a
+// quarter turn takes 64: only headings near the present one are reached in
+// time.
+constexpr int FLUCHT_DREHUNGEN[] = {0, 6, -6, 12, -12, 24, -24, 48, -48};
+// How far thrust can move the ship off its drift over the horizon, and a
+// margin: anything farther from the drifting ship's way is left out.
+constexpr double FLUCHT_REICHWEITE = 0.5 * SCHUB_BESCHLEUNIGUNG * FLUCHT_FRAMES * FLUCHT_FRAMES + FLUCHT_GUT;
+
 // Largest step, playfield units per frame, that still counts as the same
 // object (asteroids and saucers move at most a few units), as the same shot.
 constexpr double OBJEKT_SCHRITT = 6.0;
 constexpr double SCHUSS_SCHRITT = 10.0;
 constexpr double SCHIFF_SCHRITT = 8.0;
+constexpr double SCHUSS_TEMPO = 7.94;   // an own shot's speed, units per frame (7.875 to 8 by axis)
 constexpr double SCHUSS_TREFFER = 7.0;  // a shot of the memory this close to where a press's shot should be is it
+constexpr int JUNG_FRAMES = 3;          // frames beyond the round trip a shot of a press on its way may have flown
 
 // Heading check from own shots: a shot followed over at least PRUEF_FRAMES
 // frames gives its direction to a few hundredths of a unit per frame; a
@@ -89,6 +124,28 @@ bool Gueltig(std::int32_t marke) { return marke != MARKE_LEER && marke != MARKE_
 int Richtung(int i) { return ((i % SCHIFF_RICHTUNGEN) + SCHIFF_RICHTUNGEN) % SCHIFF_RICHTUNGEN; }
 
 Bahn Weiter(const Bahn& b, int frames) { return Bahn{b.x + frames * b.vx, b.y + frames * b.vy, b.vx, b.vy}; }
+
+// One frame of the ship's motion: thrust (gain gx, gy) or none.
+void SchiffSchritt(Bahn& b, bool schub, double gx, double gy) {
+    if (schub) {
+        b.vx += gx;
+        b.vy += gy;
+        const double tempo = std::sqrt(b.vx * b.vx + b.vy * b.vy);
+        if (tempo > SCHIFF_HOECHSTTEMPO) {
+            b.vx *= SCHIFF_HOECHSTTEMPO / tempo;
+            b.vy *= SCHIFF_HOECHSTTEMPO / tempo;
+        }
+    } else {
+        b.vx *= 1.0 - SCHIFF_BREMSE;
+        b.vy *= 1.0 - SCHIFF_BREMSE;
+    }
+    b.x += b.vx;
+    b.y += b.vy;
+}
+
+// The chance that a way of this clearance still touches: predictions are a
+// few units off.
+double Risiko(double freiraum) { return 1.0 / (1.0 + std::exp(freiraum / FLUCHT_STREUUNG)); }
 
 }  // namespace
 
@@ -166,6 +223,20 @@ int ErsteBeruehrung(double dx, double dy, double rvx, double rvy, double radius,
     return erste;
 }
 
+int SchussTreffzeit(const SchussTabelle& t, double startX, double startY, int richtung, int alter, const Bahn& ziel,
+                    double toleranz, int bisFrames) {
+    const int rest = LEBENSDAUER_SCHUSS - alter;
+    const int von = alter >= 1 ? 1 : 1 - alter;
+    const int bis = rest < bisFrames ? rest : bisFrames;
+    if (bis < von) return -1;
+    // Along its heading: the motion seen over a few frames is coarser.
+    const double svx = t.vx[richtung], svy = t.vy[richtung];
+    const double sx = startX + alter * svx, sy = startY + alter * svy;
+    int k = 0;
+    const double d2 = NaechsteNaeherung(ziel.x - sx, ziel.y - sy, ziel.vx - svx, ziel.vy - svy, von, bis, k);
+    return d2 < toleranz * toleranz ? k : -1;
+}
+
 int RichtungDifferenz(int a, int b) { return Richtung(b - a + SCHIFF_RICHTUNGEN / 2) - SCHIFF_RICHTUNGEN / 2; }
 
 // The table holds each direction more than once (its angles run round the
@@ -234,6 +305,11 @@ bool AbfangSuchen(const SchussTabelle& t, int index, const Bahn& schiff, const B
 void StarkeStrategie::Vorbereiten(const Player2& p) {
     if (bereit_) return;
     SchussTabelleFuellen(p.SchiffRichtungWinkelRadListe, p.Pi, tabelle_);
+    for (int h = 0; h < SCHIFF_RICHTUNGEN; ++h) {
+        const double v = std::sqrt(tabelle_.vx[h] * tabelle_.vx[h] + tabelle_.vy[h] * tabelle_.vy[h]);
+        schubX_[h] = tabelle_.vx[h] / v * SCHUB_BESCHLEUNIGUNG;
+        schubY_[h] = tabelle_.vy[h] / v * SCHUB_BESCHLEUNIGUNG;
+    }
     bereit_ = true;
 }
 
@@ -318,10 +394,31 @@ void StarkeStrategie::VerloreneDrehungen(Player2& p) {
     p.SchiffRichtungIndex = Richtung(p.SchiffRichtungIndex - verloren);
 }
 
+// Whether the key packet that acted (or is to act) in `frame` held thrust,
+// and along which heading: the newest of these decisions' packets due then.
+bool StarkeStrategie::SchubInFrame(std::int64_t frame, int& richtung) const {
+    if (frame > schubBisFrame_) return false;  // no thrust since
+    const Gesendet* neuester = nullptr;
+    const auto ping = static_cast<std::uint8_t>(schubPing_);
+    for (int k = 0; k < SCHUB_SUCHE; ++k) {
+        const Gesendet& g = gesendet_[static_cast<std::uint8_t>(ping - k)];
+        if (g.zyklus < 0 || g.wirkFrame != frame) continue;
+        if (neuester == nullptr || g.zyklus > neuester->zyklus) neuester = &g;
+    }
+    if (neuester == nullptr || !neuester->schub) return false;
+    richtung = neuester->richtung;
+    return true;
+}
+
 // The ship's motion from its positions in the passes before, per frame; a
 // jump (a return from hyperspace, a new ship) or a gap of more than a few
-// frames starts the history afresh.
+// frames starts the history afresh. Positions are whole units, so the motion
+// comes from the longest run remembered; the thrust and the slowing of each
+// frame in it (the keys that acted then) are taken out, so that it is the
+// motion of this frame, not the run's mean. Then on to the frame the keys
+// act in, with the thrust of the packets on their way.
 void StarkeStrategie::SchiffBewegung(const Player2& p) {
+    schubPing_ = p.Zyklus.Keys.ping;
     const double x = p.SchiffPositionX, y = p.SchiffPositionY;
     if (schiffAnzahl_ > 0) {
         const std::int64_t luecke = frame_ - schiffFrame_[0];
@@ -342,11 +439,33 @@ void StarkeStrategie::SchiffBewegung(const Player2& p) {
     schiff_ = Bahn{x, y, 0.0, 0.0};
     if (schiffAnzahl_ >= 2) {
         const int alt = schiffAnzahl_ - 1;
-        const auto frames = static_cast<double>(frame_ - schiffFrame_[alt]);
-        schiff_.vx = FaltenX(x - schiffX_[alt]) / frames;
-        schiff_.vy = FaltenY(y - schiffY_[alt]) / frames;
+        // The way over the run is the sum of each frame's motion; each
+        // frame's motion is this frame's less the gains after it, or this
+        // frame's grown back by the slowing after it: v_j = c_j v + d_j.
+        double c = 1.0, summeC = 0.0, dx = 0.0, dy = 0.0, summeDx = 0.0, summeDy = 0.0;
+        for (std::int64_t f = frame_; f > schiffFrame_[alt]; --f) {
+            summeC += c;
+            summeDx += dx;
+            summeDy += dy;
+            int h = 0;
+            if (SchubInFrame(f, h)) {
+                dx -= schubX_[h];
+                dy -= schubY_[h];
+            } else {
+                c /= 1.0 - SCHIFF_BREMSE;
+                dx /= 1.0 - SCHIFF_BREMSE;
+                dy /= 1.0 - SCHIFF_BREMSE;
+            }
+        }
+        schiff_.vx = (FaltenX(x - schiffX_[alt]) - summeDx) / summeC;
+        schiff_.vy = (FaltenY(y - schiffY_[alt]) - summeDy) / summeC;
     }
-    wirk_ = Weiter(schiff_, vorlauf_);
+    wirk_ = schiff_;
+    for (int k = 1; k <= vorlauf_; ++k) {
+        int h = 0;
+        const bool schub = SchubInFrame(frame_ + k, h);
+        SchiffSchritt(wirk_, schub, schubX_[h], schubY_[h]);
+    }
 }
 
 // Motion per frame of every object of generation 01: over the longest run of
@@ -392,6 +511,8 @@ void StarkeStrategie::ObjektBewegungen(const Player2& p) {
 void StarkeStrategie::SchussBewegungen(Player2& p) {
     bool eigen[MAX_SCHUESSE] = {};
     imFlug_ = 0;
+    int ungesehen = 0;  // presses counted whose shot the memory does not show where expected
+    int unterwegs = 0;  // presses counted on their way
     const std::int64_t wirkFrame = frame_ + 1 + vorlauf_;
     for (Aufzeichnung& a : aufz_) {
         if (!a.aktiv) continue;
@@ -403,8 +524,12 @@ void StarkeStrategie::SchussBewegungen(Player2& p) {
         // A shot holds its place through the frame after its last one shown.
         const bool lebtBeiWirkung = wirkFrame - a.basis <= LEBENSDAUER_SCHUSS + 1;
         if (alter <= 0) {
-            // On its way: the shot shows from its keys' frame on.
-            if (lebtBeiWirkung) ++imFlug_;
+            // On its way: the shot shows from its keys' frame on (or, when
+            // the round trip was shorter than measured, already).
+            if (lebtBeiWirkung) {
+                ++imFlug_;
+                ++unterwegs;
+            }
             continue;
         }
         // Where the shot should be: along the motion seen so far, or, not
@@ -428,7 +553,10 @@ void StarkeStrategie::SchussBewegungen(Player2& p) {
                 a.aktiv = false;
                 continue;
             }
-            if (lebtBeiWirkung) ++imFlug_;
+            if (lebtBeiWirkung) {
+                ++imFlug_;
+                ++ungesehen;
+            }
             continue;
         }
         eigen[treffer] = true;
@@ -447,12 +575,17 @@ void StarkeStrategie::SchussBewegungen(Player2& p) {
         }
     }
     // Own shots that the memory shows without a press to explain them
-    // (calibration shots) count toward the limit too.
-    int eigeneGesehen = 0;
+    // (calibration shots, or a shot that acted in another frame than its
+    // press was expected to, when a round trip changed) count toward the
+    // limit too, on top of the presses, once their speed shows them as the
+    // ship's (the saucer's fly slower); those that may be the shots of
+    // presses counted but not seen where expected (or, young ones, on their
+    // way), only once.
+    int eigeneGesehen = 0, jung = 0;
     for (int j = 0; j < MAX_SCHUESSE; ++j) {
         fremdBekannt_[j] = false;
         if (p.SchussMarke[1][j] == MARKE_LEER || eigen[j]) continue;
-        if (p.SchussVonSchiff[1][j]) ++eigeneGesehen;
+        const bool vonSchiff = p.SchussVonSchiff[1][j];
         int g = 1;
         while (g < GENERATIONEN - 1 && p.SchussMarke[g + 1][j] != MARKE_LEER) {
             const auto schritt = SCHUSS_SCHRITT * static_cast<double>(PassFrame(g) - PassFrame(g + 1));
@@ -461,17 +594,27 @@ void StarkeStrategie::SchussBewegungen(Player2& p) {
                 break;
             ++g;
         }
-        if (g < 2) continue;
         const auto frames = static_cast<double>(PassFrame(1) - PassFrame(g));
-        if (frames <= 0) continue;
+        if (g < 2 || frames <= 0) continue;
         Bahn& b = fremd_[j];
         b.x = p.SchussX[1][j];
         b.y = p.SchussY[1][j];
         b.vx = FaltenX(p.SchussX[1][j] - p.SchussX[g][j]) / frames;
         b.vy = FaltenY(p.SchussY[1][j] - p.SchussY[g][j]) / frames;
         fremdBekannt_[j] = true;
+        // The ship's shots fly at the table's speed, the saucer's slower.
+        const double tempo = std::sqrt(b.vx * b.vx + b.vy * b.vy);
+        if (!vonSchiff || std::fabs(tempo - SCHUSS_TEMPO) > PRUEF_TEMPO) continue;
+        // Its age from its way from the ship: a young one may be a press
+        // counted as on its way that acted early.
+        const double dx = FaltenX(b.x - schiff_.x), dy = FaltenY(b.y - schiff_.y);
+        if (std::sqrt(dx * dx + dy * dy) <= SCHUSS_TEMPO * (vorlauf_ + JUNG_FRAMES))
+            ++jung;
+        else
+            ++eigeneGesehen;
     }
-    if (eigeneGesehen > imFlug_) imFlug_ = eigeneGesehen;
+    if (jung > unterwegs) eigeneGesehen += jung - unterwegs;
+    if (eigeneGesehen > ungesehen) imFlug_ += eigeneGesehen - ungesehen;
 }
 
 // The heading check: an own shot followed long enough shows the heading it
@@ -529,27 +672,125 @@ void StarkeStrategie::RichtungPruefen(Player2& p) {
     }
 }
 
-// Whether a shot in flight (or on its way) is predicted to meet the object
-// in `slot` within `bisFrames` frames from now: before the object's contact
-// with the ship, or at any time in the shot's life.
-bool StarkeStrategie::Gedeckt(int slot, int bisFrames) const {
-    const Bahn& o = jetzt_[slot];
-    const double tol = toleranz_[slot];
+// The first frame (from now) in which a shot in flight (or on its way) is
+// predicted to meet the object in `slot`, up to `bisFrames`; -1: none by
+// then. A shot that would meet it only later does not count: before the
+// object's contact with the ship, the bound is the contact's frame.
+int StarkeStrategie::Deckung(int slot, int bisFrames) const {
+    int erste = -1;
     for (const Aufzeichnung& a : aufz_) {
         if (!a.aktiv) continue;
-        const auto alter = static_cast<int>(frame_ - a.basis);
-        const int rest = LEBENSDAUER_SCHUSS - alter;
-        const int von = alter >= 1 ? 1 : 1 - alter;  // a shot on its way shows from its keys' frame on
-        const int bis = rest < bisFrames ? rest : bisFrames;
-        if (bis < von) continue;
-        // Along its heading: the motion seen over a few frames is coarser.
-        const double svx = tabelle_.vx[a.richtung], svy = tabelle_.vy[a.richtung];
-        const double sx = a.x + alter * svx, sy = a.y + alter * svy;
-        int k = 0;
-        const double d2 = NaechsteNaeherung(o.x - sx, o.y - sy, o.vx - svx, o.vy - svy, von, bis, k);
-        if (d2 < tol * tol) return true;
+        const int k = SchussTreffzeit(tabelle_, a.x, a.y, a.richtung, static_cast<int>(frame_ - a.basis), jetzt_[slot],
+                                      toleranz_[slot], bisFrames);
+        if (k >= 0 && (erste < 0 || k < erste)) erste = k;
     }
-    return false;
+    return erste;
+}
+
+bool StarkeStrategie::Gedeckt(int slot, int bisFrames) const { return Deckung(slot, bisFrames) >= 0; }
+
+// What the ship must not touch over the escape's horizon: every object and
+// approaching foreign shot that comes within reach of the drifting ship's
+// way, as it will be when the keys act, each until the frame in which a shot
+// in flight meets it.
+void StarkeStrategie::GefahrenSammeln() {
+    gefahren_ = 0;
+    const int horizont = FLUCHT_FRAMES;
+    auto aufnehmen = [&](const Bahn& b, double radius, int bis) {
+        int k = 0;
+        const double d2 =
+            NaechsteNaeherung(b.x - wirk_.x, b.y - wirk_.y, b.vx - wirk_.vx, b.vy - wirk_.vy, 0, horizont, k);
+        if (std::sqrt(d2) - radius > FLUCHT_REICHWEITE) return;
+        gefahr_[gefahren_++] = Gefahr{b, radius, bis};
+    };
+    for (int i = 0; i < MAX_OBJEKTE; ++i) {
+        if (!objektBekannt_[i]) continue;
+        // Met by a shot in frame d from now: no longer there from d - vorlauf_ after the keys act.
+        const int d = Deckung(i, horizont + vorlauf_);
+        aufnehmen(objekt_[i], radius_[i] + SCHIFF_RADIUS, d < 0 ? horizont : d - vorlauf_ - 1);
+    }
+    for (int j = 0; j < MAX_SCHUESSE; ++j) {
+        if (!fremdBekannt_[j]) continue;
+        const Bahn& s = fremd_[j];
+        const double dx = FaltenX(s.x - schiff_.x), dy = FaltenY(s.y - schiff_.y);
+        if (dx * (s.vx - schiff_.vx) + dy * (s.vy - schiff_.vy) >= 0) continue;  // moving away: an own shot, or past
+        aufnehmen(Weiter(s, vorlauf_), SCHIFF_RADIUS + SCHUSS_RADIUS, horizont);
+    }
+}
+
+// The ship's way over the horizon from the frame the keys act in: from the
+// counted heading `index`, turning one step a frame until `drehung` steps
+// are done, with thrust held throughout or never. Returns its clearance (the
+// closest pass to anything collected, less the contact distance), and in
+// `kontakt` the first frame with a contact (-1: none).
+double StarkeStrategie::Planen(int index, int drehung, bool schub, int& kontakt) const {
+    Bahn b = wirk_;
+    b.x = 0;  // offsets from the ship's place when the keys act
+    b.y = 0;
+    double freiraum = INFINITY;
+    kontakt = -1;
+    int h = index;
+    for (int k = 1; k <= FLUCHT_FRAMES; ++k) {
+        if (drehung > 0 && k <= drehung) h = Richtung(h + 1);
+        if (drehung < 0 && k <= -drehung) h = Richtung(h - 1);
+        SchiffSchritt(b, schub, schubX_[h], schubY_[h]);
+        for (int g = 0; g < gefahren_; ++g) {
+            const Gefahr& o = gefahr_[g];
+            if (k > o.bis) continue;
+            const double dx = FaltenX(o.bahn.x + k * o.bahn.vx - wirk_.x - b.x);
+            const double dy = FaltenY(o.bahn.y + k * o.bahn.vy - wirk_.y - b.y);
+            const double frei = std::sqrt(dx * dx + dy * dy) - o.radius;
+            if (frei < freiraum) freiraum = frei;
+            if (frei < 0 && kontakt < 0) kontakt = k;
+        }
+    }
+    return freiraum;
+}
+
+// Thrust and moving away, weighed against the jump. `index` is the counted
+// heading before this pass's turn, `drehung` the aimed turn (changed when an
+// escape needs another), `gefahr` a contact within SPRUNG_FRAMES that no shot
+// prevents. While the heading is calibrated the ship keeps its place (the
+// measurement takes it as the shot's start): no thrust, the jump as before.
+void StarkeStrategie::Ausweichen(int index, bool kalibrieren, bool gefahr, int& drehung, bool& sprung) {
+    schub_ = false;
+    bedroht_ = false;
+    sprung = false;
+    if (sprungUnterwegs_) return;
+    GefahrenSammeln();
+    int kontakt = -1;
+    const double drift = gefahren_ > 0 ? Planen(index, 0, false, kontakt) : INFINITY;
+    bedroht_ = drift < FLUCHT_RAND;
+    if (!bedroht_ && !gefahr) return;
+    if (kalibrieren || !schubErlaubt_) {
+        sprung = gefahr;
+        return;
+    }
+    // The ways: drifting, or thrust along a heading a few turn steps off
+    // (the first: this pass's aimed turn, then straight on).
+    double besterWert = (drift < FLUCHT_GUT ? drift : FLUCHT_GUT);
+    double besterFreiraum = drift;
+    int besteDrehung = 0;
+    bool schub = false;
+    for (const int d : FLUCHT_DREHUNGEN) {
+        const int weg = d == 0 ? drehung : d;
+        const double f = Planen(index, weg, true, kontakt);
+        const double wert = (f < FLUCHT_GUT ? f : FLUCHT_GUT) - DREH_KOSTEN * std::abs(d);
+        if (wert > besterWert) {
+            besterWert = wert;
+            besterFreiraum = f;
+            besteDrehung = weg;
+            schub = true;
+        }
+    }
+    // The jump when a contact is near and the best way is riskier than the jump costs.
+    if (gefahr && Risiko(besterFreiraum) > sprungKosten_) {
+        sprung = true;
+        return;
+    }
+    if (!schub) return;
+    schub_ = true;
+    drehung = besteDrehung > 0 ? 1 : (besteDrehung < 0 ? -1 : 0);
 }
 
 void StarkeStrategie::Aufzeichnen(std::int32_t richtung) {
@@ -663,6 +904,11 @@ void StarkeStrategie::Entscheiden(Player2& p) {
                 drehung = RichtungDifferenz(p.SchiffRichtungIndex, RichtungZu(tabelle_, zx, zy, p.SchiffRichtungIndex));
         }
     }
+    // Thrust and moving away, weighed against the jump: the jump only when
+    // no way clears the contact well enough.
+    bool sprung = false;
+    Ausweichen(p.SchiffRichtungIndex, kalibrieren, gefahrUngedeckt, drehung, sprung);
+
     if (drehung > 0) {
         keys.right(true);
         p.SchiffRichtungIndex = Richtung(p.SchiffRichtungIndex + 1);
@@ -673,8 +919,10 @@ void StarkeStrategie::Entscheiden(Player2& p) {
         p.KalibrierschussAnzahl = 0;
     }
 
-    // Last resort: a collision within a few frames that no shot prevents.
-    if (gefahrUngedeckt) keys.hyperspace(true);
+    // Last resort: a collision within a few frames that no shot prevents
+    // and no thrust clears.
+    if (sprung) keys.hyperspace(true);
+    if (schub_) keys.thrust(true);
 
     // Fire release (a press in the automatic pass before blocks this one:
     // the game fires on a press, so a held key fires once) and calibration
@@ -685,7 +933,7 @@ void StarkeStrategie::Entscheiden(Player2& p) {
     // this pass's turn step, meets an object that no shot in flight will
     // meet.
     p.ZielObjektID = KEIN_TREFFER;
-    if (!kalibrieren && !sprungUnterwegs_ && !gefahrUngedeckt && imFlug_ < MAX_EIGENE && !p.SchussLetztesFrame) {
+    if (!kalibrieren && !sprungUnterwegs_ && !sprung && imFlug_ < MAX_EIGENE && !p.SchussLetztesFrame) {
         const int h = p.SchiffRichtungIndex;
         int besterFlug = INT_MAX;
         int getroffen = -1;
@@ -710,8 +958,10 @@ void StarkeStrategie::Entscheiden(Player2& p) {
     // Remember the packet these keys go out in (the next ping), and this
     // pass for the next one's clock.
     const auto naechster = static_cast<std::uint8_t>(z.Keys.ping + 1);
-    gesendet_[naechster] =
-        Gesendet{zyklus_ + 1, drehung > 0 ? 1 : (drehung < 0 ? -1 : 0), gefahrUngedeckt, frame_ + 1 + vorlauf_, frame_};
+    gesendet_[naechster] = Gesendet{
+        zyklus_ + 1,          drehung > 0 ? 1 : (drehung < 0 ? -1 : 0), sprung, frame_ + 1 + vorlauf_, frame_, schub_,
+        p.SchiffRichtungIndex};
+    if (schub_) schubBisFrame_ = frame_ + 1 + vorlauf_;
     letzterZyklus_ = zyklus_;
     letzteNummer_ = static_cast<std::uint8_t>(z.ErwarteteFrameNummer);
     letzterFrame_ = frame_;

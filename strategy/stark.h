@@ -8,8 +8,9 @@
 // table it knows each heading's shot velocity. It aims at the intercept (a
 // shot fired now meets the object at the same step of both flights), fires
 // only on a predicted meeting, leaves targets alone that shots in flight will
-// already meet, and jumps when a collision is certain and no shot can prevent
-// it.
+// already meet, thrusts out of the way of what no shot in flight meets in
+// time, and jumps when a collision is near and no way clears it well enough
+// to be worth more than the jump's cost.
 //
 // Across a network its keys act some frames after the frame it sees. It
 // measures that round trip from the ping echo alone (the pings sent that the
@@ -82,6 +83,16 @@ struct Abfang {
 bool AbfangSuchen(const SchussTabelle& t, int index, const Bahn& schiff, const Bahn& ziel, double toleranz,
                   int maxDrehung, Abfang& ergebnis);
 
+// The frame k (from now) at which a shot meets a target: the shot left
+// (startX, startY) along heading `richtung` and is `alter` frames old now
+// (alter <= 0: it is on its way and shows from frame 1 - alter on); it
+// lives LEBENSDAUER_SCHUSS frames. Among the frames up to `bisFrames` (and
+// the shot's last), the one of its closest approach to the target, when
+// that approach misses the target's centre by less than `toleranz`; -1 when
+// the shot does not meet it by then.
+int SchussTreffzeit(const SchussTabelle& t, double startX, double startY, int richtung, int alter, const Bahn& ziel,
+                    double toleranz, int bisFrames);
+
 // Heading difference b - a, the shorter way round: -128..127 steps.
 int RichtungDifferenz(int a, int b);
 
@@ -105,6 +116,26 @@ public:
     int Vorlauf() const { return vorlauf_; }             // round trip: frames until the keys decided now act, less one
     int Unterwegs() const { return unterwegsDrehung_; }  // turn steps on their way (right +, left -)
     int Korrekturen() const { return korrekturen_; }     // heading corrections from own shots so far
+    bool Schub() const { return schub_; }                // thrust pressed to move away from a collision
+    bool Bedroht() const { return bedroht_; }            // a collision ahead that no shot in flight prevents
+    double SprungKosten() const { return sprungKosten_; }
+    const Bahn& SchiffBahn() const { return schiff_; }  // the ship's place and motion per frame as seen this pass
+
+    // Whether a shot in flight (or on its way) meets the object in generation
+    // 01's `slot` within `bisFrames` frames from now (as the last pass saw
+    // both): a shot that meets it only later does not cover it.
+    bool Gedeckt(int slot, int bisFrames) const;
+
+    // The cost of a hyperspace jump, as the chance of losing the ship that a
+    // jump is worth (0..1): an escape by thrust whose predicted risk is
+    // below it is taken instead of the jump. A server that punishes the jump
+    // harder than the one-in-sixteen loss is met with a higher cost.
+    static constexpr double SPRUNG_KOSTEN_STANDARD = 1.0 / 16.0;
+    void SprungKostenSetzen(double kosten) { sprungKosten_ = kosten; }
+    // Thrust may be switched off: the jump is then the only escape, as it was
+    // before thrust was weighed (VANDOR_THRUST=off; for comparisons).
+    void SchubErlauben(bool ja) { schubErlaubt_ = ja; }
+    bool SchubErlaubt() const { return schubErlaubt_; }
 
     // Largest round trip looked ahead by, frames; a longer one is taken as this.
     static constexpr int MAX_VORLAUF = 60;
@@ -115,6 +146,7 @@ private:
     static constexpr int SCHIFF_VERLAUF = 8;  // ship positions remembered for its motion
     static constexpr int PINGS = 256;         // key packets remembered, one per ping value
     static constexpr int PASS_RING = 16;      // frame numbers of the last passes (generations 01..10 and more)
+    static constexpr int SCHUB_SUCHE = 2 * MAX_VORLAUF + 2 * SCHIFF_VERLAUF;  // packets searched for a frame's thrust
 
     struct Aufzeichnung {
         bool aktiv = false;
@@ -134,6 +166,16 @@ private:
         bool sprung = false;         // hyperspace pressed
         std::int64_t wirkFrame = 0;  // frame it was expected to act in
         std::int64_t nachFrame = 0;  // frame it answered (went out after)
+        bool schub = false;          // thrust held
+        std::int32_t richtung = 0;   // heading index after its turn: the thrust's direction
+    };
+    // Something the ship must not touch over the escape's horizon: an
+    // object or a foreign shot, as it will be when the keys act, and the
+    // frame (counted from then) from which a shot in flight has met it.
+    struct Gefahr {
+        Bahn bahn;
+        double radius = 0;  // contact distance from the ship's centre
+        int bis = 0;        // frames from the keys' frame in which it can still touch
     };
 
     void Vorbereiten(const Player2& p);
@@ -143,12 +185,17 @@ private:
     void SchussBewegungen(Player2& p);
     void RichtungPruefen(Player2& p);
     void VerloreneDrehungen(Player2& p);
-    bool Gedeckt(int slot, int bisFrames) const;
+    int Deckung(int slot, int bisFrames) const;
+    bool SchubInFrame(std::int64_t frame, int& richtung) const;
+    void GefahrenSammeln();
+    double Planen(int index, int drehung, bool schub, int& kontakt) const;
+    void Ausweichen(int index, bool kalibrieren, bool gefahr, int& drehung, bool& sprung);
     void Aufzeichnen(std::int32_t richtung);
     std::int64_t PassFrame(int generation) const;
 
     bool bereit_ = false;
     SchussTabelle tabelle_;
+    double schubX_[SCHIFF_RICHTUNGEN] = {}, schubY_[SCHIFF_RICHTUNGEN] = {};  // thrust's gain per frame, by heading
 
     // Time: frame numbers, unwrapped, and the round trip.
     bool zeitBekannt_ = false;
@@ -172,8 +219,19 @@ private:
     int schiffAnzahl_ = 0;
     std::int64_t schiffFrame_[SCHIFF_VERLAUF] = {};
     double schiffX_[SCHIFF_VERLAUF] = {}, schiffY_[SCHIFF_VERLAUF] = {};
-    Bahn schiff_;  // now
-    Bahn wirk_;    // in the frame the keys decided now act in
+    Bahn schiff_;                      // now
+    Bahn wirk_;                        // in the frame the keys decided now act in
+    std::uint8_t schubPing_ = 0;       // newest ping sent, for the search by frame
+    std::int64_t schubBisFrame_ = -1;  // the last frame any thrust of these decisions acts in
+
+    // The escape: what the ship must not touch, and this pass's choice.
+    static constexpr int MAX_GEFAHREN = MAX_OBJEKTE + MAX_SCHUESSE;
+    Gefahr gefahr_[MAX_GEFAHREN];
+    int gefahren_ = 0;
+    bool schub_ = false;
+    bool bedroht_ = false;
+    double sprungKosten_ = SPRUNG_KOSTEN_STANDARD;
+    bool schubErlaubt_ = true;
 
     // Objects of generation 01 this pass: motion per frame where the
     // generations give it; jetzt_ as seen, objekt_ moved on to the frame the

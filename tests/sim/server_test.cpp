@@ -527,3 +527,40 @@ TEST(SimServer, VerzoegerungKommandozeile) {
         EXPECT_EQ(k.Exitcode(), 2) << falsch[0] << " " << (falsch.size() > 1 ? falsch[1] : "");
     }
 }
+
+// A harsher hyperspace through the server: with --hyperspace-loss 1 the one
+// jump of the game loses the ship, without it the same game keeps it. The
+// summary names the setting; the ready line names it only when it is set.
+// Out of range or not a number is refused.
+TEST(SimServer, HyperspaceVerlust) {
+    struct Fall {
+        std::vector<std::string> optionen;
+        long long verlust, lebenVerloren;
+    };
+    for (const Fall& f : {Fall{{}, 16, 0}, Fall{{"--hyperspace-loss", "1"}, 1, 1}}) {
+        std::vector<std::string> args{"--lockstep", "--seed", "3", "--frames", "100"};
+        args.insert(args.end(), f.optionen.begin(), f.optionen.end());
+        Sim sim(85, args);
+        ASSERT_TRUE(sim.bereit) << sim.prozess.Fehler();
+        EXPECT_EQ(sim.prozess.Fehler().find("hyperspace loss") != std::string::npos, !f.optionen.empty())
+            << sim.prozess.Fehler();
+        // Hyperspace in packet 10 only: the ship jumps and returns 48 frames later.
+        for (int i = 1; i <= 100; ++i)
+            ASSERT_EQ(sim.Runde(i == 10 ? 0x01 : 0x00, static_cast<std::uint8_t>(i)).size(), 1u);
+        ASSERT_TRUE(sim.prozess.Warten(GRENZE));
+        const std::string j = sim.Zusammenfassung();
+        EXPECT_EQ(Wert(j, "hyperspace_jumps"), 1);
+        EXPECT_EQ(Wert(j, "hyperspace_loss"), f.verlust);
+        EXPECT_EQ(Wert(j, "lives_lost"), f.lebenVerloren);
+    }
+    for (const std::vector<std::string>& falsch :
+         std::vector<std::vector<std::string>>{{"--hyperspace-loss", "0"},
+                                               {"--hyperspace-loss", "1000001"},
+                                               {"--hyperspace-loss", "x"},
+                                               {"--hyperspace-loss"}}) {
+        Kindprozess k;
+        ASSERT_TRUE(k.Starten(SimPfad(), falsch));
+        ASSERT_TRUE(k.Warten(GRENZE));
+        EXPECT_EQ(k.Exitcode(), 2) << falsch[0] << " " << (falsch.size() > 1 ? falsch[1] : "");
+    }
+}

@@ -403,6 +403,53 @@ TEST(Hyperspace, VerschwindetUndKommtWoandersWieder) {
     EXPECT_LT(verloren, 10);
 }
 
+// A harsher hyperspace (the server's --hyperspace-loss): one jump in N is
+// lost on its return. 1 loses every jump, a very large N none on these
+// seeds; and set to the default, the game is the default game, frame for
+// frame (the draw is the same for every N).
+TEST(Hyperspace, EinerInNKommtNichtZurueck) {
+    struct Fall {
+        std::int32_t einsIn;
+        int verlorenMin, verlorenMax;
+    };
+    for (const Fall& f : {Fall{1, 40, 40}, Fall{sim::MAX_HYPERSPACE_VERLUST, 0, 0}, Fall{2, 10, 30}}) {
+        int verloren = 0;
+        for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+            Spiel spiel(seed);
+            spiel.HyperspaceVerlustSetzen(f.einsIn);
+            spiel.FeldLeeren();
+            spiel.SchiffSetzen(512, 384);
+            spiel.Schritt(sim::TASTE_HYPERSPACE);
+            for (int k = 0; k < 100; ++k) spiel.Schritt(0);
+            EXPECT_EQ(spiel.Bilanz().hyperspace, 1);
+            if (!spiel.SchiffDa()) ++verloren;
+            EXPECT_EQ(spiel.Bilanz().lebenVerloren, spiel.SchiffDa() ? 0 : 1) << "seed " << seed;
+        }
+        EXPECT_GE(verloren, f.verlorenMin) << "1 in " << f.einsIn;
+        EXPECT_LE(verloren, f.verlorenMax) << "1 in " << f.einsIn;
+    }
+    // The default set by hand plays the default game, jumps included.
+    Spiel a(77), b(77);
+    b.HyperspaceVerlustSetzen(sim::HYPERSPACE_VERLUST_STANDARD);
+    FramePacket fa{}, fb{};
+    std::uint32_t lcg = 5;
+    for (int k = 0; k < 6000; ++k) {
+        lcg = lcg * 1103515245u + 12345u;
+        const auto tasten = static_cast<std::uint8_t>((lcg >> 16) & 0x1F);
+        a.Schritt(tasten);
+        b.Schritt(tasten);
+        a.Zeichnen(fa);
+        b.Zeichnen(fb);
+        ASSERT_EQ(std::memcmp(fa.vectorram, fb.vectorram, sizeof fa.vectorram), 0) << "frame " << k;
+    }
+    EXPECT_GT(a.Bilanz().hyperspace, 10);
+    // Out of range is brought into it.
+    a.HyperspaceVerlustSetzen(0);
+    EXPECT_EQ(a.HyperspaceVerlust(), 1);
+    a.HyperspaceVerlustSetzen(sim::MAX_HYPERSPACE_VERLUST + 1);
+    EXPECT_EQ(a.HyperspaceVerlust(), sim::MAX_HYPERSPACE_VERLUST);
+}
+
 // ---------------------------------------------------------------------------
 // The frame.
 

@@ -67,9 +67,9 @@ constexpr Fall FAELLE[] = {
     {1, Strategie::Standard, 0xb23fab760f157848ull},
     {7, Strategie::Standard, 0x83af841c492020e4ull},
     {1979, Strategie::Standard, 0x6a53b939708bb4bfull},
-    {1, Strategie::Stark, 0x4c3e1d695bcae25cull},
-    {7, Strategie::Stark, 0x494b1d0a1a984ea1ull},
-    {1979, Strategie::Stark, 0x81b67875243b3365ull},
+    {1, Strategie::Stark, 0xc4260e1857385c91ull},
+    {7, Strategie::Stark, 0xb0e6ed6eda4a36e1ull},
+    {1979, Strategie::Stark, 0x8b3e58f4fef88d93ull},
 };
 // clang-format on
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "harness/partie.h"
+#include "strategy/stark.h"
 #include "strategy/wahl.h"
 #include "support/mitschrift.h"
 
@@ -73,6 +74,64 @@ TEST(Wahl, FromTheEnvironment) {
         EXPECT_EQ(fehler.Text(), f.fehler);
     }
     ::unsetenv("VANDOR_STRATEGY");
+}
+
+// The strong decisions' settings: the jump's cost from 0 to 1, thrust on or
+// off; unset and empty are the defaults; anything else is refused at start
+// with a line that names the variable, and only when the strong decisions
+// are chosen. The module made afterwards carries them.
+TEST(Wahl, SettingsOfTheStrongDecisions) {
+    struct Fall {
+        const char* strategie;
+        const char* kosten;  // nullptr: unset
+        const char* schub;   // nullptr: unset
+        bool gueltig;
+        double erwarteteKosten;
+        bool erwarteterSchub;
+        const char* fehler;
+    };
+    const Fall faelle[] = {
+        {"strong", nullptr, nullptr, true, 1.0 / 16.0, true, ""},
+        {"strong", "", "", true, 1.0 / 16.0, true, ""},
+        {"strong", "0.25", "off", true, 0.25, false, ""},
+        {"strong", "0", "on", true, 0.0, true, ""},
+        {"strong", "1", nullptr, true, 1.0, true, ""},
+        {"strong", "1.5", nullptr, false, 0, true, "Ungueltiger Wert in VANDOR_JUMP_COST: '1.5' (erlaubt: 0 bis 1)\n"},
+        {"strong", "-0.1", nullptr, false, 0, true,
+         "Ungueltiger Wert in VANDOR_JUMP_COST: '-0.1' (erlaubt: 0 bis 1)\n"},
+        {"strong", "x", nullptr, false, 0, true, "Ungueltiger Wert in VANDOR_JUMP_COST: 'x' (erlaubt: 0 bis 1)\n"},
+        {"strong", "0.1x", nullptr, false, 0, true,
+         "Ungueltiger Wert in VANDOR_JUMP_COST: '0.1x' (erlaubt: 0 bis 1)\n"},
+        {"strong", nullptr, "Off", false, 0, true, "Ungueltiger Wert in VANDOR_THRUST: 'Off' (erlaubt: on, off)\n"},
+        {"strong", nullptr, "0", false, 0, true, "Ungueltiger Wert in VANDOR_THRUST: '0' (erlaubt: on, off)\n"},
+        // The standard decisions have no such settings: not checked.
+        {"standard", "x", "y", true, 0, true, ""},
+    };
+    for (const Fall& f : faelle) {
+        const std::string name = std::string(f.strategie) + ", cost " + (f.kosten ? f.kosten : "unset") + ", thrust " +
+                                 (f.schub ? f.schub : "unset");
+        ::setenv("VANDOR_STRATEGY", f.strategie, 1);
+        if (f.kosten)
+            ::setenv("VANDOR_JUMP_COST", f.kosten, 1);
+        else
+            ::unsetenv("VANDOR_JUMP_COST");
+        if (f.schub)
+            ::setenv("VANDOR_THRUST", f.schub, 1);
+        else
+            ::unsetenv("VANDOR_THRUST");
+        Mitschrift fehler;
+        Strategie s = Strategie::Standard;
+        EXPECT_EQ(StrategieAusUmgebung(fehler.Datei(), s), f.gueltig) << name;
+        EXPECT_EQ(fehler.Text(), f.fehler) << name;
+        if (!f.gueltig || s != Strategie::Stark) continue;
+        const StarkeStrategieZeiger modul = StrategieModul(s);
+        ASSERT_NE(modul, nullptr);
+        EXPECT_DOUBLE_EQ(modul->SprungKosten(), f.erwarteteKosten) << name;
+        EXPECT_EQ(modul->SchubErlaubt(), f.erwarteterSchub) << name;
+    }
+    ::unsetenv("VANDOR_STRATEGY");
+    ::unsetenv("VANDOR_JUMP_COST");
+    ::unsetenv("VANDOR_THRUST");
 }
 
 // The choice belongs to the Player2 that was made with it: two autopilots
