@@ -38,7 +38,7 @@ ifeq ($(CI),true)
 CMAKE_EXTRA += -DVANDOR_WERROR=ON
 endif
 
-.PHONY: all deps deps-test deps-package build build-test evaluate evaluate-merge evaluation-docs build-asan build-fuzz build-tsan test test-fast fuzz fuzz-short play soak bench package lint picture clean
+.PHONY: all deps deps-test deps-package build build-test test-asan test-tsan test-fuzz evaluate evaluate-merge evaluation-docs build-asan build-fuzz build-tsan test test-fast fuzz fuzz-short play soak bench package lint picture clean
 
 all: build
 
@@ -68,8 +68,13 @@ build-test: deps-test
 	  -DVANDOR_TESTS_REQUIRED=ON $(CMAKE_EXTRA)
 	cmake --build $(BUILD) -j $(JOBS)
 
+# AddressSanitizer and UndefinedBehaviorSanitizer, built with clang: every
+# program and test, and the fuzz targets, which make test runs for a short
+# while from this build instead of a build of their own (make fuzz, for long
+# runs, keeps its optimised build-fuzz).
 $(ASAN_BUILD)/build.ninja:
-	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVANDOR_SANITIZE=ON $(CMAKE_EXTRA)
+	CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVANDOR_SANITIZE=ON \
+	  -DVANDOR_FUZZ=ON $(CMAKE_EXTRA)
 
 build-asan: deps-test $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
@@ -77,22 +82,31 @@ build-asan: deps-test $(ASAN_BUILD)/build.ninja
 # ThreadSanitizer: only the program of tests/threads/, a whole game with the
 # radar drawing and keys pressed from the UI thread.
 $(TSAN_BUILD)/build.ninja:
-	cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANDOR_TSAN=ON $(CMAKE_EXTRA)
+	CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANDOR_TSAN=ON \
+	  $(CMAKE_EXTRA)
 
 build-tsan: deps-test $(TSAN_BUILD)/build.ninja
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_threads
 
-# Every test: the normal build and its lint, then all unit tests, again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the threads test under
-# ThreadSanitizer (any report fails it), then a short run of each fuzz target.
-test: build-test lint build-asan build-tsan build-fuzz
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-	  ctest --output-on-failure -j $(JOBS) -LE slow
-	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" QT_QPA_PLATFORM=offscreen \
-	  ./test_threads
-	./tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_TEST_SECONDS)
+# Every test: the normal build, its lint and all its tests, every test but the
+# whole games again under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# threads test under ThreadSanitizer (any report fails it), and a short run of
+# each fuzz target. tools/test.sh runs them in four steps, the tests beside
+# work that computes (they mostly wait), and prints each step's time.
+test: deps-test
+	@$(TEST_ENV) MAKE="$(MAKE)" ./tools/test.sh
+
+# The checks of make test one by one, each after its build (make test-fast
+# is the normal build's tests, make lint the lint).
+TEST_ENV = BUILD=$(BUILD) ASAN_BUILD=$(ASAN_BUILD) TSAN_BUILD=$(TSAN_BUILD) JOBS=$(JOBS) FUZZ_SECONDS=$(FUZZ_TEST_SECONDS)
+test-asan: build-asan
+	@$(TEST_ENV) ./tools/test.sh asan
+
+test-tsan: build-tsan
+	@$(TEST_ENV) ./tools/test.sh tsan
+
+test-fuzz: build-asan
+	@$(TEST_ENV) ./tools/test.sh fuzz
 
 $(FUZZ_BUILD)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \

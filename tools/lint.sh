@@ -16,9 +16,12 @@ if ! clang-format --dry-run -Werror $alle; then status=1; fi
 
 echo "clang-tidy"
 produkt=$(git ls-files 'link/*.cpp' 'autopilot/*.cpp' 'screen/*.cpp' 'tracking/*.cpp' 'aim/*.cpp' 'radar/*.cpp' 'sim/*.cpp' 'replay/*.cpp' 'strategy/*.cpp' 'harness/*.cpp')
-pruefen=$(git ls-files 'link/*.cpp' 'autopilot/*.cpp' 'screen/*.cpp' 'tracking/*.cpp' 'aim/*.cpp' 'radar/*.cpp' 'sim/*.cpp' \
-    'replay/*.cpp' 'strategy/*.cpp' 'harness/*.cpp' 'tools/*.cpp' 'tests/*.cpp' 'bench/*.cpp' 'fuzz/*.cpp')
-if ! printf '%s\n' $pruefen | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null; then status=1; fi
+# One file per call, the tools first: the evaluation tool with Qt Charts takes
+# longest, and started last it would run alone at the end. The tests take the
+# checks of tests/.clang-tidy (all but the static analyzer).
+pruefen=$(git ls-files 'tools/*.cpp'; git ls-files 'link/*.cpp' 'autopilot/*.cpp' 'screen/*.cpp' 'tracking/*.cpp' 'aim/*.cpp' 'radar/*.cpp' \
+    'sim/*.cpp' 'replay/*.cpp' 'strategy/*.cpp' 'harness/*.cpp' 'tests/*.cpp' 'bench/*.cpp' 'fuzz/*.cpp')
+if ! printf '%s\n' $pruefen | xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet 2>/dev/null; then status=1; fi
 
 echo "cppcheck"
 # useInitializationList: the constructors of Player2 and Radarbild set their
