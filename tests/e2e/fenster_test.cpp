@@ -228,12 +228,22 @@ TEST(Fenster, KeyPressShowsInThePictureWithoutAPass) {
     f.w->Textprotokoll = nullptr;
 }
 
+// AddressSanitizer as gcc (__SANITIZE_ADDRESS__) and clang (__has_feature) name it.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANDOR_MIT_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define VANDOR_MIT_ASAN 1
+#endif
+
 // Without the wake-up descriptor (the process is out of file descriptors when
 // the window is made, so eventfd fails with EMFILE) the stop still ends the
 // receive that waits for a frame, and the window's end does not block. In a
 // child process of its own, whose descriptor limit the test lowers.
 TEST(Fenster, StopEndsTheWaitingReceiveWithoutWakeUpDescriptor) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VANDOR_MIT_ASAN)
     // The sanitizers check memory through a pipe of their own, which cannot
     // be opened once every descriptor is taken: they then report the window's
     // construction as a bad object. The normal build runs this test.
