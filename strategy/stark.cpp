@@ -26,14 +26,10 @@ namespace {
 // ----- Tuning (chosen on seeds 1 to 20 of the simulator; see docs/strategy.md) --
 
 // Largest miss, playfield units, at which a shot is fired at an object, by
-// the object's scale: large (0), medium (15), small (14).
+// the object's scale (SKALA_GROSS, SKALA_MITTEL, SKALA_KLEIN of the radar list).
 constexpr double TOLERANZ_GROSS = 22.0;
 constexpr double TOLERANZ_MITTEL = 11.0;
 constexpr double TOLERANZ_KLEIN = 5.0;
-
-// Scale codes of the pictures: large asteroid (0), medium (15), small (14).
-constexpr std::int32_t SKALA_GROSS = 0;
-constexpr std::int32_t SKALA_MITTEL = 15;
 
 // Drawn radius by scale (the radar's circles: diameters 75, 37 and 19).
 constexpr double RADIUS_GROSS = 37.0;
