@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2317  # the check_* functions are called by name
 # make test: every check, in four steps.
 #   1. the normal build with its tests
 #   2. lint, with the normal build's tests beside it
@@ -17,7 +18,7 @@
 # Settings from the environment (the Makefile passes its own): BUILD,
 # ASAN_BUILD, TSAN_BUILD, JOBS, FUZZ_SECONDS, MAKE.
 set -u
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 top=$(pwd)
 BUILD=${BUILD:-build}
 ASAN_BUILD=${ASAN_BUILD:-build-asan}
@@ -27,6 +28,7 @@ FUZZ_SECONDS=${FUZZ_SECONDS:-25}
 MAKE=${MAKE:-make}
 
 # ----- The checks ---------------------------------------------------------------
+# (called by name, check_NAME)
 
 check_normal() { (cd "$BUILD" && ctest --output-on-failure -j "$JOBS"); }
 
