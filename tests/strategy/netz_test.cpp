@@ -43,6 +43,19 @@ struct NetzSchleife {
     explicit NetzSchleife(std::uint64_t seed)
         : p(durchlauf::Spieler(Strategie::Stark)), spiel(std::make_unique<sim::Spiel>(seed)) {}
 
+    // The ship alone at (x, y) on a field without waves: its heading
+    // calibrated, and the calibration shots run out. False when the
+    // calibration does not end.
+    bool KalibriertAllein(std::int32_t x, std::int32_t y) {
+        spiel->WellenZulassen(false);
+        spiel->FeldLeeren();
+        spiel->SchiffSetzen(x, y);
+        for (int n = 0; n < 400 && p->SchiffRichtungKalibrieren; ++n) Frame();
+        if (p->SchiffRichtungKalibrieren) return false;
+        for (int n = 0; n < 80; ++n) Frame();
+        return true;
+    }
+
     // The model makes one frame with the keys due in it.
     void Schritt() {
         const long long f = gemacht + 1;
@@ -226,12 +239,7 @@ class StarkNetzZiel : public ::testing::TestWithParam<int> {};
 TEST_P(StarkNetzZiel, FirstAimedShotHitsAndIsTheOnlyOne) {
     NetzSchleife s(14);
     s.verzoegerung = GetParam();
-    s.spiel->WellenZulassen(false);
-    s.spiel->FeldLeeren();
-    s.spiel->SchiffSetzen(512, 384);
-    for (int n = 0; n < 400 && s.p->SchiffRichtungKalibrieren; ++n) s.Frame();
-    ASSERT_FALSE(s.p->SchiffRichtungKalibrieren);
-    for (int n = 0; n < 80; ++n) s.Frame();  // the calibration shots run out
+    ASSERT_TRUE(s.KalibriertAllein(512, 384)) << "the calibration did not end";
     const int schuesse = s.spiel->Bilanz().schuesse, treffer = s.spiel->Bilanz().treffer;
     // A small asteroid, slowly drifting, 250 units off to the upper left.
     s.spiel->AsteroidSetzen(512 - 200, 384 + 150, 60, -40, 2, 0);
@@ -258,12 +266,7 @@ TEST_P(StarkNetzRueckfall, TurnsTowardTheNearestObject) {
     const Rueckfall& f = GetParam();
     NetzSchleife s(15);
     s.verzoegerung = f.verzoegerung;
-    s.spiel->WellenZulassen(false);
-    s.spiel->FeldLeeren();
-    s.spiel->SchiffSetzen(200, 200);
-    for (int n = 0; n < 400 && s.p->SchiffRichtungKalibrieren; ++n) s.Frame();
-    ASSERT_FALSE(s.p->SchiffRichtungKalibrieren);
-    for (int n = 0; n < 80; ++n) s.Frame();
+    ASSERT_TRUE(s.KalibriertAllein(200, 200)) << "the calibration did not end";
     s.spiel->AsteroidSetzen(200 + f.dx, 200 + f.dy, 0, 0, 0, 0);
     const double ziel = std::atan2(static_cast<double>(f.dy), static_cast<double>(f.dx));
     // The angle between the ship's shot direction and the asteroid, degrees.
@@ -324,12 +327,7 @@ TEST_P(StarkNetzFremd, EscapesAForeignShotNeverItsOwn) {
     NetzSchleife s(16);
     s.verzoegerung = f.verzoegerung;
     s.p->StarkesModul()->SchubErlauben(f.schub);
-    s.spiel->WellenZulassen(false);
-    s.spiel->FeldLeeren();
-    s.spiel->SchiffSetzen(512, 384);
-    for (int n = 0; n < 400 && s.p->SchiffRichtungKalibrieren; ++n) s.Frame();
-    ASSERT_FALSE(s.p->SchiffRichtungKalibrieren);
-    for (int n = 0; n < 80; ++n) s.Frame();
+    ASSERT_TRUE(s.KalibriertAllein(512, 384)) << "the calibration did not end";
     // A target ahead-left keeps the ship firing: its shots leave past the
     // ship's nose.
     s.spiel->AsteroidSetzen(512 + 250, 384 + 60, 0, 0, 0, 0);
@@ -396,12 +394,7 @@ TEST_P(StarkNetzFlucht, ThrustIsWeighedAgainstTheJump) {
     s.verzoegerung = f.verzoegerung;
     s.p->StarkesModul()->SchubErlauben(f.schub);
     s.p->StarkesModul()->SprungKostenSetzen(f.kosten);
-    s.spiel->WellenZulassen(false);
-    s.spiel->FeldLeeren();
-    s.spiel->SchiffSetzen(512, 384);
-    for (int n = 0; n < 400 && s.p->SchiffRichtungKalibrieren; ++n) s.Frame();
-    ASSERT_FALSE(s.p->SchiffRichtungKalibrieren);
-    for (int n = 0; n < 80; ++n) s.Frame();
+    ASSERT_TRUE(s.KalibriertAllein(512, 384)) << "the calibration did not end";
     // A medium asteroid ahead keeps the ship pointing right, and a second
     // one after it (the first is soon hit).
     s.spiel->AsteroidSetzen(512 + 300, 384, 0, 0, 1, 0);
@@ -484,12 +477,7 @@ TEST(StarkNetz, AShotCoversOnlyWhatItMeetsBeforeTheBound) {
 // meeting on (as the game model, stepped on, shows it), and not before.
 TEST(StarkNetz, CoveredFromTheFrameTheShotMeetsTheTarget) {
     NetzSchleife s(14);
-    s.spiel->WellenZulassen(false);
-    s.spiel->FeldLeeren();
-    s.spiel->SchiffSetzen(512, 384);
-    for (int n = 0; n < 400 && s.p->SchiffRichtungKalibrieren; ++n) s.Frame();
-    ASSERT_FALSE(s.p->SchiffRichtungKalibrieren);
-    for (int n = 0; n < 80; ++n) s.Frame();
+    ASSERT_TRUE(s.KalibriertAllein(512, 384)) << "the calibration did not end";
     s.spiel->AsteroidSetzen(512 - 200, 384 + 150, 0, 0, 2, 0);
     const int schuesse = s.spiel->Bilanz().schuesse;
     for (int n = 0; n < 200 && s.spiel->Bilanz().schuesse == schuesse; ++n) s.Frame();
