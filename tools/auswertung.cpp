@@ -25,6 +25,12 @@
 // - hit rate: shot hits / shots fired, none when no shot was fired.
 // Spread: the first and third quartile (linear between neighbours).
 #include <QApplication>
+#include <QAreaSeries>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QBoxPlotSeries>
+#include <QBoxSet>
 #include <QChart>
 #include <QChartView>
 #include <QDir>
@@ -32,9 +38,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineSeries>
+#include <QLocale>
+#include <QLogValueAxis>
+#include <QPainter>
+#include <QPen>
 #include <QPixmap>
+#include <QScatterSeries>
 #include <QTextStream>
-#include <QtCharts>
+#include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

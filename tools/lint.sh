@@ -5,9 +5,10 @@
 # Usage: tools/lint.sh BUILD   (BUILD holds compile_commands.json; files of
 # other builds, the benchmarks and the fuzz targets, take the flags of their
 # nearest neighbours in it)
+# shellcheck disable=SC2086  # lists of this tree's file names, split on purpose
 set -u
 build=${1:-build}
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 alle=$(git ls-files '*.cpp' '*.h')
 status=0
 
@@ -16,12 +17,36 @@ if ! clang-format --dry-run -Werror $alle; then status=1; fi
 
 echo "clang-tidy"
 produkt=$(git ls-files 'link/*.cpp' 'autopilot/*.cpp' 'screen/*.cpp' 'tracking/*.cpp' 'aim/*.cpp' 'radar/*.cpp' 'sim/*.cpp' 'replay/*.cpp' 'strategy/*.cpp' 'harness/*.cpp')
-# One file per call, the tools first: the evaluation tool with Qt Charts takes
-# longest, and started last it would run alone at the end. The tests take the
-# checks of tests/.clang-tidy (all but the static analyzer).
-pruefen=$(git ls-files 'tools/*.cpp'; git ls-files 'link/*.cpp' 'autopilot/*.cpp' 'screen/*.cpp' 'tracking/*.cpp' 'aim/*.cpp' 'radar/*.cpp' \
-    'sim/*.cpp' 'replay/*.cpp' 'strategy/*.cpp' 'harness/*.cpp' 'tests/*.cpp' 'bench/*.cpp' 'fuzz/*.cpp')
-if ! printf '%s\n' $pruefen | xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet 2>/dev/null; then status=1; fi
+# The tests are read as the build compiles them: each test program as one
+# unit (VANDOR_TEST_UNITY in CMakeLists.txt), so that the headers they share
+# are parsed and matched once per program. The units lie in the build folder,
+# outside tests/, so they take the tests' checks (tests/.clang-tidy: all but
+# the static analyzer) from the command line, less the warning on the units'
+# own includes of .cpp files; findings in the included files are reported
+# under their names. A build that compiles file by file has no units, and its
+# test files are read one by one.
+einheiten=$(grep -o '"file": "[^"]*/Unity/unity_[0-9]*_cxx\.cxx"' "$build/compile_commands.json" | cut -d'"' -f4 | sort -u)
+testdateien=
+if [ -z "$einheiten" ]; then testdateien=$(git ls-files 'tests/*.cpp'); fi
+# shellcheck disable=SC2317  # called through xargs
+tidy() {
+    case $1 in
+    unit) clang-tidy -p "$build" --quiet --config-file=.clang-tidy \
+        --checks='-clang-analyzer-*,-bugprone-suspicious-include' "$2" 2>/dev/null ;;
+    file) clang-tidy -p "$build" --quiet "$2" 2>/dev/null ;;
+    esac
+}
+export -f tidy
+export build
+# One call each, the longest first: the evaluation tool with Qt Charts, then
+# the test programs; started last they would run alone at the end.
+{
+    git ls-files 'tools/*.cpp' | sed 's/^/file /'
+    printf 'unit %s\n' $einheiten
+    git ls-files 'link/*.cpp' 'autopilot/*.cpp' 'screen/*.cpp' 'tracking/*.cpp' 'aim/*.cpp' 'radar/*.cpp' 'sim/*.cpp' \
+        'replay/*.cpp' 'strategy/*.cpp' 'harness/*.cpp' 'bench/*.cpp' 'fuzz/*.cpp' | sed 's/^/file /'
+    printf 'file %s\n' $testdateien
+} | grep -v ' $' | xargs -P "$(nproc)" -L 1 bash -c 'tidy "$@"' _ || status=1
 
 echo "cppcheck"
 # useInitializationList: the constructors of Player2 and Radarbild set their

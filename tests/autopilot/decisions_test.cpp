@@ -7,11 +7,9 @@
 
 #include "autopilot/player2.h"
 #include "support/mitschrift.h"
+#include "support/tasten.h"
 
 namespace {
-
-// Key bits of the packet, with the idle bit 0x40 always set.
-constexpr std::uint8_t LEER = 0x40, HYPER = 0x01, FEUER = 0x02, SCHUB = 0x04, RECHTS = 0x08, LINKS = 0x10;
 
 struct Objekt {
     std::int32_t slot, marke, x, y, typ, groesse;

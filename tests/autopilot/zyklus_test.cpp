@@ -8,8 +8,6 @@
 
 #include "autopilot/player2.h"
 
-namespace {
-
 // A Player2 whose diagnostic lines are captured.
 struct Zyklus : ::testing::Test {
     char* puffer = nullptr;
@@ -48,8 +46,6 @@ struct Zyklus : ::testing::Test {
         p.DurchlaufAuswerten(f);
     }
 };
-
-}  // namespace
 
 TEST_F(Zyklus, FirstPassCarriesPing1AndExpectsFrame1) {
     p.DurchlaufBeginnen();

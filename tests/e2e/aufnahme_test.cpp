@@ -19,30 +19,15 @@
 #include "support/gegenstelle.h"
 #include "support/pcap_datei.h"
 #include "support/prozess.h"
+#include "support/warten.h"
 #include "support/xvfb.h"
 
 namespace {
 
 using std::chrono::milliseconds;
 
-long long Wert(const std::string& json, const std::string& schluessel) {
-    const std::string such = "\"" + schluessel + "\": ";
-    const auto p = json.find(such);
-    if (p == std::string::npos) return -1;
-    return std::stoll(json.substr(p + such.size()));
-}
-
 std::string TempPfad(const std::string& name) {
     return "/tmp/vandor-e2e-aufnahme-" + std::to_string(::getpid()) + "-" + name;
-}
-
-bool WartenBis(const std::function<bool()>& bedingung, milliseconds grenze) {
-    const auto ende = std::chrono::steady_clock::now() + grenze;
-    while (std::chrono::steady_clock::now() < ende) {
-        if (bedingung()) return true;
-        std::this_thread::sleep_for(milliseconds(5));
-    }
-    return bedingung();
 }
 
 int Zeilen(const std::string& text) {

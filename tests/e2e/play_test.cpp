@@ -26,8 +26,6 @@
 namespace {
 using std::chrono::milliseconds;
 
-bool Vorhanden(const char* pfad) { return ::access(pfad, X_OK) == 0; }
-
 std::string PlaySkript() { return std::string(VANDOR_SOURCE_DIR) + "/tools/play.sh"; }
 
 // The full JSON summary, from the file whose name play.sh prints last.
@@ -69,7 +67,7 @@ enum class Ende { EscapeImRadar, EscapeImSpiel, StrgC };
 }  // namespace
 
 TEST(Play, WithADisplayBothWindowsOpenAndEitherEndsBoth) {
-    if (!Vorhanden("/usr/bin/Xvfb") || !Vorhanden("/usr/bin/xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
+    if (!Ausfuehrbar("/usr/bin/Xvfb") || !Ausfuehrbar("/usr/bin/xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
     VirtuellerBildschirm xs;
     ASSERT_TRUE(xs.Starten());
     const struct {
@@ -160,7 +158,7 @@ TEST(Play, WithoutADisplayVandorPlaysHeadlessForTheSeconds) {
 // and on a screen too narrow even for the smallest view one line that says
 // so, and the game runs all the same.
 TEST(Play, TheGameViewFitsBesideTheRadar) {
-    if (!Vorhanden("/usr/bin/Xvfb") || !Vorhanden("/usr/bin/xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
+    if (!Ausfuehrbar("/usr/bin/Xvfb") || !Ausfuehrbar("/usr/bin/xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
     const struct {
         const char* groesse;
         int breite, hoehe;  // of the screen

@@ -19,13 +19,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-long long Wert(const std::string& json, const std::string& schluessel) {
-    const std::string such = "\"" + schluessel + "\": ";
-    const auto p = json.find(such);
-    if (p == std::string::npos) return -1;
-    return std::stoll(json.substr(p + such.size()));
-}
-
 int Zaehlen(const std::string& text, const std::string& muster) {
     int n = 0;
     for (auto p = text.find(muster); p != std::string::npos; p = text.find(muster, p + 1)) ++n;

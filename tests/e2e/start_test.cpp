@@ -13,7 +13,6 @@
 namespace {
 using std::chrono::milliseconds;
 // Limit of every wait: generous, since a busy machine only makes a test slower.
-constexpr milliseconds GRENZE(20000);
 const std::vector<std::string> kOffscreen = {"QT_QPA_PLATFORM=offscreen"};
 
 struct Lauf {
@@ -49,7 +48,7 @@ TEST(Start, CommandLineFailures) {
     };
     for (const Fall& f : faelle) {
         Lauf l(f.args);
-        ASSERT_TRUE(l.k.Warten(GRENZE));
+        ASSERT_TRUE(l.k.Warten(WARTE_GRENZE));
         EXPECT_EQ(1, l.k.Exitcode()) << f.args[0];
         EXPECT_EQ(f.fehler, l.k.Fehler());
         EXPECT_EQ("", l.k.Ausgabe());
@@ -67,7 +66,7 @@ TEST(Start, ShortAddressFormIsTakenAsInetAddrConvertsIt) {
     ASSERT_TRUE(server.Binden(adresse, 1979));
     Lauf l({kurz});
     unsigned char p[16];
-    ASSERT_EQ(8, server.Empfangen(p, sizeof p, GRENZE)) << kurz;
+    ASSERT_EQ(8, server.Empfangen(p, sizeof p, WARTE_GRENZE)) << kurz;
     const unsigned char erwartet[8] = {'z', 'e', 'v', 'r', 'a', 'k', 0x40, 0x01};
     EXPECT_EQ(0, std::memcmp(p, erwartet, 8));
     EXPECT_TRUE(l.k.LaeuftNoch());
@@ -83,7 +82,7 @@ TEST(Start, WithoutArgumentItTalksTo127001) {
                         "talks to it, so this test needs it free";
     Lauf l({});
     unsigned char p[16];
-    ASSERT_EQ(8, server.Empfangen(p, sizeof p, GRENZE));
+    ASSERT_EQ(8, server.Empfangen(p, sizeof p, WARTE_GRENZE));
     const unsigned char erwartet[8] = {'z', 'e', 'v', 'r', 'a', 'k', 0x40, 0x01};
     EXPECT_EQ(0, std::memcmp(p, erwartet, 8));
     EXPECT_TRUE(l.k.LaeuftNoch());
@@ -97,7 +96,7 @@ TEST(Start, ASilentServerIsNamedOnceOnStandardError) {
     ASSERT_TRUE(stumm.Binden(adresse, 1979));
     Lauf l({adresse});
     const std::string zeile = "Seit 2 Sekunden kein Frame vom Server " + adresse + ":1979: ";
-    ASSERT_TRUE(l.k.WartenAufFehlertext(zeile, GRENZE)) << l.k.Fehler();
+    ASSERT_TRUE(l.k.WartenAufFehlertext(zeile, WARTE_GRENZE)) << l.k.Fehler();
     // A second line would come two seconds after the first; twice that passes.
     EXPECT_FALSE(l.k.WartenAufFehlertext("?\nSeit ", milliseconds(4000))) << l.k.Fehler();
     EXPECT_TRUE(l.k.LaeuftNoch());
@@ -115,18 +114,18 @@ TEST(Start, OnePacketPerFrameWithTheNextPingAndTheLatencyLine) {
     const std::uint8_t nummern[] = {1, 2, 5, 6, 7};
     for (int i = 0; i < 5; ++i) {
         KeysPacket k;
-        ASSERT_TRUE(server.EmpfangeKeys(k, GRENZE)) << i;
+        ASSERT_TRUE(server.EmpfangeKeys(k, WARTE_GRENZE)) << i;
         EXPECT_EQ(0, std::memcmp(k.signature, "zevrak", 6));
         EXPECT_EQ(i + 1, k.ping);
         EXPECT_EQ(0x40, k.keys);
         Antworte(server, nummern[i], k.ping);
     }
     KeysPacket k;
-    ASSERT_TRUE(server.EmpfangeKeys(k, GRENZE));
+    ASSERT_TRUE(server.EmpfangeKeys(k, WARTE_GRENZE));
     EXPECT_EQ(6, k.ping);
     // Nothing more is sent until the next frame arrives: vandor waits for
     // it, and nothing came before the wait.
-    ASSERT_TRUE(WartenBis([&] { return EinThreadWartetInSelect(l.k.pid); }, GRENZE));
+    ASSERT_TRUE(WartenBis([&] { return EinThreadWartetInSelect(l.k.pid); }, WARTE_GRENZE));
     unsigned char rest[16];
     EXPECT_EQ(-1, server.Empfangen(rest, sizeof rest, milliseconds(0)));
     l.k.Beenden();
@@ -141,7 +140,7 @@ TEST_P(FalscheLaenge, FromTheServerEndsVandorWithStatus1) {
     ASSERT_TRUE(server.Binden(LoopbackAdresse(laenge == 1025 ? 32 : 33), 1979));
     Lauf l({LoopbackAdresse(laenge == 1025 ? 32 : 33)});
     KeysPacket k;
-    ASSERT_TRUE(server.EmpfangeKeys(k, GRENZE));
+    ASSERT_TRUE(server.EmpfangeKeys(k, WARTE_GRENZE));
     // The same datagram from another port of the same host changes nothing:
     // vandor answers the server's next frame, which came after it.
     Gegenstelle fremd;
@@ -149,10 +148,10 @@ TEST_P(FalscheLaenge, FromTheServerEndsVandorWithStatus1) {
     std::vector<unsigned char> d(static_cast<size_t>(laenge), 0);
     fremd.SendenAn(server.letzterAbsender, d.data(), laenge);
     Antworte(server, 1, 1);
-    ASSERT_TRUE(server.EmpfangeKeys(k, GRENZE)) << l.k.Fehler();
+    ASSERT_TRUE(server.EmpfangeKeys(k, WARTE_GRENZE)) << l.k.Fehler();
     EXPECT_EQ(2, k.ping);
     Antworte(server, 2, 2, laenge);
-    ASSERT_TRUE(l.k.Warten(GRENZE));
+    ASSERT_TRUE(l.k.Warten(WARTE_GRENZE));
     EXPECT_EQ(1, l.k.Exitcode());
     // Standard error: the line naming the decisions, the one line about the
     // foreign sender (it came before any frame), then the error line of the

@@ -18,10 +18,6 @@
 namespace {
 using std::chrono::milliseconds;
 // Limit of every wait: generous, since a busy machine only makes a test slower.
-constexpr milliseconds GRENZE(20000);
-
-bool Vorhanden(const char* pfad) { return ::access(pfad, X_OK) == 0; }
-
 // CPU time (user + system, clock ticks) of each thread of a process, from
 // /proc/PID/task/TID/stat: fields 14 and 15 after the parenthesised name.
 std::map<int, long> CpuJeThread(int pid) {
@@ -51,7 +47,7 @@ void Antworte(Gegenstelle& server, std::uint8_t nummer) {
 }  // namespace
 
 TEST(XServer, KeyPressesReachTheKeyPacketsAndEscapeEndsAtOnce) {
-    if (!Vorhanden("/usr/bin/Xvfb") || !Vorhanden("/usr/bin/xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
+    if (!Ausfuehrbar("/usr/bin/Xvfb") || !Ausfuehrbar("/usr/bin/xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
     VirtuellerBildschirm xs;
     ASSERT_TRUE(xs.Starten());
     Gegenstelle server;
@@ -66,17 +62,17 @@ TEST(XServer, KeyPressesReachTheKeyPacketsAndEscapeEndsAtOnce) {
     Xdotool(xs.display, {"windowfocus", "--sync", fenster});
 
     KeysPacket k;
-    ASSERT_TRUE(server.EmpfangeKeys(k, GRENZE));
+    ASSERT_TRUE(server.EmpfangeKeys(k, WARTE_GRENZE));
     std::uint8_t nummer = 0;
     // A key goes through the X server; the window sets its flag on the UI
     // thread. Frames keep coming, paced as the game server sends them, until
     // the flag shows in a key packet.
     auto druecke = [&](const char* taste, int erwartet) {
         Xdotool(xs.display, {"key", "--window", fenster, taste});
-        const auto ende = std::chrono::steady_clock::now() + GRENZE;
+        const auto ende = std::chrono::steady_clock::now() + WARTE_GRENZE;
         while (std::chrono::steady_clock::now() < ende) {
             Antworte(server, ++nummer);
-            if (!server.EmpfangeKeys(k, GRENZE)) return false;
+            if (!server.EmpfangeKeys(k, WARTE_GRENZE)) return false;
             if (k.keys == erwartet) return true;
             std::this_thread::sleep_for(milliseconds(16));
         }
@@ -94,9 +90,9 @@ TEST(XServer, KeyPressesReachTheKeyPacketsAndEscapeEndsAtOnce) {
     // The server falls silent; once vandor waits for the next frame, Escape
     // still ends it, with status 0. Without the wake-up it would wait for
     // ever: the limit is generous.
-    ASSERT_TRUE(WartenBis([&] { return EinThreadWartetInSelect(vandor.pid); }, GRENZE));
+    ASSERT_TRUE(WartenBis([&] { return EinThreadWartetInSelect(vandor.pid); }, WARTE_GRENZE));
     Xdotool(xs.display, {"key", "--window", fenster, "Escape"});
-    ASSERT_TRUE(vandor.Warten(GRENZE)) << "Escape did not end vandor";
+    ASSERT_TRUE(vandor.Warten(WARTE_GRENZE)) << "Escape did not end vandor";
     EXPECT_EQ(0, vandor.Exitcode());
     EXPECT_EQ("Strategie: standard\n", vandor.Fehler()) << "nothing but the line naming the decisions";
 }
@@ -111,14 +107,14 @@ TEST(XServer, KeyPressesReachTheKeyPacketsAndEscapeEndsAtOnce) {
 // whole process about 7 ticks (70 ms, the drawing); a spinning receive would
 // take about 200.
 TEST(XServer, SilentServerAfterPlayingLeavesVandorIdleAndEscapeEndsAtOnce) {
-    if (!Vorhanden("/usr/bin/Xvfb") || !Vorhanden("/usr/bin/xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
+    if (!Ausfuehrbar("/usr/bin/Xvfb") || !Ausfuehrbar("/usr/bin/xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
     VirtuellerBildschirm xs;
     ASSERT_TRUE(xs.Starten());
     const std::string adresse = LoopbackAdresse(157);
     Kindprozess sim, vandor;
     ASSERT_TRUE(
         sim.Starten(BinaerPfad("vandor-sim"), {"--bind", adresse, "--lockstep", "--seed", "4", "--frames", "3000"}));
-    ASSERT_TRUE(sim.WartenAufFehlertext("vandor-sim: " + adresse, GRENZE)) << sim.Fehler();
+    ASSERT_TRUE(sim.WartenAufFehlertext("vandor-sim: " + adresse, WARTE_GRENZE)) << sim.Fehler();
     ASSERT_TRUE(vandor.Starten(BinaerPfad("vandor"), {adresse}, {"DISPLAY=" + xs.display, "QT_QPA_PLATFORM=xcb"}));
     ASSERT_TRUE(sim.Warten(milliseconds(120000))) << "the game did not end";
     ASSERT_EQ(sim.Exitcode(), 0) << sim.Fehler();
@@ -128,7 +124,7 @@ TEST(XServer, SilentServerAfterPlayingLeavesVandorIdleAndEscapeEndsAtOnce) {
     // Vandor has answered the last frame and waits for the next one. Its CPU
     // time is then measured over two seconds (a measuring period, not a
     // wait for anything).
-    ASSERT_TRUE(WartenBis([&] { return EinThreadWartetInSelect(vandor.pid); }, GRENZE));
+    ASSERT_TRUE(WartenBis([&] { return EinThreadWartetInSelect(vandor.pid); }, WARTE_GRENZE));
     const std::map<int, long> vorher = CpuJeThread(vandor.pid);
     std::this_thread::sleep_for(milliseconds(2000));
     const std::map<int, long> nachher = CpuJeThread(vandor.pid);
@@ -151,7 +147,7 @@ TEST(XServer, SilentServerAfterPlayingLeavesVandorIdleAndEscapeEndsAtOnce) {
     fenster = fenster.substr(0, fenster.find('\n'));
     Xdotool(xs.display, {"windowfocus", "--sync", fenster});
     Xdotool(xs.display, {"key", "--window", fenster, "Escape"});
-    ASSERT_TRUE(vandor.Warten(GRENZE)) << "Escape did not end vandor";
+    ASSERT_TRUE(vandor.Warten(WARTE_GRENZE)) << "Escape did not end vandor";
     EXPECT_EQ(0, vandor.Exitcode());
     EXPECT_NE(vandor.Ausgabe().find("Kalibrierung Winkel:"), std::string::npos) << "it played";
 }

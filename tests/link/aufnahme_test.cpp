@@ -295,14 +295,14 @@ namespace {
 
 // An autopilot with its socket, a stand-in server on 127.0.NETZ.n port 1979
 // and a recording. The recording's tests use 127.0.NETZ.200 to .239.
-struct Strecke {
+struct AufnahmeStrecke {
     Gegenstelle server;
     int sd = -1;
     std::unique_ptr<Player2> p;
     std::string pfad;
     Aufnahme aufnahme{"test", Zaehlen};
     Mitschrift fehler;
-    explicit Strecke(int n, bool aufnehmen = true) {
+    explicit AufnahmeStrecke(int n, bool aufnehmen = true) {
         const std::string adresse = LoopbackAdresse(n);
         pfad = TempPfad("strecke" + std::to_string(n));
         if (!server.Binden(adresse, 1979)) return;
@@ -317,7 +317,7 @@ struct Strecke {
         KeysPacket erhalten;
         server.EmpfangeKeys(erhalten, milliseconds(2000));
     }
-    ~Strecke() {
+    ~AufnahmeStrecke() {
         p.reset();
         if (sd >= 0) ::close(sd);
         std::remove(pfad.c_str());
@@ -340,7 +340,7 @@ std::string Text(const sockaddr_in& a) {
 // The recording names each side as the other sees it: this side by the
 // address and port the server saw the key packets come from.
 TEST(AufnahmeImAustausch, EveryDatagramWithTheAddressesThePeersSee) {
-    Strecke s(201);
+    AufnahmeStrecke s(201);
     ASSERT_TRUE(s.p && s.aufnahme.Aktiv());
     ASSERT_TRUE(s.server.hatAbsender);
     Gegenstelle fremd;
@@ -392,7 +392,7 @@ TEST(AufnahmeImAustausch, EveryDatagramWithTheAddressesThePeersSee) {
 // once, with both senders. After a frame from the server: nothing.
 TEST(Fremdmeldung, OneLineOnceBeforeTheFirstFrameOnly) {
     {
-        Strecke s(202, false);
+        AufnahmeStrecke s(202, false);
         ASSERT_TRUE(s.p);
         Gegenstelle fremd;
         ASSERT_TRUE(fremd.Binden(LoopbackAdresse(212), 0));
@@ -411,7 +411,7 @@ TEST(Fremdmeldung, OneLineOnceBeforeTheFirstFrameOnly) {
                                        ":1979 an.\n");
     }
     {
-        Strecke s(203, false);
+        AufnahmeStrecke s(203, false);
         ASSERT_TRUE(s.p);
         Gegenstelle fremd;
         ASSERT_TRUE(fremd.Binden(LoopbackAdresse(213), 0));

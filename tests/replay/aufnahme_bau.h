@@ -14,6 +14,9 @@
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The client and server of the test recordings.
+inline const replay::Endpunkt CLIENT{0x7F000102, 40000}, SERVER{0x7F000101, 1979};
+
 // The IPv4 and UDP headers before a payload. fragment: the IPv4 flags and
 // offset word (0x2000: more fragments follow; 0x0010: a later piece).
 Bytes Ipv4Udp(const replay::Endpunkt& von, const replay::Endpunkt& an, const Bytes& nutz, std::uint16_t fragment = 0,

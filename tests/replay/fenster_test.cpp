@@ -24,7 +24,6 @@
 using std::chrono::milliseconds;
 
 namespace {
-const replay::Endpunkt CLIENT{0x7F000102, 40000}, SERVER{0x7F000101, 1979};
 
 // A recorded game of 600 frames with one planted difference (the key packet
 // decided on frame 300), opened as the program opens it.

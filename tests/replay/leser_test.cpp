@@ -13,7 +13,6 @@
 #include "support/prozess.h"
 
 namespace {
-const replay::Endpunkt CLIENT{0x7F000102, 40000}, SERVER{0x7F000101, 1979};
 const replay::Endpunkt CLIENT2{0x7F000103, 40001}, CLIENT3{0x7F000104, 40002};
 
 Paket Key(const replay::Endpunkt& c, std::int64_t t, std::uint8_t keys, std::uint8_t ping, int dlt = DLT_RAW) {

@@ -20,7 +20,6 @@
 using std::chrono::milliseconds;
 
 namespace {
-const replay::Endpunkt CLIENT{0x7F000102, 40000}, SERVER{0x7F000101, 1979};
 
 struct Lauf {
     int status = -1;
@@ -39,19 +38,6 @@ Lauf Replay(const std::vector<std::string>& args, std::vector<std::string> umgeb
 }
 int Zeilen(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
-// A lockstep game of 3000 frames recorded in this process, shared by the tests.
-class Pruefen : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        pfad_ = TempDatei("spiel.pcap");
-        ASSERT_TRUE(SpielAufnehmen(pfad_, FRAMES, 5, CLIENT, SERVER, stdout_));
-    }
-    static void TearDownTestSuite() { std::remove(pfad_.c_str()); }
-    static constexpr long FRAMES = 3000;
-    static std::string pfad_, stdout_;
-};
-std::string Pruefen::pfad_, Pruefen::stdout_;
-
 // The file offset of the keys byte of key packet j (1-based).
 std::uint64_t KeysByteVon(const std::string& pfad, int j) {
     replay::DateiQuelle q;
@@ -65,6 +51,19 @@ std::uint64_t KeysByteVon(const std::string& pfad, int j) {
     return 0;
 }
 }  // namespace
+
+// A lockstep game of 3000 frames recorded in this process, shared by the tests.
+class Pruefen : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        pfad_ = TempDatei("spiel.pcap");
+        ASSERT_TRUE(SpielAufnehmen(pfad_, FRAMES, 5, CLIENT, SERVER, stdout_));
+    }
+    static void TearDownTestSuite() { std::remove(pfad_.c_str()); }
+    static constexpr long FRAMES = 3000;
+    static std::string pfad_, stdout_;
+};
+std::string Pruefen::pfad_, Pruefen::stdout_;
 
 TEST_F(Pruefen, ARecordedGameReplaysWithoutDifferenceAndTheSameStandardOutput) {
     ASSERT_GT(Zeilen(stdout_), 0) << "the game should print calibration lines";

@@ -17,23 +17,13 @@
 #include "link/packets.h"
 #include "support/gegenstelle.h"
 #include "support/prozess.h"
+#include "support/warten.h"
 
 namespace {
 
 using std::chrono::milliseconds;
 // Limit of every wait for a datagram or an ending: generous, since a busy
 // machine only makes a test slower.
-constexpr milliseconds GRENZE(20000);
-
-std::string SimPfad() { return std::string(VANDOR_BINARY_DIR) + "/vandor-sim"; }
-
-// A number from the summary, by its (unique) key; -1 when missing.
-long long Wert(const std::string& json, const std::string& schluessel) {
-    const std::string such = "\"" + schluessel + "\": ";
-    const auto p = json.find(such);
-    if (p == std::string::npos) return -1;
-    return std::stoll(json.substr(p + such.size()));
-}
 
 struct Datagramm {
     int laenge;
@@ -54,7 +44,7 @@ struct Sim {
         summary = "/tmp/vandor-sim-test-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".json";
         ::unlink(summary.c_str());
         args.insert(args.end(), {"--bind", adresse, "--summary", summary});
-        prozess.Starten(SimPfad(), args);
+        prozess.Starten(BinaerPfad("vandor-sim"), args);
         client.Binden(adresse, 0);
         server.sin_family = AF_INET;
         server.sin_port = htons(1979);
@@ -64,7 +54,7 @@ struct Sim {
     ~Sim() { ::unlink(summary.c_str()); }
 
     // The simulator is up when it has written its start line (after the bind).
-    void WartenBisGebunden() { bereit = prozess.WartenAufFehlertext("vandor-sim: " + adresse, GRENZE); }
+    void WartenBisGebunden() { bereit = prozess.WartenAufFehlertext("vandor-sim: " + adresse, WARTE_GRENZE); }
 
     void Keys(std::uint8_t tasten, std::uint8_t ping) {
         KeysPacket k;
@@ -92,7 +82,7 @@ struct Sim {
         Keys(tasten, ping);
         std::vector<Datagramm> r;
         for (int i = 0; i < anzahl; ++i) {
-            const Datagramm d = Empfangen(GRENZE);
+            const Datagramm d = Empfangen(WARTE_GRENZE);
             if (d.laenge < 0) break;
             r.push_back(d);
         }
@@ -107,7 +97,7 @@ struct Sim {
         std::vector<std::vector<Datagramm>> runden(static_cast<std::size_t>(n));
         long long gelesen = 0;
         auto lesen = [&] {
-            const Datagramm d = Empfangen(GRENZE);
+            const Datagramm d = Empfangen(WARTE_GRENZE);
             if (d.laenge != 1026 || d.echo < 1 || d.echo > n) return -1;
             runden[d.echo - 1].push_back(d);
             ++gelesen;
@@ -148,7 +138,7 @@ TEST(SimServer, LockstepEinFrameJeKeyPacket) {
         EXPECT_EQ(r[0].echo, static_cast<std::uint8_t>(i + 100));
         EXPECT_EQ(r[0].kopf, i % 2 ? 0xE2 : 0xE0);
     }
-    ASSERT_TRUE(sim.prozess.Warten(GRENZE));
+    ASSERT_TRUE(sim.prozess.Warten(WARTE_GRENZE));
     EXPECT_EQ(sim.prozess.Exitcode(), 0);
     const std::string j = sim.Zusammenfassung();
     EXPECT_EQ(Wert(j, "frames"), 50);
@@ -188,7 +178,7 @@ TEST(SimServer, FremdeDatagrammeWerdenIgnoriert) {
         EXPECT_EQ(r[0].nummer, i);
         EXPECT_EQ(r[0].echo, i);
     }
-    ASSERT_TRUE(sim.prozess.Warten(GRENZE));
+    ASSERT_TRUE(sim.prozess.Warten(WARTE_GRENZE));
     EXPECT_EQ(sim.prozess.Exitcode(), 0);
     const std::string j = sim.Zusammenfassung();
     EXPECT_EQ(Wert(j, "datagrams_ignored"), static_cast<long long>(falsch.size()));
@@ -306,7 +296,7 @@ TEST(SimServer, EchtzeitTaktUndEnde) {
     const auto start = std::chrono::steady_clock::now();
     int frames = 0, letzte = 0;
     while (frames < 30) {
-        const Datagramm d = sim.Empfangen(GRENZE);
+        const Datagramm d = sim.Empfangen(WARTE_GRENZE);
         ASSERT_EQ(d.laenge, 1026);
         EXPECT_EQ(d.nummer, letzte + 1);
         EXPECT_EQ(d.echo, 1);
@@ -316,7 +306,7 @@ TEST(SimServer, EchtzeitTaktUndEnde) {
     const double sekunden = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // A lower bound only: a busy machine makes frames late, never early.
     EXPECT_GE(sekunden, 29.0 / 60.0 - 0.02) << "29 frame periods after the first frame";
-    ASSERT_TRUE(sim.prozess.Warten(GRENZE));
+    ASSERT_TRUE(sim.prozess.Warten(WARTE_GRENZE));
     EXPECT_EQ(sim.prozess.Exitcode(), 0);
     EXPECT_NE(sim.Zusammenfassung().find("\"mode\": \"realtime\""), std::string::npos);
 }
@@ -327,9 +317,9 @@ TEST(SimServer, SignalBeendetMitZusammenfassung) {
         Sim sim(68, {"--seed", "10"});
         ASSERT_TRUE(sim.bereit) << sim.prozess.Fehler();
         sim.Keys(0x40, 1);
-        for (int i = 0; i < 10; ++i) ASSERT_EQ(sim.Empfangen(GRENZE).laenge, 1026);
+        for (int i = 0; i < 10; ++i) ASSERT_EQ(sim.Empfangen(WARTE_GRENZE).laenge, 1026);
         ::kill(sim.prozess.pid, signal);
-        ASSERT_TRUE(sim.prozess.Warten(GRENZE));
+        ASSERT_TRUE(sim.prozess.Warten(WARTE_GRENZE));
         EXPECT_EQ(sim.prozess.Exitcode(), 0);
         const std::string j = sim.Zusammenfassung();
         EXPECT_GE(Wert(j, "frames"), 10);
@@ -342,23 +332,23 @@ TEST(SimServer, SignalBeendetMitZusammenfassung) {
 TEST(SimServer, Kommandozeile) {
     {
         Kindprozess k;
-        ASSERT_TRUE(k.Starten(SimPfad(), {"--help"}));
-        ASSERT_TRUE(k.Warten(GRENZE));
+        ASSERT_TRUE(k.Starten(BinaerPfad("vandor-sim"), {"--help"}));
+        ASSERT_TRUE(k.Warten(WARTE_GRENZE));
         EXPECT_EQ(k.Exitcode(), 0);
         EXPECT_NE(k.Ausgabe().find("Usage: vandor-sim"), std::string::npos);
     }
     for (const std::vector<std::string>& falsch : std::vector<std::vector<std::string>>{
              {"--port", "0"}, {"--drop", "1.5"}, {"--bind", "300.1.1.1"}, {"--frames"}, {"--nonsense"}}) {
         Kindprozess k;
-        ASSERT_TRUE(k.Starten(SimPfad(), falsch));
-        ASSERT_TRUE(k.Warten(GRENZE));
+        ASSERT_TRUE(k.Starten(BinaerPfad("vandor-sim"), falsch));
+        ASSERT_TRUE(k.Warten(WARTE_GRENZE));
         EXPECT_EQ(k.Exitcode(), 2) << falsch[0];
     }
     Gegenstelle belegt;
     ASSERT_TRUE(belegt.Binden(LoopbackAdresse(69), 1979));
     Kindprozess k;
-    ASSERT_TRUE(k.Starten(SimPfad(), {"--bind", LoopbackAdresse(69), "--lockstep"}));
-    ASSERT_TRUE(k.Warten(GRENZE));
+    ASSERT_TRUE(k.Starten(BinaerPfad("vandor-sim"), {"--bind", LoopbackAdresse(69), "--lockstep"}));
+    ASSERT_TRUE(k.Warten(WARTE_GRENZE));
     EXPECT_EQ(k.Exitcode(), 1);
     EXPECT_NE(k.Fehler().find("cannot bind"), std::string::npos);
 }
@@ -403,7 +393,7 @@ TEST(SimServer, VerzoegerungEchoUndTasten) {
             EXPECT_EQ(r[0].nummer, i);
             EXPECT_EQ(r[0].echo, i > f.delay ? i - f.delay + 100 : 0) << "frame " << i;
         }
-        ASSERT_TRUE(sim.prozess.Warten(GRENZE));
+        ASSERT_TRUE(sim.prozess.Warten(WARTE_GRENZE));
         const std::string j = sim.Zusammenfassung();
         EXPECT_EQ(Wert(j, "shots_fired"), f.schuesse);
         EXPECT_EQ(Wert(j, "delay"), f.delay);
@@ -428,12 +418,12 @@ TEST(SimServer, VerzoegerungLockstepWiederholbar) {
             if (i % 5 == 0) tasten |= 0x02;
             if (i % 37 < 6) tasten |= 0x04;
             sim.Keys(tasten, static_cast<std::uint8_t>(i));
-            const int n = sim.client.Empfangen(puffer, sizeof puffer, GRENZE);
+            const int n = sim.client.Empfangen(puffer, sizeof puffer, WARTE_GRENZE);
             EXPECT_EQ(n, 1026) << "packet " << i;
             if (n != 1026) return std::uint64_t{0};
             h = Streuwert(h, puffer, n);
         }
-        EXPECT_TRUE(sim.prozess.Warten(GRENZE));
+        EXPECT_TRUE(sim.prozess.Warten(WARTE_GRENZE));
         return h;
     };
     const std::uint64_t a = spielen("5"), b = spielen("5"), ohne = spielen("0");
@@ -457,10 +447,10 @@ TEST(SimServer, VerzoegerungMitFehlern) {
         faellig.push_back(letzte + 1 + N);
         sim.Keys(0x40, static_cast<std::uint8_t>(i));
         // The frame for this packet; a repeat of the one before may come first.
-        Datagramm d = sim.Empfangen(GRENZE);
+        Datagramm d = sim.Empfangen(WARTE_GRENZE);
         while (d.laenge == 1026 && d.nummer == letzte) {
             ++doppelt;
-            d = sim.Empfangen(GRENZE);
+            d = sim.Empfangen(WARTE_GRENZE);
         }
         ASSERT_EQ(d.laenge, 1026) << "packet " << i;
         ASSERT_GT(d.nummer, letzte);
@@ -495,7 +485,7 @@ TEST(SimServer, VerzoegerungEchtzeitMitSchwankung) {
     gesendetNach[1] = 0;
     int echoVorher = 0, ping = 1, frames = 0;
     while (frames < 90) {
-        const Datagramm d = sim.Empfangen(GRENZE);
+        const Datagramm d = sim.Empfangen(WARTE_GRENZE);
         ASSERT_EQ(d.laenge, 1026);
         ++frames;
         if (d.echo != 0) {
@@ -511,7 +501,7 @@ TEST(SimServer, VerzoegerungEchtzeitMitSchwankung) {
         }
     }
     EXPECT_GT(echoVorher, 0);
-    ASSERT_TRUE(sim.prozess.Warten(GRENZE));
+    ASSERT_TRUE(sim.prozess.Warten(WARTE_GRENZE));
     const std::string j = sim.Zusammenfassung();
     EXPECT_EQ(Wert(j, "delay"), N);
     EXPECT_EQ(Wert(j, "jitter"), J);
@@ -522,8 +512,8 @@ TEST(SimServer, VerzoegerungKommandozeile) {
     for (const std::vector<std::string>& falsch : std::vector<std::vector<std::string>>{
              {"--delay", "-1"}, {"--delay", "121"}, {"--delay", "x"}, {"--jitter", "61"}, {"--jitter"}}) {
         Kindprozess k;
-        ASSERT_TRUE(k.Starten(SimPfad(), falsch));
-        ASSERT_TRUE(k.Warten(GRENZE));
+        ASSERT_TRUE(k.Starten(BinaerPfad("vandor-sim"), falsch));
+        ASSERT_TRUE(k.Warten(WARTE_GRENZE));
         EXPECT_EQ(k.Exitcode(), 2) << falsch[0] << " " << (falsch.size() > 1 ? falsch[1] : "");
     }
 }
@@ -547,7 +537,7 @@ TEST(SimServer, HyperspaceVerlust) {
         // Hyperspace in packet 10 only: the ship jumps and returns 48 frames later.
         for (int i = 1; i <= 100; ++i)
             ASSERT_EQ(sim.Runde(i == 10 ? 0x01 : 0x00, static_cast<std::uint8_t>(i)).size(), 1u);
-        ASSERT_TRUE(sim.prozess.Warten(GRENZE));
+        ASSERT_TRUE(sim.prozess.Warten(WARTE_GRENZE));
         const std::string j = sim.Zusammenfassung();
         EXPECT_EQ(Wert(j, "hyperspace_jumps"), 1);
         EXPECT_EQ(Wert(j, "hyperspace_loss"), f.verlust);
@@ -559,8 +549,8 @@ TEST(SimServer, HyperspaceVerlust) {
                                                {"--hyperspace-loss", "x"},
                                                {"--hyperspace-loss"}}) {
         Kindprozess k;
-        ASSERT_TRUE(k.Starten(SimPfad(), falsch));
-        ASSERT_TRUE(k.Warten(GRENZE));
+        ASSERT_TRUE(k.Starten(BinaerPfad("vandor-sim"), falsch));
+        ASSERT_TRUE(k.Warten(WARTE_GRENZE));
         EXPECT_EQ(k.Exitcode(), 2) << falsch[0] << " " << (falsch.size() > 1 ? falsch[1] : "");
     }
 }

@@ -27,9 +27,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-std::string SimPfad() { return BinaerPfad("vandor-sim"); }
-bool Vorhanden(const char* pfad) { return ::access(pfad, X_OK) == 0; }
-
 // One simulator with --show on 127.0.0.n (in lockstep unless asked otherwise)
 // and a client for it.
 struct ShowSim {
@@ -48,7 +45,7 @@ struct ShowSim {
         ::unlink(summary.c_str());
         args.insert(args.end(), {"--show", "--bind", adresse, "--summary", summary});
         if (lockstep) args.push_back("--lockstep");
-        prozess.Starten(SimPfad(), args, env);
+        prozess.Starten(BinaerPfad("vandor-sim"), args, env);
         client.Binden(adresse, 0);
         server.sin_family = AF_INET;
         server.sin_port = htons(1979);
@@ -106,7 +103,7 @@ bool FotoWennGezeigt(const std::string& display, const std::string& fenster, Bil
 // follows it from frame to frame, and Escape ends the simulator with status 0
 // and its summary while the link kept its frames.
 TEST(SimShow, FensterZeigtDasSpielUndFolgtIhm) {
-    if (!Vorhanden("/usr/bin/Xvfb") || !Vorhanden("/usr/bin/xdotool") || !Vorhanden("/usr/bin/xwd"))
+    if (!Ausfuehrbar("/usr/bin/Xvfb") || !Ausfuehrbar("/usr/bin/xdotool") || !Ausfuehrbar("/usr/bin/xwd"))
         GTEST_SKIP() << "Xvfb, xdotool or xwd missing";
     VirtuellerBildschirm xs;
     ASSERT_TRUE(xs.Starten());
@@ -208,8 +205,8 @@ TEST(SimShow, SignalBeendetServerUndFenster) {
 // Without any display --show says so and ends with status 2 before binding.
 TEST(SimShow, OhneDisplay) {
     Kindprozess k;
-    ASSERT_TRUE(k.Starten("/usr/bin/env", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", SimPfad(),
-                                           "--show", "--bind", LoopbackAdresse(94)}));
+    ASSERT_TRUE(k.Starten("/usr/bin/env", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+                                           BinaerPfad("vandor-sim"), "--show", "--bind", LoopbackAdresse(94)}));
     ASSERT_TRUE(k.Warten(milliseconds(20000)));
     EXPECT_EQ(k.Exitcode(), 2);
     EXPECT_NE(k.Fehler().find("--show needs a display"), std::string::npos) << k.Fehler();
@@ -221,7 +218,7 @@ TEST(SimShow, ShowPng) {
     const std::string stamm = "/tmp/vandor-show-png-" + std::to_string(::getpid());
     auto machen = [&](const std::string& datei, const char* frames) {
         Kindprozess k;
-        k.Starten(SimPfad(), {"--show-png", datei, "--frames", frames, "--seed", "9"});
+        k.Starten(BinaerPfad("vandor-sim"), {"--show-png", datei, "--frames", frames, "--seed", "9"});
         EXPECT_TRUE(k.Warten(milliseconds(20000)));
         return k.Exitcode();
     };

@@ -18,6 +18,8 @@ namespace {
 
 constexpr double PI = 3.14159265358979323846;
 
+}  // namespace
+
 // An empty field (no waves, no saucer) with the ship at rest in the centre,
 // rotation state 0.
 struct LeeresFeld : ::testing::Test {
@@ -50,6 +52,8 @@ struct LeeresFeld : ::testing::Test {
         return Bildliste(f);
     }
 };
+
+namespace {
 
 // Heading angle (degrees, clockwise on the display) of a playfield offset.
 double Winkel(double dx, double dy) {

@@ -121,7 +121,7 @@ Referenz Durchsuchen(const SchussTabelle& t, int index, const Bahn& s, const Bah
     return r;
 }
 
-struct Fall {
+struct AbfangFall {
     const char* name;
     int index;
     Bahn schiff, ziel;
@@ -132,7 +132,7 @@ struct Fall {
 
 // Ship at (500, 400) unless a case says otherwise; positions and motion in
 // playfield units (y upward) per frame.
-const Fall FAELLE[] = {
+const AbfangFall ABFANG_FAELLE[] = {
     // Straight ahead along 0 degrees, 200 units off: 25 frames at 7.875 (196.9).
     {"standing_still_ahead", 0, {500, 400, 0, 0}, {700, 400, 0, 0}, 5.0, true, 0, 0, 25},
     // Climbing toward the line of fire from 100 units below it: the shot
@@ -148,10 +148,10 @@ const Fall FAELLE[] = {
     {"ship_drifting", 40, {300, 200, 1.5, -0.5}, {600, 380, -1.0, 0.5}, 5.0, true, -1, -1, -1},
 };
 
-class AbfangFaelle : public ::testing::TestWithParam<Fall> {};
+class AbfangFaelle : public ::testing::TestWithParam<AbfangFall> {};
 
 TEST_P(AbfangFaelle, SoonestMeetingAsThePlainSearchFindsIt) {
-    const Fall& f = GetParam();
+    const AbfangFall& f = GetParam();
     const SchussTabelle& t = Tabelle();
     Abfang a;
     const bool gefunden = AbfangSuchen(t, f.index, f.schiff, f.ziel, f.toleranz, 48, a);
@@ -180,8 +180,8 @@ TEST_P(AbfangFaelle, SoonestMeetingAsThePlainSearchFindsIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Abfang, AbfangFaelle, ::testing::ValuesIn(FAELLE),
-                         [](const ::testing::TestParamInfo<Fall>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Abfang, AbfangFaelle, ::testing::ValuesIn(ABFANG_FAELLE),
+                         [](const ::testing::TestParamInfo<AbfangFall>& i) { return std::string(i.param.name); });
 
 TEST(Abfang, CrossingTargetIsLed) {
     // The target of moving_across_the_path lies 200 to the right and 100

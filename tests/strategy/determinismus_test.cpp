@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int PAESSE = 4000;
+constexpr int HASH_PAESSE = 4000;
 constexpr int GAP_ABSTAND = 997;
 constexpr int LUECKE = 2;
 
@@ -42,7 +42,7 @@ std::uint64_t Spielen(std::uint64_t seed, Strategie strategie, std::string* text
     Mitschrift ausgabe;
     durchlauf::Partie partie(seed, strategie, ausgabe.Datei());
     Fnv h;
-    for (int n = 1; n <= PAESSE; ++n) {
+    for (int n = 1; n <= HASH_PAESSE; ++n) {
         partie.Durchlauf(n % GAP_ABSTAND == 0 ? LUECKE : 0, [&](const FramePacket&) {
             const KeysPacket& gesendet = partie.Spieler().Zyklus.Keys;  // the packet this pass sent
             h.Dazu(&gesendet, sizeof gesendet);
@@ -54,7 +54,7 @@ std::uint64_t Spielen(std::uint64_t seed, Strategie strategie, std::string* text
     return h.wert;
 }
 
-struct Fall {
+struct HashFall {
     std::uint64_t seed;
     Strategie strategie;
     std::uint64_t hash;
@@ -63,7 +63,7 @@ struct Fall {
 // The checked-in values. Update one when a change of the play is intended.
 // One case a line, as the mismatch message prints it.
 // clang-format off
-constexpr Fall FAELLE[] = {
+constexpr HashFall HASH_FAELLE[] = {
     {1, Strategie::Standard, 0xb23fab760f157848ull},
     {7, Strategie::Standard, 0x83af841c492020e4ull},
     {1979, Strategie::Standard, 0x6a53b939708bb4bfull},
@@ -74,7 +74,7 @@ constexpr Fall FAELLE[] = {
 // clang-format on
 
 TEST(Determinismus, KeyPacketsAndOutputHashAsCheckedIn) {
-    for (const Fall& f : FAELLE) {
+    for (const HashFall& f : HASH_FAELLE) {
         const std::uint64_t h = Spielen(f.seed, f.strategie);
         char zeile[128];
         std::snprintf(zeile, sizeof zeile, "    {%" PRIu64 ", Strategie::%s, 0x%016" PRIx64 "ull},", f.seed,

@@ -16,6 +16,15 @@
 
 std::string BinaerPfad(const std::string& name) { return std::string(VANDOR_BINARY_DIR) + "/" + name; }
 
+bool Ausfuehrbar(const char* pfad) { return ::access(pfad, X_OK) == 0; }
+
+long long Wert(const std::string& json, const std::string& schluessel) {
+    const std::string such = "\"" + schluessel + "\": ";
+    const auto p = json.find(such);
+    if (p == std::string::npos) return -1;
+    return std::stoll(json.substr(p + such.size()));
+}
+
 std::string DateiLesen(const std::string& pfad) {
     std::ifstream f(pfad, std::ios::binary);
     std::stringstream s;

@@ -31,3 +31,6 @@ struct Kindprozess {
 
 std::string DateiLesen(const std::string& pfad);
 std::string BinaerPfad(const std::string& name);  // path of a program in the build directory
+bool Ausfuehrbar(const char* pfad);               // a program that is there to be run (an X server, a tool)
+// A number from a program's JSON summary, by its (unique) key; -1 when missing.
+long long Wert(const std::string& json, const std::string& schluessel);

@@ -12,6 +12,10 @@
 #include <string>
 #include <thread>
 
+// The limit of a wait for a program (its start line, a datagram): long for a
+// busy machine, short against a hang.
+inline constexpr std::chrono::milliseconds WARTE_GRENZE{20000};
+
 // Looks at the condition every few milliseconds until it holds (true) or the
 // limit has passed (false).
 bool WartenBis(const std::function<bool()>& bedingung, std::chrono::milliseconds grenze);
