@@ -23,11 +23,13 @@ produkt=$(git ls-files 'link/*.cpp' 'autopilot/*.cpp' 'screen/*.cpp' 'tracking/*
 # outside tests/, so they take the tests' checks (tests/.clang-tidy: all but
 # the static analyzer) from the command line, less the warning on the units'
 # own includes of .cpp files; findings in the included files are reported
-# under their names. A build that compiles file by file has no units, and its
-# test files are read one by one.
+# under their names. Test files in no unit (all of them in a build that
+# compiles file by file) are read one by one.
 einheiten=$(grep -o '"file": "[^"]*/Unity/unity_[0-9]*_cxx\.cxx"' "$build/compile_commands.json" | cut -d'"' -f4 | sort -u)
-testdateien=
-if [ -z "$einheiten" ]; then testdateien=$(git ls-files 'tests/*.cpp'); fi
+enthalten=$(sed -n 's/^#include "\(.*\)"$/\1/p' $einheiten /dev/null)
+testdateien=$(git ls-files 'tests/*.cpp' | while read -r f; do
+    grep -qx ".*/$f" <<<"$enthalten" || echo "$f"
+done)
 # shellcheck disable=SC2317  # called through xargs
 tidy() {
     case $1 in
