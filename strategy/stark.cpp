@@ -11,8 +11,10 @@
 //           p.ZielObjektID for the radar.
 #include "strategy/stark.h"
 
+#include <array>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "aim/vorhersage.h"
@@ -866,10 +868,19 @@ void StarkeStrategie::Entscheiden(Player2& p) {
     // out.) No turn once a jump is on its way: it would act on a ship gone.
     ziel_ = -1;
     int drehung = 0;
+    // Whether a shot in flight meets an object within a shot's flight: asked
+    // by the target choice and by the fire, worked out once a pass (the shots
+    // in flight change only when this pass fires, after both).
+    std::array<std::int8_t, MAX_OBJEKTE> gedecktMerk{};
+    gedecktMerk.fill(-1);
+    auto gedeckt = [&](int i) {
+        if (gedecktMerk[i] < 0) gedecktMerk[i] = Gedeckt(i, LEBENSDAUER_SCHUSS + vorlauf_) ? 1 : 0;
+        return gedecktMerk[i] == 1;
+    };
     if ((!kalibrieren || p.UFODiesesFrame) && !sprungUnterwegs_) {
         double besteWertung = INFINITY;
         for (int i = 0; i < MAX_OBJEKTE; ++i) {
-            if (!objektBekannt_[i] || Gedeckt(i, LEBENSDAUER_SCHUSS + vorlauf_)) continue;
+            if (!objektBekannt_[i] || gedeckt(i)) continue;
             Abfang a;
             if (!AbfangSuchen(tabelle_, p.SchiffRichtungIndex, wirk_, objekt_[i], toleranz_[i], MAX_DREHUNG, a))
                 continue;
@@ -940,7 +951,7 @@ void StarkeStrategie::Entscheiden(Player2& p) {
             const double d2 = NaechsteNaeherung(o.x - wirk_.x, o.y - wirk_.y, o.vx - tabelle_.vx[h],
                                                 o.vy - tabelle_.vy[h], 1, LEBENSDAUER_SCHUSS, k);
             if (!(d2 < toleranz_[i] * toleranz_[i]) || k >= besterFlug) continue;
-            if (Gedeckt(i, LEBENSDAUER_SCHUSS + vorlauf_)) continue;
+            if (gedeckt(i)) continue;
             besterFlug = k;
             getroffen = i;
         }
