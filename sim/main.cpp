@@ -56,13 +56,24 @@ const char* const HILFE =
     "                     1..1000000 (default 16; 1: every jump is lost)\n"
     "  --help             show this text\n"
     "\n"
-    "The network between the client and the server (lockstep and real time):\n"
+    "The network between the client and the server, in frames (lockstep and real\n"
+    "time; a bare number counts frames):\n"
     "  --delay N          every key packet takes effect N frames after it arrives,\n"
     "                     0..120 (default 0); the ping echo is the ping of the\n"
     "                     newest key packet that has taken effect\n"
     "  --jitter J         each key packet's delay is drawn from N to N+J frames,\n"
     "                     0..60 (default 0), from a random stream of the seed;\n"
-    "                     packets never overtake each other\n"
+    "                     packets never overtake each other; of two due in one\n"
+    "                     frame the newer acts, and a frame with none has no keys\n"
+    "Or in time (real time only; a number with ms counts milliseconds):\n"
+    "  --delay Nms        every datagram, frames to the client and key packets to\n"
+    "                     the server, is held N ms, 0..1000 (default 0); a key\n"
+    "                     packet acts in the first frame made after it arrives\n"
+    "  --jitter Jms       each datagram is held N to N+J ms, drawn per datagram,\n"
+    "                     0..500 (default 0); none overtakes the one before it\n"
+    "  --loss P           a share P of the datagrams, 0..1, is lost each way\n"
+    "--delay and --jitter take one unit together; --lockstep takes frames only,\n"
+    "and --loss goes with the network in time.\n"
     "\n"
     "Faults, for tests (P is a fraction of frames, 0..1):\n"
     "  --drop P           make the frame but do not send it (frame numbers skip)\n"
@@ -78,7 +89,9 @@ const char* const HILFE =
     "Ends after --frames, or on SIGINT, SIGTERM or SIGHUP, and then writes the\n"
     "summary (and the rest of the --record file).\n"
     "Once the socket is open it writes \"vandor-sim: ADDR:PORT, MODE, seed N\" to\n"
-    "standard error (MODE: real time or lockstep): clients may start from then on.\n";
+    "standard error (MODE: real time or lockstep), followed by the network where\n"
+    "there is one (\", delay N frames, jitter J frames\" or \", delay N ms, jitter\n"
+    "J ms, loss P\"): clients may start from then on.\n";
 
 void Signal(int) { sim::StopAnfordern(); }
 
@@ -116,6 +129,23 @@ long long Ganzzahl(const char* name, const char* text, long long min, long long 
     return v;
 }
 
+// The unit a --delay or --jitter was given in.
+enum class Einheit : std::uint8_t { Keine, Frames, Ms };
+
+// A --delay or --jitter value: frames up to `maxFrames`, or ms up to `maxMs`.
+int NetzZahl(const char* name, const char* text, int maxFrames, int maxMs, Einheit& einheit) {
+    if (!text) FehltWert(name);
+    std::int64_t v = 0;
+    bool inMs = false;
+    if (!sim::NetzWertLesen(text, v, inMs) || v > (inMs ? maxMs : maxFrames)) {
+        char erlaubt[96];
+        std::snprintf(erlaubt, sizeof erlaubt, "0 to %d frames, or 0ms to %dms", maxFrames, maxMs);
+        Ungueltig(name, text, erlaubt);
+    }
+    einheit = inMs ? Einheit::Ms : Einheit::Frames;
+    return static_cast<int>(v);
+}
+
 double Anteil(const char* name, const char* text) {
     if (!text) FehltWert(name);
     errno = 0;
@@ -133,6 +163,8 @@ int main(int argc, char** argv) {
     bool zeigen = false;              // --show
     bool nebenRadar = false;          // --show-beside
     const char* bildDatei = nullptr;  // --show-png
+    Einheit delayEinheit = Einheit::Keine, jitterEinheit = Einheit::Keine;
+    bool lossGesetzt = false;
 
     // Long options only, as "--name value" or "--name=value"; -h for --help.
     enum : int {
@@ -161,6 +193,7 @@ int main(int argc, char** argv) {
         O_DELAY,
         O_JITTER,
         O_HYPERSPACE_LOSS,
+        O_LOSS,
     };
     static const option optionen[] = {
         {"help", no_argument, nullptr, 'h'},
@@ -189,6 +222,7 @@ int main(int argc, char** argv) {
         {"delay", required_argument, nullptr, O_DELAY},
         {"jitter", required_argument, nullptr, O_JITTER},
         {"hyperspace-loss", required_argument, nullptr, O_HYPERSPACE_LOSS},
+        {"loss", required_argument, nullptr, O_LOSS},
         {nullptr, 0, nullptr, 0},
     };
     opterr = 0;  // our own messages, with the usage hint
@@ -240,8 +274,22 @@ int main(int argc, char** argv) {
         case O_PROGRESS: o.progress = Ganzzahl(name, wert, 1, 1LL << 40); break;
         case O_PAUSE_AT: o.pauseAt = Ganzzahl(name, wert, 1, 1LL << 40); break;
         case O_PAUSE_MS: o.pauseMs = Ganzzahl(name, wert, 0, 3600000); break;
-        case O_DELAY: o.delay = static_cast<int>(Ganzzahl(name, wert, 0, sim::MAX_VERZOEGERUNG)); break;
-        case O_JITTER: o.jitter = static_cast<int>(Ganzzahl(name, wert, 0, sim::MAX_SCHWANKUNG)); break;
+        case O_DELAY: {
+            const int v = NetzZahl(name, wert, sim::MAX_VERZOEGERUNG, sim::MAX_VERZOEGERUNG_MS, delayEinheit);
+            o.delay = delayEinheit == Einheit::Frames ? v : 0;
+            o.delayMs = delayEinheit == Einheit::Ms ? v : 0;
+            break;
+        }
+        case O_JITTER: {
+            const int v = NetzZahl(name, wert, sim::MAX_SCHWANKUNG, sim::MAX_SCHWANKUNG_MS, jitterEinheit);
+            o.jitter = jitterEinheit == Einheit::Frames ? v : 0;
+            o.jitterMs = jitterEinheit == Einheit::Ms ? v : 0;
+            break;
+        }
+        case O_LOSS:
+            o.loss = Anteil(name, wert);
+            lossGesetzt = true;
+            break;
         case O_HYPERSPACE_LOSS:
             o.hyperspaceLoss = static_cast<std::int32_t>(Ganzzahl(name, wert, 1, sim::MAX_HYPERSPACE_VERLUST));
             break;
@@ -275,6 +323,15 @@ int main(int argc, char** argv) {
         std::snprintf(text, sizeof text, "unexpected argument: '%.200s'", argv[optind]);
         Fehler(text);
     }
+    // The network counts frames or time, not both; in time it needs the real
+    // time's clock, and its loss has no frames to count.
+    if (delayEinheit != Einheit::Keine && jitterEinheit != Einheit::Keine && delayEinheit != jitterEinheit)
+        Fehler("--delay and --jitter take one unit: both frames (N) or both milliseconds (Nms)");
+    o.netzInZeit = delayEinheit == Einheit::Ms || jitterEinheit == Einheit::Ms || lossGesetzt;
+    if (lossGesetzt && (delayEinheit == Einheit::Frames || jitterEinheit == Einheit::Frames))
+        Fehler("--loss goes with the network in time: --delay and --jitter in milliseconds (Nms)");
+    if (o.netzInZeit && o.lockstep)
+        Fehler("--lockstep takes --delay and --jitter in frames; milliseconds and --loss need real time");
     // A built-in player runs at full speed; without a limit it would never
     // end by itself, so it plays five minutes of game time unless told.
     if (o.spieler != nullptr && o.frames == 0) o.frames = 18000;
@@ -321,8 +378,10 @@ int main(int argc, char** argv) {
         a.s_addr = o.adresse;
         ::inet_ntop(AF_INET, &a, text, sizeof text);
         // The network only when there is one, so the line stays as it was without.
-        char netz[64] = "";
-        if (o.delay > 0 || o.jitter > 0)
+        char netz[96] = "";
+        if (o.netzInZeit)
+            std::snprintf(netz, sizeof netz, ", delay %d ms, jitter %d ms, loss %g", o.delayMs, o.jitterMs, o.loss);
+        else if (o.delay > 0 || o.jitter > 0)
             std::snprintf(netz, sizeof netz, ", delay %d frames, jitter %d frames", o.delay, o.jitter);
         // A harsher hyperspace likewise only when it is set.
         char verlust[64] = "";

@@ -31,6 +31,20 @@ constexpr std::int64_t MAX_RUECKSTAND = 10;
 constexpr std::int64_t WARTEN_OHNE_CLIENT_NS = 100000000;  // check for a stop every 100 ms
 constexpr int MAX_ERSATZFRAMES = 64;  // lockstep: frames made for one key packet when faults eat them
 
+// The network as the options give it.
+NetzEinstellung Einstellung(const Optionen& o) {
+    NetzEinstellung e;
+    e.inZeit = o.netzInZeit;
+    e.delay = o.netzInZeit ? o.delayMs * NS_PRO_MS : o.delay;
+    e.jitter = o.netzInZeit ? o.jitterMs * NS_PRO_MS : o.jitter;
+    e.loss = o.netzInZeit ? o.loss : 0.0;
+    e.drop = o.drop;
+    e.burst = o.burst;
+    e.burstSize = o.burstSize;
+    e.repeat = o.repeat;
+    return e;
+}
+
 std::int64_t Jetzt() {
     timespec t;
     ::clock_gettime(CLOCK_MONOTONIC, &t);
@@ -80,15 +94,15 @@ bool StopAngefordert() { return stopAngefordert.load(std::memory_order_relaxed);
 Server::Server(const Optionen& optionen)
     : o_(optionen),
       spiel_(optionen.seed),
-      fehlerZufall_(optionen.seed, 0x5EEDFA17ULL),
-      netzZufall_(optionen.seed, 0x0DE1A7EDULL),
+      netz_(optionen.seed, Einstellung(optionen)),
       spieler_(optionen.spieler ? optionen.spieler->neu(optionen.seed) : nullptr) {
-    if (o_.burstSize < 2) o_.burstSize = 2;
-    if (o_.burstSize > MAX_BUENDEL) o_.burstSize = MAX_BUENDEL;
-    if (o_.delay < 0) o_.delay = 0;
-    if (o_.delay > MAX_VERZOEGERUNG) o_.delay = MAX_VERZOEGERUNG;
-    if (o_.jitter < 0) o_.jitter = 0;
-    if (o_.jitter > MAX_SCHWANKUNG) o_.jitter = MAX_SCHWANKUNG;
+    // As the network holds them (in range), for the summary.
+    const NetzEinstellung& e = netz_.Einstellung();
+    o_.burstSize = e.burstSize;
+    o_.delay = e.inZeit ? 0 : static_cast<int>(e.delay);
+    o_.jitter = e.inZeit ? 0 : static_cast<int>(e.jitter);
+    o_.delayMs = e.inZeit ? static_cast<int>(e.delay / NS_PRO_MS) : 0;
+    o_.jitterMs = e.inZeit ? static_cast<int>(e.jitter / NS_PRO_MS) : 0;
     spiel_.HyperspaceVerlustSetzen(o_.hyperspaceLoss);
 }
 
@@ -146,9 +160,9 @@ int Server::Laufen() {
         LaufenLockstep();
     else
         LaufenEchtzeit();
-    // Frames held for a burst still go out.
-    for (int i = 0; i < buendelAnzahl_; ++i) Senden(fd_, &buendel_[i], sizeof(FramePacket));
-    buendelAnzahl_ = buendelRest_ = 0;
+    // Frames held for a burst, and in time those still on their way, go out.
+    netz_.Leeren();
+    Zustellen(Jetzt());
     aufnahme_.Abschliessen();
     return 0;
 }
@@ -158,7 +172,10 @@ bool Server::Fertig() const { return StopAngefordert() || (o_.frames > 0 && erze
 // Real time: the game clock starts with the first key packet. Frame n is due
 // at start + n/60 s on the monotonic clock, so no error accumulates; the keys
 // of the newest key packet due in the frame go into it (without a delay: the
-// newest since the previous frame), no packet means no keys.
+// newest since the previous frame), no packet means no keys. A network in
+// time holds the frames too: each goes out when it comes out of the
+// network, between the frames; after the last frame the server waits for
+// the ones still on their way, unless asked to stop.
 void Server::LaufenEchtzeit() {
     while (!hatClient_ && !StopAngefordert()) {
         Warten(WARTEN_OHNE_CLIENT_NS);
@@ -170,8 +187,10 @@ void Server::LaufenEchtzeit() {
         const std::int64_t faellig = start + n * NS_PRO_SEKUNDE / FRAMES_PRO_SEKUNDE;
         for (;;) {
             const std::int64_t jetzt = Jetzt();
+            Zustellen(jetzt);
             if (jetzt >= faellig || StopAngefordert()) break;
-            Warten(faellig - jetzt);
+            const std::int64_t ankunft = netz_.NaechsteAnkunft();
+            Warten((ankunft < faellig ? ankunft : faellig) - jetzt);
             Empfangen();
         }
         if (StopAngefordert()) break;
@@ -184,6 +203,11 @@ void Server::LaufenEchtzeit() {
         if (wartetAufAntwort_) ++statistik_.zuSpaet;
         FrameErzeugen(FaelligeTasten());
         ++n;
+    }
+    for (std::int64_t jetzt = Jetzt(); netz_.FramesUnterwegs() > 0 && !StopAngefordert(); jetzt = Jetzt()) {
+        Zustellen(jetzt);
+        const std::int64_t ankunft = netz_.NaechsteAnkunft();
+        if (ankunft > jetzt) Warten(ankunft - jetzt);
     }
 }
 
@@ -204,6 +228,7 @@ void Server::LaufenSelbst() {
 }
 
 bool Server::Warten(std::int64_t nanosekunden) {
+    if (nanosekunden < 0) nanosekunden = 0;
     pollfd p{fd_, POLLIN, 0};
     timespec t{static_cast<std::time_t>(nanosekunden / NS_PRO_SEKUNDE),
                static_cast<long>(nanosekunden % NS_PRO_SEKUNDE)};
@@ -250,7 +275,7 @@ void Server::Empfangen() {
             lokalFuerClient_ = QuellAdresseZu(von.sin_addr.s_addr);
         client_ = von;
         hatClient_ = true;
-        Unterwegs(empfang_[6], empfang_[7]);
+        netz_.TastenSenden(empfang_[6], empfang_[7], erzeugt_, Jetzt());
         if (o_.lockstep) {
             // Faults may eat the frame (drop) or hold it (burst): the game then
             // goes on, with the keys due in each frame, until a frame goes out.
@@ -260,39 +285,7 @@ void Server::Empfangen() {
     }
 }
 
-void Server::Unterwegs(std::uint8_t tasten, std::uint8_t ping) {
-    std::int64_t faellig = erzeugt_ + 1 + o_.delay;
-    if (o_.jitter > 0) faellig += netzZufall_.Bereich(0, o_.jitter);
-    if (unterwegsAnzahl_ > 0) {
-        Paket& letztes = unterwegs_[(unterwegsErster_ + unterwegsAnzahl_ - 1) % MAX_UNTERWEGS];
-        // No overtaking: never due before the packet sent ahead of it. Due in
-        // the same frame, the newer packet is the one that takes effect.
-        if (faellig <= letztes.faellig) {
-            letztes.tasten = tasten;
-            letztes.ping = ping;
-            return;
-        }
-    }
-    // Every packet on the way is due in its own frame among the next
-    // delay + jitter + 1, so the ring cannot overflow.
-    unterwegs_[(unterwegsErster_ + unterwegsAnzahl_) % MAX_UNTERWEGS] = Paket{faellig, tasten, ping};
-    ++unterwegsAnzahl_;
-}
-
-std::uint8_t Server::FaelligeTasten() {
-    const std::int64_t frame = erzeugt_ + 1;
-    bool da = false;
-    std::uint8_t tasten = 0;
-    while (unterwegsAnzahl_ > 0 && unterwegs_[unterwegsErster_].faellig <= frame) {
-        const Paket& p = unterwegs_[unterwegsErster_];
-        tasten = p.tasten;
-        ping_ = p.ping;
-        da = true;
-        unterwegsErster_ = (unterwegsErster_ + 1) % MAX_UNTERWEGS;
-        --unterwegsAnzahl_;
-    }
-    return da ? tasten : 0;
-}
+std::uint8_t Server::FaelligeTasten() { return netz_.FaelligeTasten(erzeugt_ + 1, Jetzt()); }
 
 bool Server::FrameErzeugen(std::uint8_t tasten) {
     spiel_.Schritt(tasten);
@@ -313,51 +306,34 @@ bool Server::FrameErzeugen(std::uint8_t tasten) {
             ::nanosleep(&t, nullptr);
         }
     }
-    FramePacket& f = buendelRest_ > 0 ? buendel_[buendelAnzahl_] : frame_;
+    FramePacket& f = frame_;
     spiel_.Zeichnen(f);
     f.frameno = static_cast<std::uint8_t>(erzeugt_);
-    f.ping = ping_;
+    f.ping = netz_.Echo();
     if (zuschauer_ != nullptr) zuschauer_->FrameGemacht(f);
     return Ausliefern(f);
 }
 
+// The server's own faults (a wrong length, a bad frame, a foreign copy) and
+// the network's (drop, burst, repeat, and in time the delay and the loss)
+// draw from one stream, in this order per frame, so that a seed's lockstep
+// game stays the same.
 bool Server::Ausliefern(FramePacket& f) {
     if (!hatClient_) return false;
     if (o_.wrongLengthAt > 0 && erzeugt_ == o_.wrongLengthAt) {
         Senden(fd_, &f, sizeof(FramePacket) - 1);
         ++statistik_.wrongLength;
     }
-    if (o_.badFrame > 0.0 && fehlerZufall_.Chance(o_.badFrame)) {
+    Zufall& zufall = netz_.FehlerZufall();
+    if (o_.badFrame > 0.0 && zufall.Chance(o_.badFrame)) {
         f.vectorram[1] = 0xE1;
         ++statistik_.badFrames;
     }
-    if (o_.drop > 0.0 && fehlerZufall_.Chance(o_.drop)) {
-        ++statistik_.dropped;
-        return false;
-    }
-
-    if (buendelRest_ > 0) {
-        // f already lies in the burst buffer.
-        ++buendelAnzahl_;
-        if (--buendelRest_ > 0) return false;
-        for (int i = 0; i < buendelAnzahl_; ++i) Senden(fd_, &buendel_[i], sizeof(FramePacket));
-        buendelAnzahl_ = 0;
-        return true;
-    }
-    if (o_.burst > 0.0 && fehlerZufall_.Chance(o_.burst)) {
-        buendel_[0] = f;
-        buendelAnzahl_ = 1;
-        buendelRest_ = o_.burstSize - 1;
-        ++statistik_.bursts;
-        return false;
-    }
-
-    Senden(fd_, &f, sizeof(FramePacket));
-    if (o_.repeat > 0.0 && fehlerZufall_.Chance(o_.repeat)) {
-        Senden(fd_, &f, sizeof(FramePacket));
-        ++statistik_.repeated;
-    }
-    if (fremdFd_ >= 0 && fehlerZufall_.Chance(o_.foreign)) {
+    const FrameWeg weg = netz_.FrameSenden(f, Jetzt());
+    Zustellen(Jetzt());
+    if (weg == FrameWeg::Verworfen || weg == FrameWeg::Gehalten) return false;
+    if (weg == FrameWeg::Buendel) return true;
+    if (fremdFd_ >= 0 && zufall.Chance(o_.foreign)) {
         if (o_.foreignLengths) {
             // Lengths 0, 1, ..., MAX_FREMD_LAENGE, then 0 again: the frame's
             // bytes as far as they go, zeros beyond.
@@ -370,6 +346,11 @@ bool Server::Ausliefern(FramePacket& f) {
         ++statistik_.foreign;
     }
     return true;
+}
+
+void Server::Zustellen(std::int64_t jetzt) {
+    for (const FramePacket* f = netz_.FrameAbholen(jetzt); f != nullptr; f = netz_.FrameAbholen(jetzt))
+        Senden(fd_, f, sizeof(FramePacket));
 }
 
 // A send that fails (a full buffer, a client gone) loses the datagram, as UDP
@@ -396,9 +377,21 @@ void Server::Zusammenfassung(std::FILE* f) const {
     std::fprintf(f, "  \"seed\": %llu,\n", static_cast<unsigned long long>(o_.seed));
     std::fprintf(f, "  \"mode\": \"%s\",\n", o_.lockstep || o_.spieler != nullptr ? "lockstep" : "realtime");
     std::fprintf(f, "  \"player\": \"%s\",\n", o_.spieler == nullptr ? "client" : o_.spieler->name);
-    // The network the key packets went through: frames of delay and of jitter.
+    // The network the key packets went through: frames of delay and of jitter
+    // (both 0 when the network is in time), then the network in full, with
+    // what it did: key packets lost on the way, key packets that never acted
+    // (a newer one was due in the same frame), frames made without keys, and
+    // frame datagrams lost on the way.
     std::fprintf(f, "  \"delay\": %d,\n", o_.delay);
     std::fprintf(f, "  \"jitter\": %d,\n", o_.jitter);
+    const NetzStatistik& n = netz_.Statistik();
+    std::fprintf(f,
+                 "  \"network\": {\"unit\": \"%s\", \"delay_ms\": %d, \"jitter_ms\": %d, \"loss\": %g, "
+                 "\"keys_lost\": %lld, \"keys_superseded\": %lld, \"frames_without_keys\": %lld, "
+                 "\"frames_lost\": %lld},\n",
+                 o_.netzInZeit ? "ms" : "frames", o_.delayMs, o_.jitterMs, o_.netzInZeit ? o_.loss : 0.0,
+                 static_cast<long long>(n.tastenVerloren), static_cast<long long>(n.tastenVerdraengt),
+                 static_cast<long long>(n.framesOhneTasten), static_cast<long long>(n.framesVerloren));
     std::fprintf(f, "  \"frames\": %lld,\n", static_cast<long long>(b.frames));
     std::fprintf(f, "  \"frames_sent\": %lld,\n", static_cast<long long>(s.framesGesendet));
     std::fprintf(f, "  \"games\": %d,\n", b.spiele);
@@ -427,12 +420,12 @@ void Server::Zusammenfassung(std::FILE* f) const {
                  static_cast<long long>(t[1]), static_cast<long long>(t[0]));
     std::fprintf(f, "  \"key_packets\": %lld,\n", static_cast<long long>(s.keyPackets));
     std::fprintf(f, "  \"datagrams_ignored\": %lld,\n", static_cast<long long>(s.ignoriert));
-    const long long summe = s.dropped + s.bursts + s.repeated + s.badFrames + s.wrongLength + s.foreign;
+    const long long summe = n.dropped + n.bursts + n.repeated + s.badFrames + s.wrongLength + s.foreign;
     std::fprintf(f,
                  "  \"faults\": {\"dropped\": %lld, \"bursts\": %lld, \"repeated\": %lld, \"bad_frames\": %lld, "
                  "\"wrong_length\": %lld, \"foreign\": %lld, \"total\": %lld},\n",
-                 static_cast<long long>(s.dropped), static_cast<long long>(s.bursts),
-                 static_cast<long long>(s.repeated), static_cast<long long>(s.badFrames),
+                 static_cast<long long>(n.dropped), static_cast<long long>(n.bursts),
+                 static_cast<long long>(n.repeated), static_cast<long long>(s.badFrames),
                  static_cast<long long>(s.wrongLength), static_cast<long long>(s.foreign), summe);
     std::fprintf(f, "  \"clock_resyncs\": %lld,\n", static_cast<long long>(s.nachgeholt));
     std::fprintf(f, "  \"late_answers\": %lld,\n", static_cast<long long>(s.zuSpaet));

@@ -11,20 +11,15 @@
 
 #include "link/aufnahme.h"
 #include "link/packets.h"
+#include "sim/netz.h"
 #include "sim/spiel.h"
 #include "sim/spieler.h"
 #include "sim/zufall.h"
 
 namespace sim {
 
-inline constexpr int MAX_BUENDEL = 8;           // frames held back for one burst, at most
 inline constexpr int MAX_FREMD_LAENGE = 2048;   // --foreign-lengths: longest foreign datagram, bytes
 inline constexpr int REAKTION_FAECHER = 20000;  // reaction times kept to the microsecond up to 20 ms
-inline constexpr int MAX_VERZOEGERUNG = 120;    // --delay: frames, at most (two seconds)
-inline constexpr int MAX_SCHWANKUNG = 60;       // --jitter: frames, at most (one second)
-// Key packets on their way through the delay: at most one per frame they are
-// due in (a later packet due in the same frame takes the earlier one's place).
-inline constexpr int MAX_UNTERWEGS = MAX_VERZOEGERUNG + MAX_SCHWANKUNG + 2;
 
 struct Optionen {
     std::uint32_t adresse = 0x0100007F;  // network byte order; 127.0.0.1
@@ -41,13 +36,19 @@ struct Optionen {
     const SpielerEintrag* spieler = nullptr;  // nullptr: a client plays over UDP
     const char* record = nullptr;  // pcap file of every datagram the server sends and receives; nullptr: none
 
-    // The network between client and server: every key packet takes effect
-    // `delay` frames after the frame it arrived before, plus 0..`jitter`
-    // frames drawn per packet from a seeded stream of its own; packets never
-    // overtake each other. The ping echo is the newest packet that has taken
-    // effect.
+    // The network between client and server (sim/netz.h). In frames: every
+    // key packet takes effect `delay` frames after the frame it arrived
+    // before, plus 0..`jitter` frames drawn per packet from a seeded stream
+    // of its own. In time (real time only): every datagram, each way, is held
+    // for `delayMs` to `delayMs` + `jitterMs`, and `loss` of them are lost.
+    // Packets never overtake each other; the ping echo is the newest packet
+    // that has taken effect.
     int delay = 0;   // frames, 0..MAX_VERZOEGERUNG
     int jitter = 0;  // frames, 0..MAX_SCHWANKUNG
+    bool netzInZeit = false;
+    int delayMs = 0;    // 0..MAX_VERZOEGERUNG_MS
+    int jitterMs = 0;   // 0..MAX_SCHWANKUNG_MS
+    double loss = 0.0;  // share of datagrams lost each way, 0..1
 
     // The game's own rule, set harsher for a test: one hyperspace jump in
     // this many loses the ship on its return.
@@ -68,9 +69,6 @@ struct ServerStatistik {
     std::int64_t keyPackets = 0;      // 8-byte datagrams starting with "zevrak"
     std::int64_t ignoriert = 0;       // every other datagram
     std::int64_t framesGesendet = 0;  // frame datagrams sent to the client (repeats included)
-    std::int64_t dropped = 0;
-    std::int64_t bursts = 0;
-    std::int64_t repeated = 0;
     std::int64_t badFrames = 0;
     std::int64_t wrongLength = 0;
     std::int64_t foreign = 0;
@@ -126,6 +124,8 @@ public:
     // Who sees the frames besides the client (the game view); nullptr: nobody.
     void ZuschauerSetzen(FrameZuschauer* zuschauer) { zuschauer_ = zuschauer; }
     const ServerStatistik& Statistik() const { return statistik_; }
+    // What the network did: the link faults per frame among it.
+    const NetzStatistik& Netzstatistik() const { return netz_.Statistik(); }
     const Reaktionszeiten& Reaktion() const { return reaktion_; }
 
 private:
@@ -135,18 +135,16 @@ private:
     // Reads every waiting datagram. In lockstep each key packet makes its frame.
     void Empfangen();
     bool Warten(std::int64_t nanosekunden);  // until a datagram may be waiting or the time is up
-    // Steps the game with the keys and delivers the frame through the faults;
-    // true when at least one frame datagram went to the client.
+    // Steps the game with the keys and hands the frame to the network through
+    // the faults; true when at least one frame datagram went out.
     bool FrameErzeugen(std::uint8_t tasten);
+    // The keys of the frame about to be made, as the network has them due.
+    std::uint8_t FaelligeTasten();
     bool Ausliefern(FramePacket& frame);
+    // Sends the frames that have come out of the network by now.
+    void Zustellen(std::int64_t jetzt);
     void Senden(int fd, const void* daten, std::size_t laenge);
     bool Fertig() const;
-    // A key packet arrives now: it takes effect in the frame after the ones
-    // made so far, plus the delay and the jitter.
-    void Unterwegs(std::uint8_t tasten, std::uint8_t ping);
-    // The keys of the frame about to be made: the newest packet due in it or
-    // before (its ping becomes the echo), or none (0, the echo stays).
-    std::uint8_t FaelligeTasten();
     Endpunkt Lokal(int fd) const;  // a socket's own side, as the recording names it
 
     Aufnahme aufnahme_{"vandor-sim"};
@@ -154,8 +152,7 @@ private:
 
     Optionen o_;
     Spiel spiel_;
-    Zufall fehlerZufall_;
-    Zufall netzZufall_;                            // --jitter's draws, apart from the faults' stream
+    Netz netz_;                                    // the network, and the faults' random stream
     std::unique_ptr<EingebauterSpieler> spieler_;  // the built-in player, or none
     ServerStatistik statistik_;
     Reaktionszeiten reaktion_;
@@ -167,25 +164,10 @@ private:
     sockaddr_in client_{};
     bool hatClient_ = false;
     std::uint32_t lokalFuerClient_ = 0;  // bound to any address: the source address towards client_
-    std::uint8_t ping_ = 0;              // ping of the newest key packet that has taken effect
-
-    // Key packets on their way, oldest first, in a ring; each due in a
-    // later frame than the one before it.
-    struct Paket {
-        std::int64_t faellig = 0;  // number of the frame it takes effect in
-        std::uint8_t tasten = 0;
-        std::uint8_t ping = 0;
-    };
-    Paket unterwegs_[MAX_UNTERWEGS] = {};
-    int unterwegsErster_ = 0;   // slot of the oldest
-    int unterwegsAnzahl_ = 0;   // packets on their way
-    std::int64_t erzeugt_ = 0;  // frames made; numbers the frames
+    std::int64_t erzeugt_ = 0;           // frames made; numbers the frames
     FrameZuschauer* zuschauer_ = nullptr;
 
     FramePacket frame_{};
-    FramePacket buendel_[MAX_BUENDEL] = {};
-    int buendelAnzahl_ = 0;  // frames held for the burst under way
-    int buendelRest_ = 0;    // frames still to hold before it goes out
     std::uint8_t empfang_[2048] = {};
     std::uint8_t fremd_[MAX_FREMD_LAENGE] = {};  // --foreign-lengths: the frame, zero-padded
     int fremdLaenge_ = 0;                        // length of the next foreign datagram
