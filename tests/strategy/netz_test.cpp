@@ -1,8 +1,9 @@
 // The strong decisions across a network, in a closed loop with the game
-// model in this process, with a scripted server between them: each key
-// packet acts a number of frames after the frame it answers (a number the
-// script may change during the session), the frames echo the ping of the
-// newest packet that has acted, and frames may be dropped or come twice.
+// model in this process, with a scripted server between them: the
+// simulator's network in frames, where each key packet acts a number of
+// frames after the frame it answers (a number the script may change during
+// the session) and the frames echo the ping of the newest packet that has
+// acted, and frames that the script has dropped or sent twice.
 // The module is told nothing of this; it sees only frame numbers and echoes.
 // The model's state is read here only to judge the decisions.
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 #include <memory>
 
 #include "aim/vorhersage.h"
-#include "harness/durchlauf.h"
+#include "harness/netzpartie.h"
 #include "sim/spiel.h"
 #include "strategy/stark.h"
 #include "support/allokationen.h"
@@ -20,28 +21,26 @@
 
 namespace {
 
-constexpr int MAX_NETZ = 64;  // packets on their way in the script, at most
-
-// The scripted server: the game model behind a network of `verzoegerung`
-// frames. Packets never overtake each other, as across one route.
+// The scripted server: the game model behind the network, as vandor-sim
+// --lockstep runs it, but for the frames the script drops or doubles.
 struct NetzSchleife {
-    std::unique_ptr<Player2> p;
-    std::unique_ptr<sim::Spiel> spiel;
+    durchlauf::NetzPartie partie;
+    Player2* p;
+    sim::Spiel* spiel;
     FramePacket frame{};
-    int verzoegerung = 0;     // frames; may change at any time
-    long long gemacht = 0;    // frames the model has made
-    std::uint8_t echo = 0;    // ping of the newest packet that has acted
-    std::uint8_t vorher = 0;  // keys of the frame before, for presses
-    // Packets on their way: frame they act in, keys, ping; oldest first.
-    long long faellig[MAX_NETZ] = {};
-    std::uint8_t tasten[MAX_NETZ] = {}, pings[MAX_NETZ] = {};
-    int anzahl = 0;
     // Judgement: fire presses that acted on a ship on screen, and those
     // among them that gave no shot (the game refused them: four in flight).
     int pressen = 0, abgelehnt = 0;
+    std::uint8_t vorher = 0;  // keys of the frame before, for presses
+    bool schiffVorher = false;
+    int schuesseVorher = 0;
 
     explicit NetzSchleife(std::uint64_t seed)
-        : p(durchlauf::Spieler(Strategie::Stark)), spiel(std::make_unique<sim::Spiel>(seed)) {}
+        : partie(seed, sim::NetzEinstellung{}, Strategie::Stark), p(&partie.Spieler()), spiel(&partie.Spiel()) {}
+
+    // Key packets act `frames` frames after the frame they answer, from the
+    // next one sent on.
+    void Verzoegerung(int frames) { partie.Netz().VerzoegerungSetzen(frames); }
 
     // The ship alone at (x, y) on a field without waves: its heading
     // calibrated, and the calibration shots run out. False when the
@@ -56,61 +55,36 @@ struct NetzSchleife {
         return true;
     }
 
-    // The model makes one frame with the keys due in it.
-    void Schritt() {
-        const long long f = gemacht + 1;
-        std::uint8_t k = 0;
-        while (anzahl > 0 && faellig[0] <= f) {
-            k = tasten[0];
-            echo = pings[0];
-            for (int i = 1; i < anzahl; ++i) {
-                faellig[i - 1] = faellig[i];
-                tasten[i - 1] = tasten[i];
-                pings[i - 1] = pings[i];
-            }
-            --anzahl;
-        }
-        const bool druck = (k & 0x02) != 0 && (vorher & 0x02) == 0;
-        const bool schiff = spiel->SchiffDa();
-        const int schuesse = spiel->Bilanz().schuesse;
-        spiel->Schritt(k);
-        if (druck && schiff && !(k & 0x01)) {
-            ++pressen;
-            if (spiel->Bilanz().schuesse == schuesse) ++abgelehnt;
-        }
-        vorher = k;
-        ++gemacht;
-    }
-
-    // One pass: the key packet decided before goes out, then the newest
-    // frame comes back. `verloren` frames are made but never arrive; with
-    // `doppelt` the pass gets the frame it had already.
+    // One pass: the key packet decided before goes into the network, and the
+    // server makes frames with the keys due in each until one comes out.
+    // `verloren` frames before it are dropped; with `doppelt` the frame comes
+    // twice, and the next pass gets it again: that pass's key packet then
+    // makes no frame of its own and shares the next frame with the one after
+    // it.
     void Frame(int verloren = 0, bool doppelt = false) {
+        schiffVorher = spiel->SchiffDa();
+        schuesseVorher = spiel->Bilanz().schuesse;
         durchlauf::Durchlauf(*p, frame, [&](const KeysPacket& k, FramePacket& f) {
-            Senden(k);
-            if (!doppelt)
-                for (int i = 0; i <= verloren; ++i) Schritt();
-            spiel->Zeichnen(f);
-            f.frameno = static_cast<std::uint8_t>(gemacht);
-            f.ping = echo;
-            return true;
+            partie.TastenAnkommen(k);
+            if (partie.FrameAbholen(f)) return true;  // the second copy
+            partie.Netz().Verwerfen(verloren);
+            if (doppelt) partie.Netz().Wiederholen();
+            partie.FramesBisEinerKommt([&](std::uint8_t tasten, const FramePacket&) { Gemacht(tasten); });
+            return partie.FrameAbholen(f);
         });
     }
 
-    // The key packet goes on its way.
-    void Senden(const KeysPacket& k) {
-        // Due after the newest frame made, never before a packet ahead of it.
-        long long f = gemacht + 1 + verzoegerung;
-        if (anzahl > 0 && f < faellig[anzahl - 1]) f = faellig[anzahl - 1];
-        if (anzahl > 0 && f == faellig[anzahl - 1]) {
-            tasten[anzahl - 1] = k.keys;
-            pings[anzahl - 1] = k.ping;
-        } else if (anzahl < MAX_NETZ) {
-            faellig[anzahl] = f;
-            tasten[anzahl] = k.keys;
-            pings[anzahl] = k.ping;
-            ++anzahl;
+    // A frame made with `tasten`: a fire press that acted on the ship counts,
+    // and so does the game's refusal of it.
+    void Gemacht(std::uint8_t tasten) {
+        const bool druck = (tasten & 0x02) != 0 && (vorher & 0x02) == 0;
+        if (druck && schiffVorher && !(tasten & 0x01)) {
+            ++pressen;
+            if (spiel->Bilanz().schuesse == schuesseVorher) ++abgelehnt;
         }
+        vorher = tasten;
+        schiffVorher = spiel->SchiffDa();
+        schuesseVorher = spiel->Bilanz().schuesse;
     }
 
     const StarkeStrategie& Modul() const { return *p->StarkesModul(); }
@@ -138,7 +112,7 @@ TEST(StarkNetz, RoundTripFollowsADelayThatChanges) {
     const int plan[] = {4, 8, 2, 0, 6};
     for (const int verzoegerung : plan) {
         SCOPED_TRACE("delay " + std::to_string(verzoegerung));
-        s.verzoegerung = verzoegerung;
+        s.Verzoegerung(verzoegerung);
         const int treffer = s.spiel->Bilanz().treffer;
         int gemessen = 0, falsch = 0, gleich = 0, abweichend = 0;
         const long vorher = AllokationenBisher();
@@ -175,15 +149,18 @@ TEST(StarkNetz, RoundTripFollowsADelayThatChanges) {
 // as the ship's own); most shots hit.
 TEST(StarkNetz, LinkFaultsWithARoundTrip) {
     NetzSchleife s(22);
-    s.verzoegerung = 3;
-    for (int n = 0; n < 600; ++n) s.Frame();
+    s.Verzoegerung(3);
+    // The last frame before the count comes twice: the first counted pass
+    // gets it again.
+    for (int n = 0; n < 600; ++n) s.Frame(0, n == 599);
     ASSERT_FALSE(s.p->SchiffRichtungKalibrieren);
     const int schuesse = s.spiel->Bilanz().schuesse, treffer = s.spiel->Bilanz().treffer;
     s.pressen = s.abgelehnt = 0;
     int abweichend = 0, gleich = 0, zuViele = 0;
     for (int n = 0; n < 6000; ++n) {
-        // Every 37th pass loses two frames, every 53rd gets its frame again.
-        s.Frame(n % 37 == 0 ? 2 : 0, n % 53 == 0);
+        // Every 37th pass loses two frames, every 53rd gets its frame again
+        // (the frame of the pass before it comes twice).
+        s.Frame(n % 37 == 0 ? 2 : 0, (n + 1) % 53 == 0);
         EXPECT_FALSE(s.p->SchiffRichtungKalibrieren) << "frame " << n;
         if (s.Modul().EigeneImFlug() > 4) ++zuViele;
         if (!s.spiel->SchiffDa() || !s.p->Zyklus.Game.ship_visible) continue;
@@ -210,7 +187,7 @@ TEST(StarkNetz, NoPressIsRefusedForTheFourShotLimit) {
     for (const int verzoegerung : {0, 5, 9}) {
         SCOPED_TRACE("delay " + std::to_string(verzoegerung));
         NetzSchleife s(23);
-        s.verzoegerung = verzoegerung;
+        s.Verzoegerung(verzoegerung);
         // The calibration fires without regard to the limit: count after it.
         for (int n = 0; n < 400 && s.p->SchiffRichtungKalibrieren; ++n) s.Frame();
         for (int n = 0; n < 80; ++n) s.Frame();
@@ -238,7 +215,7 @@ class StarkNetzZiel : public ::testing::TestWithParam<int> {};
 
 TEST_P(StarkNetzZiel, FirstAimedShotHitsAndIsTheOnlyOne) {
     NetzSchleife s(14);
-    s.verzoegerung = GetParam();
+    s.Verzoegerung(GetParam());
     ASSERT_TRUE(s.KalibriertAllein(512, 384)) << "the calibration did not end";
     const int schuesse = s.spiel->Bilanz().schuesse, treffer = s.spiel->Bilanz().treffer;
     // A small asteroid, slowly drifting, 250 units off to the upper left.
@@ -265,7 +242,7 @@ class StarkNetzRueckfall : public ::testing::TestWithParam<Rueckfall> {};
 TEST_P(StarkNetzRueckfall, TurnsTowardTheNearestObject) {
     const Rueckfall& f = GetParam();
     NetzSchleife s(15);
-    s.verzoegerung = f.verzoegerung;
+    s.Verzoegerung(f.verzoegerung);
     ASSERT_TRUE(s.KalibriertAllein(200, 200)) << "the calibration did not end";
     s.spiel->AsteroidSetzen(200 + f.dx, 200 + f.dy, 0, 0, 0, 0);
     const double ziel = std::atan2(static_cast<double>(f.dy), static_cast<double>(f.dx));
@@ -325,7 +302,7 @@ class StarkNetzFremd : public ::testing::TestWithParam<Fremd> {};
 TEST_P(StarkNetzFremd, EscapesAForeignShotNeverItsOwn) {
     const Fremd& f = GetParam();
     NetzSchleife s(16);
-    s.verzoegerung = f.verzoegerung;
+    s.Verzoegerung(f.verzoegerung);
     s.p->StarkesModul()->SchubErlauben(f.schub);
     ASSERT_TRUE(s.KalibriertAllein(512, 384)) << "the calibration did not end";
     // A target ahead-left keeps the ship firing: its shots leave past the
@@ -391,7 +368,7 @@ class StarkNetzFlucht : public ::testing::TestWithParam<Flucht> {};
 TEST_P(StarkNetzFlucht, ThrustIsWeighedAgainstTheJump) {
     const Flucht& f = GetParam();
     NetzSchleife s(17);
-    s.verzoegerung = f.verzoegerung;
+    s.Verzoegerung(f.verzoegerung);
     s.p->StarkesModul()->SchubErlauben(f.schub);
     s.p->StarkesModul()->SprungKostenSetzen(f.kosten);
     ASSERT_TRUE(s.KalibriertAllein(512, 384)) << "the calibration did not end";
@@ -408,7 +385,7 @@ TEST_P(StarkNetzFlucht, ThrustIsWeighedAgainstTheJump) {
         if (s.Modul().Schub()) ++schubFrames;
     }
     EXPECT_EQ(s.spiel->Bilanz().hyperspace, f.spruenge)
-        << "lives lost " << s.spiel->Bilanz().lebenVerloren << ", frames " << s.gemacht;
+        << "lives lost " << s.spiel->Bilanz().lebenVerloren << ", frames " << s.partie.Gemacht();
     if (f.spruenge > 0 || f.kosten < 1.0) {
         EXPECT_EQ(s.spiel->Bilanz().lebenVerloren, 0);
     }
