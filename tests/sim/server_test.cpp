@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "harness/netzpartie.h"
 #include "link/packets.h"
 #include "support/gegenstelle.h"
 #include "support/prozess.h"
@@ -516,6 +519,140 @@ TEST(SimServer, VerzoegerungKommandozeile) {
         ASSERT_TRUE(k.Warten(WARTE_GRENZE));
         EXPECT_EQ(k.Exitcode(), 2) << falsch[0] << " " << (falsch.size() > 1 ? falsch[1] : "");
     }
+}
+
+// The network the pass harness plays through is the server's: the same
+// seed, options and key packets give the same frames, byte for byte, from
+// vandor-sim across UDP and from the game and network models in this
+// process, with jitter and dropped frames.
+TEST(SimServer, DasNetzImProzessIstDasDesServers) {
+    constexpr int PAKETE = 400;
+    Sim sim(88, {"--lockstep", "--seed", "18", "--frames", "100000", "--delay", "3", "--jitter", "2", "--drop", "0.1"});
+    ASSERT_TRUE(sim.bereit) << sim.prozess.Fehler();
+    sim::NetzEinstellung e;
+    e.delay = 3;
+    e.jitter = 2;
+    e.drop = 0.1;
+    durchlauf::NetzPartie partie(18, e);
+    static unsigned char puffer[2048];
+    auto imProzess = std::make_unique<FramePacket>();
+    int abweichend = 0;
+    for (int i = 1; i <= PAKETE; ++i) {
+        KeysPacket k;
+        k.keys = static_cast<std::uint8_t>(0x40 | ((i / 20) % 2 ? 0x08 : 0x10) | (i % 5 == 0 ? 0x02 : 0) |
+                                           (i % 37 < 6 ? 0x04 : 0));
+        k.ping = static_cast<std::uint8_t>(i);
+        sim.Keys(k.keys, k.ping);
+        const int n = sim.client.Empfangen(puffer, sizeof puffer, WARTE_GRENZE);
+        ASSERT_EQ(n, 1026) << "packet " << i;
+        partie.TastenAnkommen(k);
+        partie.FramesBisEinerKommt([](std::uint8_t, const FramePacket&) {});
+        ASSERT_TRUE(partie.FrameAbholen(*imProzess)) << "packet " << i;
+        EXPECT_FALSE(partie.FrameAbholen(*imProzess)) << "one frame per packet";
+        if (std::memcmp(puffer, imProzess.get(), sizeof(FramePacket)) != 0) ++abweichend;
+    }
+    EXPECT_EQ(abweichend, 0) << "of " << PAKETE << " frames";
+    sim.prozess.Beenden();
+    const std::string j = sim.Zusammenfassung();
+    const sim::NetzStatistik& st = partie.Netz().Statistik();
+    EXPECT_EQ(Wert(j, "frames"), partie.Gemacht());
+    EXPECT_EQ(Wert(j, "dropped"), st.dropped);
+    EXPECT_GT(st.dropped, 10);
+    EXPECT_EQ(Wert(j, "keys_superseded"), st.tastenVerdraengt);
+    EXPECT_GT(st.tastenVerdraengt, 10);
+    EXPECT_EQ(Wert(j, "frames_without_keys"), st.framesOhneTasten);
+}
+
+// The network in time: a value with ms counts milliseconds; the ready line
+// and the summary name it. Mixed units, a time network in lockstep and
+// --loss with frames are refused with one line and status 2, as are values
+// out of range or in another form.
+TEST(SimServer, NetzInZeitKommandozeile) {
+    {
+        Sim sim(86, {"--seed", "16", "--frames", "5", "--delay", "25ms", "--jitter", "8ms", "--loss", "0.01"});
+        ASSERT_TRUE(sim.bereit) << sim.prozess.Fehler();
+        EXPECT_NE(sim.prozess.Fehler().find(", real time, seed 16, delay 25 ms, jitter 8 ms, loss 0.01\n"),
+                  std::string::npos)
+            << sim.prozess.Fehler();
+        sim.prozess.Beenden();
+        const std::string j = sim.Zusammenfassung();
+        EXPECT_NE(j.find("\"network\": {\"unit\": \"ms\", \"delay_ms\": 25, \"jitter_ms\": 8, \"loss\": 0.01,"),
+                  std::string::npos)
+            << j;
+        EXPECT_EQ(Wert(j, "delay"), 0) << "frames";
+    }
+    struct Falsch {
+        std::vector<std::string> args;
+        const char* meldung;  // the first line on standard error
+    };
+    const Falsch faelle[] = {
+        {{"--lockstep", "--delay", "25ms"},
+         "--lockstep takes --delay and --jitter in frames; milliseconds and --loss need real time"},
+        {{"--jitter", "8ms", "--lockstep"},
+         "--lockstep takes --delay and --jitter in frames; milliseconds and --loss need real time"},
+        {{"--lockstep", "--loss", "0.1"},
+         "--lockstep takes --delay and --jitter in frames; milliseconds and --loss need real time"},
+        {{"--delay", "3", "--jitter", "8ms"},
+         "--delay and --jitter take one unit: both frames (N) or both milliseconds (Nms)"},
+        {{"--delay", "25ms", "--jitter", "2"},
+         "--delay and --jitter take one unit: both frames (N) or both milliseconds (Nms)"},
+        {{"--delay", "3", "--loss", "0.01"},
+         "--loss goes with the network in time: --delay and --jitter in milliseconds (Nms)"},
+        {{"--delay", "1001ms"}, "invalid value for --delay: '1001ms' (allowed: 0 to 120 frames, or 0ms to 1000ms)"},
+        {{"--jitter", "501ms"}, "invalid value for --jitter: '501ms' (allowed: 0 to 60 frames, or 0ms to 500ms)"},
+        {{"--delay", "2.5ms"}, "invalid value for --delay: '2.5ms' (allowed: 0 to 120 frames, or 0ms to 1000ms)"},
+        {{"--delay", "25s"}, "invalid value for --delay: '25s' (allowed: 0 to 120 frames, or 0ms to 1000ms)"},
+        {{"--loss", "1.5"}, "invalid value for --loss: '1.5' (allowed: 0 to 1)"},
+        {{"--loss"}, "missing value for --loss"},
+    };
+    for (const Falsch& f : faelle) {
+        Kindprozess k;
+        ASSERT_TRUE(k.Starten(BinaerPfad("vandor-sim"), f.args));
+        ASSERT_TRUE(k.Warten(WARTE_GRENZE));
+        EXPECT_EQ(k.Exitcode(), 2) << f.args[0] << " " << f.args.back();
+        EXPECT_EQ(k.Fehler(), std::string("vandor-sim: ") + f.meldung + "\nTry 'vandor-sim --help'.\n");
+    }
+}
+
+// Real time with the network in time, 20 ms each way: the first frame comes
+// 20 ms after the first key packet started the clock, and every key packet
+// shows in a frame's echo 40 ms or more after it went out (20 ms to the
+// server, up to a frame period there, 20 ms back), mostly within 40 ms and a
+// frame period and a little. Frames come in order.
+TEST(SimServer, NetzInZeitRundreise) {
+    using Uhr = std::chrono::steady_clock;
+    Sim sim(87, {"--seed", "17", "--frames", "400", "--delay", "20ms"});
+    ASSERT_TRUE(sim.bereit) << sim.prozess.Fehler();
+    const auto start = Uhr::now();
+    sim.Keys(0x40, 1);
+    Datagramm d = sim.Empfangen(WARTE_GRENZE);
+    ASSERT_EQ(d.laenge, 1026);
+    EXPECT_EQ(d.nummer, 1);
+    EXPECT_GE(Uhr::now() - start, milliseconds(20)) << "the first frame held 20 ms";
+    std::vector<double> rundreisen;  // ms
+    int nummer = d.nummer;
+    for (int ping = 2; ping <= 60; ++ping) {
+        const auto gesendet = Uhr::now();
+        sim.Keys(0x40, static_cast<std::uint8_t>(ping));
+        // Frames until one echoes this ping (each echoes the newest that acted).
+        for (;;) {
+            d = sim.Empfangen(WARTE_GRENZE);
+            ASSERT_EQ(d.laenge, 1026) << "ping " << ping;
+            EXPECT_EQ(d.nummer, static_cast<std::uint8_t>(nummer + 1)) << "in order";
+            nummer = d.nummer;
+            ASSERT_LE(d.echo, ping);
+            if (d.echo == ping) break;
+        }
+        rundreisen.push_back(std::chrono::duration<double, std::milli>(Uhr::now() - gesendet).count());
+    }
+    std::sort(rundreisen.begin(), rundreisen.end());
+    EXPECT_GE(rundreisen.front(), 40.0) << "no datagram faster than its delay";
+    // A loaded machine makes some late, never early: the median only.
+    EXPECT_LE(rundreisen[rundreisen.size() / 2], 40.0 + 1000.0 / 60 + 5.0) << "median";
+    sim.prozess.Beenden();
+    const std::string j = sim.Zusammenfassung();
+    EXPECT_EQ(Wert(j, "keys_lost"), 0);
+    EXPECT_EQ(Wert(j, "frames_lost"), 0);
 }
 
 // A harsher hyperspace through the server: with --hyperspace-loss 1 the one
