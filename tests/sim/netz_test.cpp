@@ -285,9 +285,11 @@ TEST(SimNetz, EmptyingLetsEverythingOut) {
 
 // Jitter in frames, one packet a frame as in lockstep: every packet that
 // acts does so 1 + delay to 1 + delay + jitter frames after the frame it
-// answers, the echo never goes back, and the jitter shows as packets that
-// never act and frames without keys, as many of each (every packet acts or
-// is superseded, every frame has keys or none). Each jitter value is drawn.
+// answers, the echo never goes back, a frame with none keeps it, and no
+// packet due is left behind (the newest due acts); the jitter shows as
+// packets that never act and frames without keys, as many of each (every
+// packet acts or is superseded, every frame has keys or none). Each jitter
+// value is drawn.
 TEST(SimNetz, JitterInFramesStaysInItsRange) {
     constexpr int D = 3, J = 2, N = 3000;
     sim::Netz netz(11, ImNetz(false, D, J));
@@ -314,6 +316,10 @@ TEST(SimNetz, JitterInFramesStaysInItsRange) {
             ++verzoegerungen[v];
         } else {
             ASSERT_EQ(netz.Echo(), gewirkt == 0 ? 0 : pingVon(gewirkt)) << "frame " << frame << ": the echo stays";
+            // Every packet due by now has acted or lost its place to a newer one.
+            if (frame > D + J + 1) {
+                ASSERT_LE(frame - gewirkt, D + J) << "frame " << frame;
+            }
         }
         gewirktVorher = gewirkt;
     }
@@ -428,7 +434,9 @@ struct GemachtesFrame {
 // the client saw. Every frame the game made stepped with the keys of the
 // packet its echo names when the echo moved on, and with none when it stayed
 // (a frame without keys); every packet whose ping never showed as an echo
-// never acted. Each acted 4 to 6 frames after the frame it answered.
+// never acted. Each acted 4 to 6 frames after the frame it answered, and in
+// every frame the newest that has acted answered one of the last 6 frames:
+// a packet due by then has acted or lost its place to a newer one.
 TEST(SimNetzPartie, AJitteryGameInProcessIsWhatTheNetworkDid) {
     constexpr int PAESSE = 3000;
     durchlauf::NetzPartie partie(31, ImNetz(false, 3, 2));
@@ -455,6 +463,10 @@ TEST(SimNetzPartie, AJitteryGameInProcessIsWhatTheNetworkDid) {
         if (echo == frames[f - 1].echo) {
             ++ohne;
             EXPECT_EQ(frames[f].tasten, 0) << "frame " << f << ": none acted, no keys";
+            if (f > 6) {
+                ASSERT_GT(letzter, 0);
+                EXPECT_LE(static_cast<std::int64_t>(f) - gesendetNach[letzter - 1], 6) << "frame " << f;
+            }
             continue;
         }
         // The pass whose ping is the echo: the first after `letzter` with that ping.
@@ -493,12 +505,14 @@ TEST(SimNetzPartie, AJitteryGameInProcessIsWhatTheNetworkDid) {
 // harness's own clock: the client's passes see the frames come in order;
 // the frames without keys are those whose echo stayed, and with a jitter of
 // about a frame period each way, packets that never act and frames without
-// keys show. The clock runs a frame period per frame made.
+// keys show. The clock runs a frame period per frame made. No pass, nor the
+// network in it, allocates.
 TEST(SimNetzPartie, AGameInTimeOnTheHarnessClock) {
     durchlauf::NetzPartie partie(32, ImNetz(true, 17 * MS, 16 * MS));
     int ohne = 0;
     std::uint8_t echoVorher = 0;
     int framenummer = 0;
+    const long allokationen = AllokationenBisher();
     for (int n = 0; n < 3000; ++n) {
         ASSERT_TRUE(partie.Durchlauf([&](std::uint8_t tasten, const FramePacket& f) {
             if (f.ping == echoVorher) {
@@ -513,6 +527,7 @@ TEST(SimNetzPartie, AGameInTimeOnTheHarnessClock) {
         EXPECT_LE(schritt, 3);
         framenummer = partie.Frame().frameno;
     }
+    EXPECT_EQ(AllokationenBisher() - allokationen, 0);
     const sim::NetzStatistik& st = partie.Netz().Statistik();
     // A frame every 1/60 s: the last pass came between the moment of the
     // last frame made and that of the next.
