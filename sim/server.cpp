@@ -204,10 +204,14 @@ void Server::LaufenEchtzeit() {
         FrameErzeugen(FaelligeTasten());
         ++n;
     }
+    // No more frames: the key packets that keep coming stay unread, so the
+    // wait is a sleep (a signal cuts it short).
     for (std::int64_t jetzt = Jetzt(); netz_.FramesUnterwegs() > 0 && !StopAngefordert(); jetzt = Jetzt()) {
         Zustellen(jetzt);
-        const std::int64_t ankunft = netz_.NaechsteAnkunft();
-        if (ankunft > jetzt) Warten(ankunft - jetzt);
+        const std::int64_t rest = netz_.NaechsteAnkunft() - jetzt;
+        if (rest <= 0) continue;
+        timespec t{static_cast<std::time_t>(rest / NS_PRO_SEKUNDE), static_cast<long>(rest % NS_PRO_SEKUNDE)};
+        ::nanosleep(&t, nullptr);
     }
 }
 
