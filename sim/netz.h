@@ -87,9 +87,9 @@ bool NetzWertLesen(const char* text, std::int64_t& wert, bool& inMs);
 
 class Netz {
 public:
-    // The draws come from two streams of `seed`: the network's (jitter,
-    // loss) and the faults' (drop, burst, repeat), which the server also
-    // draws its own faults from (FehlerZufall), in a fixed order per frame.
+    // The draws come from three streams of `seed`: the jitter's, the loss's
+    // and the faults' (drop, burst, repeat), which the server also draws its
+    // own faults from (FehlerZufall), in a fixed order per frame.
     Netz(std::uint64_t seed, const NetzEinstellung& einstellung);
 
     // ----- Key packets, client to server.
