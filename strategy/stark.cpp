@@ -117,6 +117,12 @@ double Radius(std::int32_t groesse) {
     }
 }
 
+// The turn a key packet's keys hold: +1 right, -1 left, 0 none.
+int TastenDrehung(std::uint8_t tasten) {
+    if ((tasten & KeysPacket::KEY_RIGHT) != 0) return 1;
+    return (tasten & KeysPacket::KEY_LEFT) != 0 ? -1 : 0;
+}
+
 bool Gueltig(std::int32_t marke) { return marke != MARKE_LEER && marke != MARKE_GEHALTEN; }
 
 int Richtung(int i) { return ((i % SCHIFF_RICHTUNGEN) + SCHIFF_RICHTUNGEN) % SCHIFF_RICHTUNGEN; }
@@ -343,21 +349,21 @@ void StarkeStrategie::Zeitmessen(Player2& p) {
     passZyklus_[zyklus_ % PASS_RING] = zyklus_;
     passFrame_[zyklus_ % PASS_RING] = frame_;
 
-    // More packets acted since the pass before than frames were made: the
-    // server took the newest of those due in one frame (the round trip got
-    // shorter, or packets came together), and the older ones' keys never
-    // acted. Their turns come off the count.
-    if (zeitBekannt_ && zyklus_ - letzterZyklus_ == 1) {
-        const int gewirkt = static_cast<std::uint8_t>(echo - letztesEcho_);
-        const auto frames = static_cast<int>(frame_ - letzterFrame_);
-        for (int k = 1; k <= gewirkt - frames && gewirkt < PINGS / 2; ++k) {
-            const auto q = static_cast<std::uint8_t>(letztesEcho_ + k);
-            const Gesendet& g = gesendet_[q];
-            if (g.zyklus != zyklus_ - static_cast<std::uint8_t>(z.Keys.ping - q)) continue;
-            p.SchiffRichtungIndex = Richtung(p.SchiffRichtungIndex - g.drehung);
-        }
+    // Packets the link's history shows never acted (a newer one acted in
+    // their frame): their turns come off the count. Only packets of these
+    // decisions, whose turns the count holds.
+    const LinkVerlauf& v = p.Verlauf;
+    const std::int64_t echoNr = v.Echo();
+    for (std::int64_t n = verlustBis_ + 1 > echoNr - PINGS / 2 ? verlustBis_ + 1 : echoNr - PINGS / 2; n <= echoNr;
+         ++n) {
+        const LinkVerlauf::Paket* q = v.PaketNr(n);
+        if (q == nullptr || q->stand != LinkVerlauf::Stand::NieGewirkt) continue;
+        const auto pingN = static_cast<std::uint8_t>(z.Keys.ping - (v.Neuester() - n));
+        const Gesendet& g = gesendet_[pingN];
+        if (g.zyklus != zyklus_ - static_cast<std::int32_t>(v.Neuester() - n)) continue;
+        p.SchiffRichtungIndex = Richtung(p.SchiffRichtungIndex - g.drehung);
     }
-    letztesEcho_ = echo;
+    if (echoNr > verlustBis_) verlustBis_ = echoNr;
 
     unterwegsDrehung_ = 0;
     sprungUnterwegs_ = false;
@@ -496,6 +502,49 @@ void StarkeStrategie::ObjektBewegungen(const Player2& p) {
         b.vy = FaltenY(p.ObjektY[1][i] - p.ObjektY[g][i]) / frames;
         objekt_[i] = Weiter(b, vorlauf_);
         objektBekannt_[i] = true;
+    }
+}
+
+// Presses whose key packet the echo has settled: a packet that never acted,
+// or acted right after a frame whose keys held fire too (no press, the game
+// fires on a press), gave no shot, and the press is dropped. One that acted
+// in a known frame is anchored to it: the shot starts where the ship was in
+// the frame before, along the heading the ship had once that packet's turn
+// acted (the count less the turns on their way and those that acted after it).
+void StarkeStrategie::Verankern(const Player2& p) {
+    const LinkVerlauf& v = p.Verlauf;
+    const std::int32_t bestaetigt = Richtung(p.SchiffRichtungIndex - unterwegsDrehung_);
+    for (Aufzeichnung& a : aufz_) {
+        if (!a.aktiv || a.verankert || a.paket < 0) continue;
+        const LinkVerlauf::Paket* q = v.PaketNr(a.paket);
+        if (q == nullptr) {
+            a.verankert = true;
+            continue;
+        }
+        if (q->stand == LinkVerlauf::Stand::Unterwegs) continue;
+        a.verankert = true;
+        if (q->stand == LinkVerlauf::Stand::NieGewirkt) {
+            a.aktiv = false;
+            continue;
+        }
+        if (q->stand != LinkVerlauf::Stand::Gewirkt || !q->genau) continue;
+        const std::int64_t davor = v.InFrame(q->wirkFrame - 1);
+        const LinkVerlauf::Paket* d = davor >= 0 ? v.PaketNr(davor) : nullptr;
+        if (d != nullptr && (d->tasten & KeysPacket::KEY_FIRE) != 0) {
+            a.aktiv = false;
+            continue;
+        }
+        int danach = 0;  // turn steps that acted after it, up to the echo
+        for (std::int64_t n = a.paket + 1; n <= v.Echo(); ++n) {
+            const LinkVerlauf::Paket* r = v.PaketNr(n);
+            if (r != nullptr && r->stand != LinkVerlauf::Stand::NieGewirkt) danach += TastenDrehung(r->tasten);
+        }
+        const std::int64_t basis = q->wirkFrame - 1;
+        const auto verschoben = static_cast<double>(basis - a.basis);
+        a.x += schiff_.vx * verschoben;
+        a.y += schiff_.vy * verschoben;
+        a.basis = basis;
+        a.richtung = Richtung(bestaetigt - danach);
     }
 }
 
@@ -791,7 +840,7 @@ void StarkeStrategie::Ausweichen(int index, bool kalibrieren, bool gefahr, int& 
     drehung = besteDrehung > 0 ? 1 : (besteDrehung < 0 ? -1 : 0);
 }
 
-void StarkeStrategie::Aufzeichnen(std::int32_t richtung) {
+void StarkeStrategie::Aufzeichnen(std::int32_t richtung, std::int64_t paket) {
     Aufzeichnung* frei = nullptr;
     for (Aufzeichnung& a : aufz_) {
         if (!a.aktiv) {
@@ -811,6 +860,7 @@ void StarkeStrategie::Aufzeichnen(std::int32_t richtung) {
     neu.richtung = richtung;
     neu.x = wirk_.x;
     neu.y = wirk_.y;
+    neu.paket = paket;
     *frei = neu;
 }
 
@@ -828,6 +878,7 @@ void StarkeStrategie::Entscheiden(Player2& p) {
     // when the keys decided now act.
     SchiffBewegung(p);
     ObjektBewegungen(p);
+    Verankern(p);
     SchussBewegungen(p);
 
     // The heading: the calibration that the start (or the radar's key) asks
@@ -957,7 +1008,7 @@ void StarkeStrategie::Entscheiden(Player2& p) {
         }
         if (getroffen >= 0 && p.FeuerFreigabe()) {
             keys.fire(true);
-            Aufzeichnen(h);
+            Aufzeichnen(h, p.Verlauf.Neuester() + 1);
             p.ZielObjektID = p.ObjektMarke[1][getroffen];
         }
     }

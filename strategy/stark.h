@@ -158,6 +158,8 @@ private:
         int erstAlter = 0;            // frames of flight when it was first seen; 0: never
         double erstX = 0, erstY = 0;  // where it was first seen, unfolded from x, y
         bool geprueft = false;        // its flight has checked the heading
+        std::int64_t paket = -1;      // the key packet it went out in (the link history's number)
+        bool verankert = false;       // the echo has settled that packet: basis, start and heading are as it acted
     };
     // A key packet sent, by its ping.
     struct Gesendet {
@@ -190,7 +192,9 @@ private:
     void GefahrenSammeln();
     double Planen(int index, int drehung, bool schub, int& kontakt) const;
     void Ausweichen(int index, bool kalibrieren, bool gefahr, int& drehung, bool& sprung);
-    void Aufzeichnen(std::int32_t richtung);
+    void Aufzeichnen(std::int32_t richtung, std::int64_t paket);
+    void Verankern(const Player2& p);
+    double Trefferchance(const Player2& p, int slot, int richtung) const;
     std::int64_t PassFrame(int generation) const;
 
     bool bereit_ = false;
@@ -212,6 +216,7 @@ private:
     // Key packets sent, by ping: those the echo has not reached are on their
     // way, and their turn steps are in the heading index already.
     Gesendet gesendet_[PINGS];
+    std::int64_t verlustBis_ = -1;  // packets checked for turns that never acted, up to this number
     int unterwegsDrehung_ = 0;
     bool sprungUnterwegs_ = false;
 
