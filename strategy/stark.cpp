@@ -47,6 +47,15 @@ constexpr double UFO_VORRANG = 20.0;  // frames a saucer is preferred by
 
 constexpr int MAX_EIGENE = 4;  // own shots in flight that the game allows
 
+// Across a link that loses key packets (a newer one acts in their frame), a
+// turn on its way may never act, and a shot then leaves a step or more off
+// the counted heading. A shot is fired only when the chance that it meets
+// its target, over what the turns on their way may do, is at least this.
+constexpr double FEUER_CHANCE = 0.5;
+constexpr int MAX_ABWEICHUNG = 4;  // heading steps off the count weighed, each way
+// A press goes out twice where more than this share of the key packets never act.
+constexpr double VERLUST_WIEDERHOLEN = 0.01;
+
 // The ship's motion, by the game's rules: in a frame with thrust held its
 // velocity gains SCHUB_BESCHLEUNIGUNG units per frame along its heading (the
 // heading after that frame's turn), up to SCHIFF_HOECHSTTEMPO; in a frame
@@ -522,6 +531,13 @@ void StarkeStrategie::Verankern(const Player2& p) {
             continue;
         }
         if (q->stand == LinkVerlauf::Stand::Unterwegs) continue;
+        if (q->stand == LinkVerlauf::Stand::NieGewirkt && a.wiederholt) {
+            // Its repeat may have fired in its place.
+            ++a.paket;
+            a.wiederholt = false;
+            ++a.basis;
+            continue;
+        }
         a.verankert = true;
         if (q->stand == LinkVerlauf::Stand::NieGewirkt) {
             a.aktiv = false;
@@ -719,6 +735,46 @@ void StarkeStrategie::RichtungPruefen(Player2& p) {
     }
 }
 
+// The chance that a shot fired with this pass's keys along the counted
+// heading `richtung` meets the object in `slot`: each turn on its way acts
+// with the chance the link's history gives it, and a turn that never acts
+// leaves the shot a step off. 1 when every turn on its way acts for sure.
+double StarkeStrategie::Trefferchance(const Player2& p, int slot, int richtung) const {
+    constexpr int BREITE = 2 * MAX_ABWEICHUNG + 1;
+    double abweichung[BREITE] = {};  // by steps the shot's heading lies below the count, + MAX_ABWEICHUNG
+    abweichung[MAX_ABWEICHUNG] = 1.0;
+    const LinkVerlauf& v = p.Verlauf;
+    const int unterwegs = static_cast<int>(v.Neuester() - v.Echo());
+    bool unsicher = false;
+    for (int k = 0; k < unterwegs && k < PINGS / 2; ++k) {
+        const Gesendet& g = gesendet_[static_cast<std::uint8_t>(p.Zyklus.Keys.ping - k)];
+        if (g.zyklus != zyklus_ - k || g.drehung == 0) continue;
+        const double c = v.Wirkchance(v.Neuester() - k);
+        if (c >= 1.0) continue;
+        unsicher = true;
+        double neu[BREITE] = {};
+        for (int o = 0; o < BREITE; ++o) {
+            neu[o] += c * abweichung[o];
+            const int verloren = o + g.drehung;
+            neu[verloren < 0 ? 0 : (verloren >= BREITE ? BREITE - 1 : verloren)] += (1.0 - c) * abweichung[o];
+        }
+        for (int o = 0; o < BREITE; ++o) abweichung[o] = neu[o];
+    }
+    if (!unsicher) return 1.0;
+    const Bahn& o = objekt_[slot];
+    const double grenze = toleranz_[slot] * toleranz_[slot];
+    double chance = 0.0;
+    for (int i = 0; i < BREITE; ++i) {
+        if (abweichung[i] <= 0.0) continue;
+        const int h = Richtung(richtung - (i - MAX_ABWEICHUNG));
+        int k = 0;
+        const double d2 = NaechsteNaeherung(o.x - wirk_.x, o.y - wirk_.y, o.vx - tabelle_.vx[h], o.vy - tabelle_.vy[h],
+                                            1, LEBENSDAUER_SCHUSS, k);
+        if (d2 < grenze) chance += abweichung[i];
+    }
+    return chance;
+}
+
 // The first frame (from now) in which a shot in flight (or on its way) is
 // predicted to meet the object in `slot`, up to `bisFrames`; -1: none by
 // then. A shot that would meet it only later does not count: before the
@@ -840,7 +896,7 @@ void StarkeStrategie::Ausweichen(int index, bool kalibrieren, bool gefahr, int& 
     drehung = besteDrehung > 0 ? 1 : (besteDrehung < 0 ? -1 : 0);
 }
 
-void StarkeStrategie::Aufzeichnen(std::int32_t richtung, std::int64_t paket) {
+int StarkeStrategie::Aufzeichnen(std::int32_t richtung, std::int64_t paket) {
     Aufzeichnung* frei = nullptr;
     for (Aufzeichnung& a : aufz_) {
         if (!a.aktiv) {
@@ -862,6 +918,7 @@ void StarkeStrategie::Aufzeichnen(std::int32_t richtung, std::int64_t paket) {
     neu.y = wirk_.y;
     neu.paket = paket;
     *frei = neu;
+    return static_cast<int>(frei - aufz_);
 }
 
 void StarkeStrategie::Entscheiden(Player2& p) {
@@ -967,6 +1024,13 @@ void StarkeStrategie::Entscheiden(Player2& p) {
     bool sprung = false;
     Ausweichen(p.SchiffRichtungIndex, kalibrieren, gefahrUngedeckt, drehung, sprung);
 
+    // Across a link that loses packets, a press goes out twice: the second
+    // packet fires when the first never acts, and holds the key when it did.
+    // It turns no step, so that the shot leaves along the same heading
+    // either way. Two passes of release follow.
+    const bool wiederholen = wiederholen_ >= 0 && !sprung && !schub_ && !kalibrieren && !sprungUnterwegs_;
+    if (wiederholen) drehung = 0;
+
     if (drehung > 0) {
         keys.right(true);
         p.SchiffRichtungIndex = Richtung(p.SchiffRichtungIndex + 1);
@@ -991,7 +1055,15 @@ void StarkeStrategie::Entscheiden(Player2& p) {
     // this pass's turn step, meets an object that no shot in flight will
     // meet.
     p.ZielObjektID = KEIN_TREFFER;
-    if (!kalibrieren && !sprungUnterwegs_ && !sprung && imFlug_ < MAX_EIGENE && !p.SchussLetztesFrame) {
+    int wiederholenNeu = -1;
+    if (wiederholen) {
+        keys.fire(true);
+        p.SchussDiesesFrame = true;
+        aufz_[wiederholen_].wiederholt = true;
+        feuerSperre_ = 1;
+    } else if (feuerSperre_ > 0) {
+        --feuerSperre_;
+    } else if (!kalibrieren && !sprungUnterwegs_ && !sprung && imFlug_ < MAX_EIGENE && !p.SchussLetztesFrame) {
         const int h = p.SchiffRichtungIndex;
         int besterFlug = INT_MAX;
         int getroffen = -1;
@@ -1006,12 +1078,15 @@ void StarkeStrategie::Entscheiden(Player2& p) {
             besterFlug = k;
             getroffen = i;
         }
+        if (getroffen >= 0 && Trefferchance(p, getroffen, h) < FEUER_CHANCE) getroffen = -1;
         if (getroffen >= 0 && p.FeuerFreigabe()) {
             keys.fire(true);
-            Aufzeichnen(h, p.Verlauf.Neuester() + 1);
+            const int a = Aufzeichnen(h, p.Verlauf.Neuester() + 1);
             p.ZielObjektID = p.ObjektMarke[1][getroffen];
+            if (p.Verlauf.NieAnteil() > VERLUST_WIEDERHOLEN) wiederholenNeu = a;
         }
     }
+    wiederholen_ = wiederholenNeu;
 
     // Remember the packet these keys go out in (the next ping), and this
     // pass for the next one's clock.

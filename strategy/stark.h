@@ -160,6 +160,7 @@ private:
         bool geprueft = false;        // its flight has checked the heading
         std::int64_t paket = -1;      // the key packet it went out in (the link history's number)
         bool verankert = false;       // the echo has settled that packet: basis, start and heading are as it acted
+        bool wiederholt = false;      // the press went out again in the next packet
     };
     // A key packet sent, by its ping.
     struct Gesendet {
@@ -192,7 +193,7 @@ private:
     void GefahrenSammeln();
     double Planen(int index, int drehung, bool schub, int& kontakt) const;
     void Ausweichen(int index, bool kalibrieren, bool gefahr, int& drehung, bool& sprung);
-    void Aufzeichnen(std::int32_t richtung, std::int64_t paket);
+    int Aufzeichnen(std::int32_t richtung, std::int64_t paket);  // the record's index
     void Verankern(const Player2& p);
     double Trefferchance(const Player2& p, int slot, int richtung) const;
     std::int64_t PassFrame(int generation) const;
@@ -253,6 +254,8 @@ private:
     Bahn fremd_[MAX_SCHUESSE];
 
     Aufzeichnung aufz_[MAX_AUFZEICHNUNGEN];
+    int wiederholen_ = -1;  // the record whose press the next pass repeats; -1 none
+    int feuerSperre_ = 0;   // passes more of release before the next press
     int imFlug_ = 0;
     int ziel_ = -1;
 
