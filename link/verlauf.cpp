@@ -97,7 +97,8 @@ bool LinkVerlauf::Empfangen(std::uint8_t frameno, std::uint8_t echo) {
     if (e == echo_) {
         // No packet acted in any of the frames since the one before, lost ones included.
         for (std::int64_t f = vorher + 1; f <= frame_; ++f) FrameSetzen(f, KEIN_PAKET);
-        ++leer_;
+        // Before the first packet acts, frames without keys are the start, not the link.
+        if (echo_ >= 0) ++leer_;
         return true;
     }
     for (std::int64_t f = vorher + 1; f < frame_; ++f) FrameSetzen(f, VERLOREN);

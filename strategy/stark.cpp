@@ -293,13 +293,13 @@ bool Besser(const Abfang& a, const Abfang& b) {
 }  // namespace
 
 bool AbfangSuchen(const SchussTabelle& t, int index, const Bahn& schiff, const Bahn& ziel, double toleranz,
-                  int maxDrehung, Abfang& ergebnis) {
+                  int maxDrehung, Abfang& ergebnis, double schrittFrames) {
     if (maxDrehung > SCHIFF_RICHTUNGEN / 2 - 1) maxDrehung = SCHIFF_RICHTUNGEN / 2 - 1;
     const double grenze = toleranz * toleranz;
     bool gefunden = false;
     for (int d = -maxDrehung; d <= maxDrehung; ++d) {
         const int h = Richtung(index + d);
-        const int n = std::abs(d);
+        const int n = static_cast<int>(std::lround(std::abs(d) * schrittFrames));
         // Fired after n turn frames: the ship and the target have moved on.
         const double dx = ziel.x + n * ziel.vx - (schiff.x + n * schiff.vx);
         const double dy = ziel.y + n * ziel.vy - (schiff.y + n * schiff.vy);
@@ -520,47 +520,76 @@ void StarkeStrategie::ObjektBewegungen(const Player2& p) {
 // in a known frame is anchored to it: the shot starts where the ship was in
 // the frame before, along the heading the ship had once that packet's turn
 // acted (the count less the turns on their way and those that acted after it).
+// A press sent twice fired with its repeat when the first never acted; when
+// both acted with a frame without keys between them, both fired, and the
+// repeat's shot gets a record of its own.
 void StarkeStrategie::Verankern(const Player2& p) {
     const LinkVerlauf& v = p.Verlauf;
     const std::int32_t bestaetigt = Richtung(p.SchiffRichtungIndex - unterwegsDrehung_);
+    // Whether packet q fired a shot: it acted in a known frame after one
+    // whose keys (if known) held no fire.
+    auto gedrueckt = [&](const LinkVerlauf::Paket& q) {
+        const std::int64_t davor = v.InFrame(q.wirkFrame - 1);
+        const LinkVerlauf::Paket* d = davor >= 0 ? v.PaketNr(davor) : nullptr;
+        return d == nullptr || (d->tasten & KeysPacket::KEY_FIRE) == 0;
+    };
+    auto ankern = [&](Aufzeichnung& a, const LinkVerlauf::Paket& q) {
+        int danach = 0;  // turn steps that acted after it, up to the echo
+        for (std::int64_t n = q.nummer + 1; n <= v.Echo(); ++n) {
+            const LinkVerlauf::Paket* r = v.PaketNr(n);
+            if (r != nullptr && r->stand != LinkVerlauf::Stand::NieGewirkt) danach += TastenDrehung(r->tasten);
+        }
+        const std::int64_t basis = q.wirkFrame - 1;
+        const auto verschoben = static_cast<double>(basis - a.basis);
+        a.x += schiff_.vx * verschoben;
+        a.y += schiff_.vy * verschoben;
+        a.basis = basis;
+        a.paket = q.nummer;
+        a.richtung = Richtung(bestaetigt - danach);
+        a.verankert = true;
+        a.gezaehlt = true;
+        ++verankert_;
+    };
     for (Aufzeichnung& a : aufz_) {
-        if (!a.aktiv || a.verankert || a.paket < 0) continue;
+        if (!a.aktiv || a.paket < 0) continue;
+        if (a.verankert) {
+            // Its repeat, once settled: a second shot when it fired too.
+            if (!a.wiederholt) continue;
+            const LinkVerlauf::Paket* q2 = v.PaketNr(a.paket + 1);
+            if (q2 != nullptr && q2->stand == LinkVerlauf::Stand::Unterwegs) continue;
+            a.wiederholt = false;
+            if (q2 == nullptr || q2->stand != LinkVerlauf::Stand::Gewirkt || !q2->genau || !gedrueckt(*q2)) continue;
+            Aufzeichnung zweite = a;
+            zweite.gesehenAlter = zweite.erstAlter = 0;
+            zweite.geprueft = false;
+            ankern(zweite, *q2);
+            aufz_[Frei()] = zweite;
+            continue;
+        }
         const LinkVerlauf::Paket* q = v.PaketNr(a.paket);
+        if (q != nullptr && q->stand == LinkVerlauf::Stand::NieGewirkt && a.wiederholt) {
+            // Its repeat may have fired in its place (and may have acted already).
+            ++a.paket;
+            a.wiederholt = false;
+            ++a.basis;
+            q = v.PaketNr(a.paket);
+        }
         if (q == nullptr) {
             a.verankert = true;
             continue;
         }
         if (q->stand == LinkVerlauf::Stand::Unterwegs) continue;
-        if (q->stand == LinkVerlauf::Stand::NieGewirkt && a.wiederholt) {
-            // Its repeat may have fired in its place.
-            ++a.paket;
-            a.wiederholt = false;
-            ++a.basis;
-            continue;
-        }
         a.verankert = true;
-        if (q->stand == LinkVerlauf::Stand::NieGewirkt) {
-            a.aktiv = false;
+        const bool geschossen =
+            q->stand == LinkVerlauf::Stand::Gewirkt && (!q->genau || gedrueckt(*q));
+        if (q->stand == LinkVerlauf::Stand::NieGewirkt || !geschossen) {
+            if (q->stand != LinkVerlauf::Stand::Ungewiss) {
+                a.aktiv = false;
+                ++verworfen_;
+            }
             continue;
         }
-        if (q->stand != LinkVerlauf::Stand::Gewirkt || !q->genau) continue;
-        const std::int64_t davor = v.InFrame(q->wirkFrame - 1);
-        const LinkVerlauf::Paket* d = davor >= 0 ? v.PaketNr(davor) : nullptr;
-        if (d != nullptr && (d->tasten & KeysPacket::KEY_FIRE) != 0) {
-            a.aktiv = false;
-            continue;
-        }
-        int danach = 0;  // turn steps that acted after it, up to the echo
-        for (std::int64_t n = a.paket + 1; n <= v.Echo(); ++n) {
-            const LinkVerlauf::Paket* r = v.PaketNr(n);
-            if (r != nullptr && r->stand != LinkVerlauf::Stand::NieGewirkt) danach += TastenDrehung(r->tasten);
-        }
-        const std::int64_t basis = q->wirkFrame - 1;
-        const auto verschoben = static_cast<double>(basis - a.basis);
-        a.x += schiff_.vx * verschoben;
-        a.y += schiff_.vy * verschoben;
-        a.basis = basis;
-        a.richtung = Richtung(bestaetigt - danach);
+        if (q->genau) ankern(a, *q);
     }
 }
 
@@ -632,6 +661,7 @@ void StarkeStrategie::SchussBewegungen(Player2& p) {
         a.vx = mx / alter;
         a.vy = my / alter;
         if (a.erstAlter == 0) {
+            if (a.gezaehlt) ++verankertGesehen_;
             a.erstAlter = alter;
             a.erstX = a.x + mx;
             a.erstY = a.y + my;
@@ -896,20 +926,18 @@ void StarkeStrategie::Ausweichen(int index, bool kalibrieren, bool gefahr, int& 
     drehung = besteDrehung > 0 ? 1 : (besteDrehung < 0 ? -1 : 0);
 }
 
+// A free record, or the oldest press's, which gives way.
+int StarkeStrategie::Frei() const {
+    int frei = -1;
+    for (int i = 0; i < MAX_AUFZEICHNUNGEN; ++i) {
+        if (!aufz_[i].aktiv) return i;
+        if (frei < 0 || aufz_[i].basis < aufz_[frei].basis) frei = i;
+    }
+    return frei;
+}
+
 int StarkeStrategie::Aufzeichnen(std::int32_t richtung, std::int64_t paket) {
-    Aufzeichnung* frei = nullptr;
-    for (Aufzeichnung& a : aufz_) {
-        if (!a.aktiv) {
-            frei = &a;
-            break;
-        }
-    }
-    if (frei == nullptr) {
-        // Full: the oldest press gives way.
-        frei = &aufz_[0];
-        for (Aufzeichnung& a : aufz_)
-            if (a.basis < frei->basis) frei = &a;
-    }
+    const int frei = Frei();
     Aufzeichnung neu;
     neu.aktiv = true;
     neu.basis = frame_ + vorlauf_;
@@ -917,8 +945,8 @@ int StarkeStrategie::Aufzeichnen(std::int32_t richtung, std::int64_t paket) {
     neu.x = wirk_.x;
     neu.y = wirk_.y;
     neu.paket = paket;
-    *frei = neu;
-    return static_cast<int>(frei - aufz_);
+    aufz_[frei] = neu;
+    return frei;
 }
 
 void StarkeStrategie::Entscheiden(Player2& p) {
@@ -985,12 +1013,18 @@ void StarkeStrategie::Entscheiden(Player2& p) {
         if (gedecktMerk[i] < 0) gedecktMerk[i] = Gedeckt(i, LEBENSDAUER_SCHUSS + vorlauf_) ? 1 : 0;
         return gedecktMerk[i] == 1;
     };
+    // A turn step takes a frame with keys; frames without keys stretch it.
+    double schrittFrames = 1.0;
+    if (p.Verlauf.VolleFrames() > 0)
+        schrittFrames = static_cast<double>(p.Verlauf.VolleFrames() + p.Verlauf.LeereFrames()) /
+                        static_cast<double>(p.Verlauf.VolleFrames());
     if ((!kalibrieren || p.UFODiesesFrame) && !sprungUnterwegs_) {
         double besteWertung = INFINITY;
         for (int i = 0; i < MAX_OBJEKTE; ++i) {
             if (!objektBekannt_[i] || gedeckt(i)) continue;
             Abfang a;
-            if (!AbfangSuchen(tabelle_, p.SchiffRichtungIndex, wirk_, objekt_[i], toleranz_[i], MAX_DREHUNG, a))
+            if (!AbfangSuchen(tabelle_, p.SchiffRichtungIndex, wirk_, objekt_[i], toleranz_[i], MAX_DREHUNG, a,
+                              schrittFrames))
                 continue;
             double wertung = a.zeit;
             if (p.ObjektTyp[1][i] == CODE_UFO) wertung -= UFO_VORRANG;
@@ -1059,7 +1093,8 @@ void StarkeStrategie::Entscheiden(Player2& p) {
     if (wiederholen) {
         keys.fire(true);
         p.SchussDiesesFrame = true;
-        aufz_[wiederholen_].wiederholt = true;
+        Aufzeichnung& erste = aufz_[wiederholen_];
+        if (erste.aktiv && erste.paket == p.Verlauf.Neuester()) erste.wiederholt = true;
         feuerSperre_ = 1;
     } else if (feuerSperre_ > 0) {
         --feuerSperre_;

@@ -152,14 +152,18 @@ TEST_P(VerlaufSkript, ReportsWhatTheScriptDid) {
         }
         EXPECT_EQ(inhalt, wahr);
     }
-    // Frames that arrived without a packet, over the whole session.
+    // Frames that arrived without a packet, over the whole session, from the
+    // first in which a packet acted on (the frames before are the start).
     std::int64_t leer = 0, voll = 0;
+    bool begonnen = false;
     for (std::size_t fr = 1; fr < w.inFrame.size(); ++fr) {
         if (!w.angekommen[fr]) continue;
-        if (w.inFrame[fr] == -1)
-            ++leer;
-        else
+        if (w.inFrame[fr] == -1) {
+            if (begonnen) ++leer;
+        } else {
             ++voll;
+            begonnen = true;
+        }
     }
     if (f.verlustAbstand == 0) {
         EXPECT_EQ(v.LeereFrames(), leer);
