@@ -56,8 +56,8 @@ public:
     bool Empfangen(std::uint8_t frameno, std::uint8_t echo);
 
     bool FrameBekannt() const { return frame_ >= 0; }
-    std::int64_t Frame() const { return frame_; }  // newest frame received, unwrapped (first: its own number)
-    std::int64_t Echo() const { return echo_; }    // newest packet that acted, unwrapped; -1: none yet
+    std::int64_t Frame() const { return frame_; }        // newest frame received, unwrapped (first: its own number)
+    std::int64_t Echo() const { return echo_; }          // newest packet that acted, unwrapped; -1: none yet
     std::int64_t Neuester() const { return gesendet_; }  // newest packet sent, unwrapped; -1: none
     // The packet numbered `nummer`, or nullptr when it is not remembered.
     const Paket* PaketNr(std::int64_t nummer) const;
@@ -67,10 +67,10 @@ public:
     std::int64_t NummerVon(std::uint8_t ping) const;
 
     // What was learned of the link.
-    std::int64_t Gewirkt() const { return gewirkt_; }        // packets seen to act in a known frame
-    std::int64_t NieGewirkt() const { return nie_; }         // packets the echo passed that never acted
-    std::int64_t LeereFrames() const { return leer_; }       // frames seen with no packet
-    std::int64_t VolleFrames() const { return voll_; }        // frames seen with a packet
+    std::int64_t Gewirkt() const { return gewirkt_; }           // packets seen to act in a known frame
+    std::int64_t NieGewirkt() const { return nie_; }            // packets the echo passed that never acted
+    std::int64_t LeereFrames() const { return leer_; }          // frames seen with no packet
+    std::int64_t VolleFrames() const { return voll_; }          // frames seen with a packet
     std::int64_t VerloreneFrames() const { return verloren_; }  // frames that never arrived
     // Acted packets by round trip r (frames from the frame answered to the frame acted in).
     std::int64_t RundeAnzahl(int r) const { return r >= 0 && r <= MAX_RUNDE ? runde_[r] : 0; }

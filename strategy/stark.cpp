@@ -580,8 +580,7 @@ void StarkeStrategie::Verankern(const Player2& p) {
         }
         if (q->stand == LinkVerlauf::Stand::Unterwegs) continue;
         a.verankert = true;
-        const bool geschossen =
-            q->stand == LinkVerlauf::Stand::Gewirkt && (!q->genau || gedrueckt(*q));
+        const bool geschossen = q->stand == LinkVerlauf::Stand::Gewirkt && (!q->genau || gedrueckt(*q));
         if (q->stand == LinkVerlauf::Stand::NieGewirkt || !geschossen) {
             if (q->stand != LinkVerlauf::Stand::Ungewiss) {
                 a.aktiv = false;

@@ -124,8 +124,8 @@ public:
     int Verankert() const { return verankert_; }
     int VerankertGesehen() const { return verankertGesehen_; }
     int Verworfen() const { return verworfen_; }
-    bool Schub() const { return schub_; }                // thrust pressed to move away from a collision
-    bool Bedroht() const { return bedroht_; }            // a collision ahead that no shot in flight prevents
+    bool Schub() const { return schub_; }      // thrust pressed to move away from a collision
+    bool Bedroht() const { return bedroht_; }  // a collision ahead that no shot in flight prevents
     double SprungKosten() const { return sprungKosten_; }
     const Bahn& SchiffBahn() const { return schiff_; }  // the ship's place and motion per frame as seen this pass
 

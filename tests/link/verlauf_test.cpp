@@ -146,8 +146,7 @@ TEST_P(VerlaufSkript, ReportsWhatTheScriptDid) {
         const std::int64_t inhalt = v.InFrame(fr);
         const std::int64_t wahr = w.inFrame[static_cast<std::size_t>(fr)];
         if (inhalt == LinkVerlauf::VERLOREN) {
-            EXPECT_TRUE(!w.angekommen[static_cast<std::size_t>(fr)] ||
-                        !w.angekommen[static_cast<std::size_t>(fr - 1)]);
+            EXPECT_TRUE(!w.angekommen[static_cast<std::size_t>(fr)] || !w.angekommen[static_cast<std::size_t>(fr - 1)]);
             continue;
         }
         EXPECT_EQ(inhalt, wahr);
