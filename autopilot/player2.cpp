@@ -55,6 +55,7 @@ void Player2::Aufwecken() {
 
 void Player2::Spiel3() {
     Zyklus = ZyklusZustand{};
+    Verlauf = LinkVerlauf{};
     for (;;) {
         DurchlaufBeginnen();
         SendPacket(Zyklus.Keys);                   // the keys decided in the pass before
@@ -71,6 +72,8 @@ void Player2::DurchlaufBeginnen() {
     Durchlauf = static_cast<std::uint64_t>(Zyklus.Zyklenzaehler);
     // Next ping, as an 8-bit counter: 0x7F is followed by 0x80, 0xFF by 0x00.
     Zyklus.Keys.ping = static_cast<std::uint8_t>(Zyklus.Keys.ping + 1);
+    // The key packet that goes out now: the keys decided in the pass before.
+    Verlauf.Gesendet(Zyklus.Keys.ping, Zyklus.Keys.keys);
 }
 
 void Player2::DurchlaufAuswerten(const FramePacket& frame) {
@@ -83,6 +86,7 @@ void Player2::DurchlaufAuswerten(const FramePacket& frame) {
     const std::int32_t F = static_cast<std::int8_t>(frame.frameno);
     const std::int32_t E = static_cast<std::int8_t>(frame.ping);
     z.PingEcho = frame.ping;
+    Verlauf.Empfangen(frame.frameno, frame.ping);
     const std::int32_t P = static_cast<std::int8_t>(z.Keys.ping);
     const std::int32_t erwartet = z.ErwarteteFrameNummer;
     if (F != erwartet || E != P) {

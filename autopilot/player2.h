@@ -17,6 +17,7 @@
 #include "autopilot/radar_kopie.h"
 #include "link/packets.h"
 #include "link/verbindung.h"
+#include "link/verlauf.h"
 #include "screen/game_status.h"
 #include "strategy/wahl.h"
 
@@ -98,6 +99,11 @@ public:
     Verbindung& Verbinden(std::uint32_t sd);
     // The attached link, or nullptr.
     Verbindung* Leitung() const { return leitung_.get(); }
+
+    // What the server has acknowledged of the key packets, pass by pass: fed
+    // with every packet a pass sends and every frame it evaluates. Only the
+    // strong decisions read it.
+    LinkVerlauf Verlauf;
 
     // Without a link nothing is sent.
     void SendPacket(KeysPacket& packet);

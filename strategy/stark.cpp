@@ -47,6 +47,15 @@ constexpr double UFO_VORRANG = 20.0;  // frames a saucer is preferred by
 
 constexpr int MAX_EIGENE = 4;  // own shots in flight that the game allows
 
+// Across a link that loses key packets (a newer one acts in their frame), a
+// turn on its way may never act, and a shot then leaves a step or more off
+// the counted heading. A shot is fired only when the chance that it meets
+// its target, over what the turns on their way may do, is at least this.
+constexpr double FEUER_CHANCE = 0.5;
+constexpr int MAX_ABWEICHUNG = 4;  // heading steps off the count weighed, each way
+// A press goes out twice where more than this share of the key packets never act.
+constexpr double VERLUST_WIEDERHOLEN = 0.01;
+
 // The ship's motion, by the game's rules: in a frame with thrust held its
 // velocity gains SCHUB_BESCHLEUNIGUNG units per frame along its heading (the
 // heading after that frame's turn), up to SCHIFF_HOECHSTTEMPO; in a frame
@@ -115,6 +124,12 @@ double Radius(std::int32_t groesse) {
     case SKALA_MITTEL: return RADIUS_MITTEL;
     default: return RADIUS_KLEIN;
     }
+}
+
+// The turn a key packet's keys hold: +1 right, -1 left, 0 none.
+int TastenDrehung(std::uint8_t tasten) {
+    if ((tasten & KeysPacket::KEY_RIGHT) != 0) return 1;
+    return (tasten & KeysPacket::KEY_LEFT) != 0 ? -1 : 0;
 }
 
 bool Gueltig(std::int32_t marke) { return marke != MARKE_LEER && marke != MARKE_GEHALTEN; }
@@ -278,13 +293,13 @@ bool Besser(const Abfang& a, const Abfang& b) {
 }  // namespace
 
 bool AbfangSuchen(const SchussTabelle& t, int index, const Bahn& schiff, const Bahn& ziel, double toleranz,
-                  int maxDrehung, Abfang& ergebnis) {
+                  int maxDrehung, Abfang& ergebnis, double schrittFrames) {
     if (maxDrehung > SCHIFF_RICHTUNGEN / 2 - 1) maxDrehung = SCHIFF_RICHTUNGEN / 2 - 1;
     const double grenze = toleranz * toleranz;
     bool gefunden = false;
     for (int d = -maxDrehung; d <= maxDrehung; ++d) {
         const int h = Richtung(index + d);
-        const int n = std::abs(d);
+        const int n = static_cast<int>(std::lround(std::abs(d) * schrittFrames));
         // Fired after n turn frames: the ship and the target have moved on.
         const double dx = ziel.x + n * ziel.vx - (schiff.x + n * schiff.vx);
         const double dy = ziel.y + n * ziel.vy - (schiff.y + n * schiff.vy);
@@ -343,21 +358,21 @@ void StarkeStrategie::Zeitmessen(Player2& p) {
     passZyklus_[zyklus_ % PASS_RING] = zyklus_;
     passFrame_[zyklus_ % PASS_RING] = frame_;
 
-    // More packets acted since the pass before than frames were made: the
-    // server took the newest of those due in one frame (the round trip got
-    // shorter, or packets came together), and the older ones' keys never
-    // acted. Their turns come off the count.
-    if (zeitBekannt_ && zyklus_ - letzterZyklus_ == 1) {
-        const int gewirkt = static_cast<std::uint8_t>(echo - letztesEcho_);
-        const auto frames = static_cast<int>(frame_ - letzterFrame_);
-        for (int k = 1; k <= gewirkt - frames && gewirkt < PINGS / 2; ++k) {
-            const auto q = static_cast<std::uint8_t>(letztesEcho_ + k);
-            const Gesendet& g = gesendet_[q];
-            if (g.zyklus != zyklus_ - static_cast<std::uint8_t>(z.Keys.ping - q)) continue;
-            p.SchiffRichtungIndex = Richtung(p.SchiffRichtungIndex - g.drehung);
-        }
+    // Packets the link's history shows never acted (a newer one acted in
+    // their frame): their turns come off the count. Only packets of these
+    // decisions, whose turns the count holds.
+    const LinkVerlauf& v = p.Verlauf;
+    const std::int64_t echoNr = v.Echo();
+    for (std::int64_t n = verlustBis_ + 1 > echoNr - PINGS / 2 ? verlustBis_ + 1 : echoNr - PINGS / 2; n <= echoNr;
+         ++n) {
+        const LinkVerlauf::Paket* q = v.PaketNr(n);
+        if (q == nullptr || q->stand != LinkVerlauf::Stand::NieGewirkt) continue;
+        const auto pingN = static_cast<std::uint8_t>(z.Keys.ping - (v.Neuester() - n));
+        const Gesendet& g = gesendet_[pingN];
+        if (g.zyklus != zyklus_ - static_cast<std::int32_t>(v.Neuester() - n)) continue;
+        p.SchiffRichtungIndex = Richtung(p.SchiffRichtungIndex - g.drehung);
     }
-    letztesEcho_ = echo;
+    if (echoNr > verlustBis_) verlustBis_ = echoNr;
 
     unterwegsDrehung_ = 0;
     sprungUnterwegs_ = false;
@@ -499,6 +514,84 @@ void StarkeStrategie::ObjektBewegungen(const Player2& p) {
     }
 }
 
+// Presses whose key packet the echo has settled: a packet that never acted,
+// or acted right after a frame whose keys held fire too (no press, the game
+// fires on a press), gave no shot, and the press is dropped. One that acted
+// in a known frame is anchored to it: the shot starts where the ship was in
+// the frame before, along the heading the ship had once that packet's turn
+// acted (the count less the turns on their way and those that acted after it).
+// A press sent twice fired with its repeat when the first never acted; when
+// both acted with a frame without keys between them, both fired, and the
+// repeat's shot gets a record of its own.
+void StarkeStrategie::Verankern(const Player2& p) {
+    const LinkVerlauf& v = p.Verlauf;
+    const std::int32_t bestaetigt = Richtung(p.SchiffRichtungIndex - unterwegsDrehung_);
+    // Whether packet q fired a shot: it acted in a known frame after one
+    // whose keys (if known) held no fire.
+    auto gedrueckt = [&](const LinkVerlauf::Paket& q) {
+        const std::int64_t davor = v.InFrame(q.wirkFrame - 1);
+        const LinkVerlauf::Paket* d = davor >= 0 ? v.PaketNr(davor) : nullptr;
+        return d == nullptr || (d->tasten & KeysPacket::KEY_FIRE) == 0;
+    };
+    auto ankern = [&](Aufzeichnung& a, const LinkVerlauf::Paket& q) {
+        int danach = 0;  // turn steps that acted after it, up to the echo
+        for (std::int64_t n = q.nummer + 1; n <= v.Echo(); ++n) {
+            const LinkVerlauf::Paket* r = v.PaketNr(n);
+            if (r != nullptr && r->stand != LinkVerlauf::Stand::NieGewirkt) danach += TastenDrehung(r->tasten);
+        }
+        const std::int64_t basis = q.wirkFrame - 1;
+        const auto verschoben = static_cast<double>(basis - a.basis);
+        a.x += schiff_.vx * verschoben;
+        a.y += schiff_.vy * verschoben;
+        a.basis = basis;
+        a.paket = q.nummer;
+        a.richtung = Richtung(bestaetigt - danach);
+        a.verankert = true;
+        a.gezaehlt = true;
+        ++verankert_;
+    };
+    for (Aufzeichnung& a : aufz_) {
+        if (!a.aktiv || a.paket < 0) continue;
+        if (a.verankert) {
+            // Its repeat, once settled: a second shot when it fired too.
+            if (!a.wiederholt) continue;
+            const LinkVerlauf::Paket* q2 = v.PaketNr(a.paket + 1);
+            if (q2 != nullptr && q2->stand == LinkVerlauf::Stand::Unterwegs) continue;
+            a.wiederholt = false;
+            if (q2 == nullptr || q2->stand != LinkVerlauf::Stand::Gewirkt || !q2->genau || !gedrueckt(*q2)) continue;
+            Aufzeichnung zweite = a;
+            zweite.gesehenAlter = zweite.erstAlter = 0;
+            zweite.geprueft = false;
+            ankern(zweite, *q2);
+            aufz_[Frei()] = zweite;
+            continue;
+        }
+        const LinkVerlauf::Paket* q = v.PaketNr(a.paket);
+        if (q != nullptr && q->stand == LinkVerlauf::Stand::NieGewirkt && a.wiederholt) {
+            // Its repeat may have fired in its place (and may have acted already).
+            ++a.paket;
+            a.wiederholt = false;
+            ++a.basis;
+            q = v.PaketNr(a.paket);
+        }
+        if (q == nullptr) {
+            a.verankert = true;
+            continue;
+        }
+        if (q->stand == LinkVerlauf::Stand::Unterwegs) continue;
+        a.verankert = true;
+        const bool geschossen = q->stand == LinkVerlauf::Stand::Gewirkt && (!q->genau || gedrueckt(*q));
+        if (q->stand == LinkVerlauf::Stand::NieGewirkt || !geschossen) {
+            if (q->stand != LinkVerlauf::Stand::Ungewiss) {
+                a.aktiv = false;
+                ++verworfen_;
+            }
+            continue;
+        }
+        if (q->genau) ankern(a, *q);
+    }
+}
+
 // The fire presses of the passes before: each shot is looked for where it
 // should be now. One that is seen confirms the press; one that is not seen a
 // frame after it should have appeared is gone (it hit, or the game refused
@@ -567,6 +660,7 @@ void StarkeStrategie::SchussBewegungen(Player2& p) {
         a.vx = mx / alter;
         a.vy = my / alter;
         if (a.erstAlter == 0) {
+            if (a.gezaehlt) ++verankertGesehen_;
             a.erstAlter = alter;
             a.erstX = a.x + mx;
             a.erstY = a.y + my;
@@ -668,6 +762,46 @@ void StarkeStrategie::RichtungPruefen(Player2& p) {
         korrekturKandidat_ = 0;
         ++korrekturen_;
     }
+}
+
+// The chance that a shot fired with this pass's keys along the counted
+// heading `richtung` meets the object in `slot`: each turn on its way acts
+// with the chance the link's history gives it, and a turn that never acts
+// leaves the shot a step off. 1 when every turn on its way acts for sure.
+double StarkeStrategie::Trefferchance(const Player2& p, int slot, int richtung) const {
+    constexpr int BREITE = 2 * MAX_ABWEICHUNG + 1;
+    double abweichung[BREITE] = {};  // by steps the shot's heading lies below the count, + MAX_ABWEICHUNG
+    abweichung[MAX_ABWEICHUNG] = 1.0;
+    const LinkVerlauf& v = p.Verlauf;
+    const int unterwegs = static_cast<int>(v.Neuester() - v.Echo());
+    bool unsicher = false;
+    for (int k = 0; k < unterwegs && k < PINGS / 2; ++k) {
+        const Gesendet& g = gesendet_[static_cast<std::uint8_t>(p.Zyklus.Keys.ping - k)];
+        if (g.zyklus != zyklus_ - k || g.drehung == 0) continue;
+        const double c = v.Wirkchance(v.Neuester() - k);
+        if (c >= 1.0) continue;
+        unsicher = true;
+        double neu[BREITE] = {};
+        for (int o = 0; o < BREITE; ++o) {
+            neu[o] += c * abweichung[o];
+            const int verloren = o + g.drehung;
+            neu[verloren < 0 ? 0 : (verloren >= BREITE ? BREITE - 1 : verloren)] += (1.0 - c) * abweichung[o];
+        }
+        for (int o = 0; o < BREITE; ++o) abweichung[o] = neu[o];
+    }
+    if (!unsicher) return 1.0;
+    const Bahn& o = objekt_[slot];
+    const double grenze = toleranz_[slot] * toleranz_[slot];
+    double chance = 0.0;
+    for (int i = 0; i < BREITE; ++i) {
+        if (abweichung[i] <= 0.0) continue;
+        const int h = Richtung(richtung - (i - MAX_ABWEICHUNG));
+        int k = 0;
+        const double d2 = NaechsteNaeherung(o.x - wirk_.x, o.y - wirk_.y, o.vx - tabelle_.vx[h], o.vy - tabelle_.vy[h],
+                                            1, LEBENSDAUER_SCHUSS, k);
+        if (d2 < grenze) chance += abweichung[i];
+    }
+    return chance;
 }
 
 // The first frame (from now) in which a shot in flight (or on its way) is
@@ -791,27 +925,27 @@ void StarkeStrategie::Ausweichen(int index, bool kalibrieren, bool gefahr, int& 
     drehung = besteDrehung > 0 ? 1 : (besteDrehung < 0 ? -1 : 0);
 }
 
-void StarkeStrategie::Aufzeichnen(std::int32_t richtung) {
-    Aufzeichnung* frei = nullptr;
-    for (Aufzeichnung& a : aufz_) {
-        if (!a.aktiv) {
-            frei = &a;
-            break;
-        }
+// A free record, or the oldest press's, which gives way.
+int StarkeStrategie::Frei() const {
+    int frei = -1;
+    for (int i = 0; i < MAX_AUFZEICHNUNGEN; ++i) {
+        if (!aufz_[i].aktiv) return i;
+        if (frei < 0 || aufz_[i].basis < aufz_[frei].basis) frei = i;
     }
-    if (frei == nullptr) {
-        // Full: the oldest press gives way.
-        frei = &aufz_[0];
-        for (Aufzeichnung& a : aufz_)
-            if (a.basis < frei->basis) frei = &a;
-    }
+    return frei;
+}
+
+int StarkeStrategie::Aufzeichnen(std::int32_t richtung, std::int64_t paket) {
+    const int frei = Frei();
     Aufzeichnung neu;
     neu.aktiv = true;
     neu.basis = frame_ + vorlauf_;
     neu.richtung = richtung;
     neu.x = wirk_.x;
     neu.y = wirk_.y;
-    *frei = neu;
+    neu.paket = paket;
+    aufz_[frei] = neu;
+    return frei;
 }
 
 void StarkeStrategie::Entscheiden(Player2& p) {
@@ -828,6 +962,7 @@ void StarkeStrategie::Entscheiden(Player2& p) {
     // when the keys decided now act.
     SchiffBewegung(p);
     ObjektBewegungen(p);
+    Verankern(p);
     SchussBewegungen(p);
 
     // The heading: the calibration that the start (or the radar's key) asks
@@ -877,12 +1012,18 @@ void StarkeStrategie::Entscheiden(Player2& p) {
         if (gedecktMerk[i] < 0) gedecktMerk[i] = Gedeckt(i, LEBENSDAUER_SCHUSS + vorlauf_) ? 1 : 0;
         return gedecktMerk[i] == 1;
     };
+    // A turn step takes a frame with keys; frames without keys stretch it.
+    double schrittFrames = 1.0;
+    if (p.Verlauf.VolleFrames() > 0)
+        schrittFrames = static_cast<double>(p.Verlauf.VolleFrames() + p.Verlauf.LeereFrames()) /
+                        static_cast<double>(p.Verlauf.VolleFrames());
     if ((!kalibrieren || p.UFODiesesFrame) && !sprungUnterwegs_) {
         double besteWertung = INFINITY;
         for (int i = 0; i < MAX_OBJEKTE; ++i) {
             if (!objektBekannt_[i] || gedeckt(i)) continue;
             Abfang a;
-            if (!AbfangSuchen(tabelle_, p.SchiffRichtungIndex, wirk_, objekt_[i], toleranz_[i], MAX_DREHUNG, a))
+            if (!AbfangSuchen(tabelle_, p.SchiffRichtungIndex, wirk_, objekt_[i], toleranz_[i], MAX_DREHUNG, a,
+                              schrittFrames))
                 continue;
             double wertung = a.zeit;
             if (p.ObjektTyp[1][i] == CODE_UFO) wertung -= UFO_VORRANG;
@@ -916,6 +1057,13 @@ void StarkeStrategie::Entscheiden(Player2& p) {
     bool sprung = false;
     Ausweichen(p.SchiffRichtungIndex, kalibrieren, gefahrUngedeckt, drehung, sprung);
 
+    // Across a link that loses packets, a press goes out twice: the second
+    // packet fires when the first never acts, and holds the key when it did.
+    // It turns no step, so that the shot leaves along the same heading
+    // either way. Two passes of release follow.
+    const bool wiederholen = wiederholen_ >= 0 && !sprung && !schub_ && !kalibrieren && !sprungUnterwegs_;
+    if (wiederholen) drehung = 0;
+
     if (drehung > 0) {
         keys.right(true);
         p.SchiffRichtungIndex = Richtung(p.SchiffRichtungIndex + 1);
@@ -940,7 +1088,16 @@ void StarkeStrategie::Entscheiden(Player2& p) {
     // this pass's turn step, meets an object that no shot in flight will
     // meet.
     p.ZielObjektID = KEIN_TREFFER;
-    if (!kalibrieren && !sprungUnterwegs_ && !sprung && imFlug_ < MAX_EIGENE && !p.SchussLetztesFrame) {
+    int wiederholenNeu = -1;
+    if (wiederholen) {
+        keys.fire(true);
+        p.SchussDiesesFrame = true;
+        Aufzeichnung& erste = aufz_[wiederholen_];
+        if (erste.aktiv && erste.paket == p.Verlauf.Neuester()) erste.wiederholt = true;
+        feuerSperre_ = 1;
+    } else if (feuerSperre_ > 0) {
+        --feuerSperre_;
+    } else if (!kalibrieren && !sprungUnterwegs_ && !sprung && imFlug_ < MAX_EIGENE && !p.SchussLetztesFrame) {
         const int h = p.SchiffRichtungIndex;
         int besterFlug = INT_MAX;
         int getroffen = -1;
@@ -955,12 +1112,15 @@ void StarkeStrategie::Entscheiden(Player2& p) {
             besterFlug = k;
             getroffen = i;
         }
+        if (getroffen >= 0 && Trefferchance(p, getroffen, h) < FEUER_CHANCE) getroffen = -1;
         if (getroffen >= 0 && p.FeuerFreigabe()) {
             keys.fire(true);
-            Aufzeichnen(h);
+            const int a = Aufzeichnen(h, p.Verlauf.Neuester() + 1);
             p.ZielObjektID = p.ObjektMarke[1][getroffen];
+            if (p.Verlauf.NieAnteil() > VERLUST_WIEDERHOLEN) wiederholenNeu = a;
         }
     }
+    wiederholen_ = wiederholenNeu;
 
     // Remember the packet these keys go out in (the next ping), and this
     // pass for the next one's clock.

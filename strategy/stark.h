@@ -80,8 +80,10 @@ struct Abfang {
 // its motion while it turns. Ties in `zeit` go to the smaller miss, then to
 // fewer turn steps, then to the right turn. False when no shot within its
 // 70-frame life meets the target.
+// `schrittFrames`: frames a turn step takes (more than one where frames
+// pass without keys).
 bool AbfangSuchen(const SchussTabelle& t, int index, const Bahn& schiff, const Bahn& ziel, double toleranz,
-                  int maxDrehung, Abfang& ergebnis);
+                  int maxDrehung, Abfang& ergebnis, double schrittFrames = 1.0);
 
 // The frame k (from now) at which a shot meets a target: the shot left
 // (startX, startY) along heading `richtung` and is `alter` frames old now
@@ -116,8 +118,14 @@ public:
     int Vorlauf() const { return vorlauf_; }             // round trip: frames until the keys decided now act, less one
     int Unterwegs() const { return unterwegsDrehung_; }  // turn steps on their way (right +, left -)
     int Korrekturen() const { return korrekturen_; }     // heading corrections from own shots so far
-    bool Schub() const { return schub_; }                // thrust pressed to move away from a collision
-    bool Bedroht() const { return bedroht_; }            // a collision ahead that no shot in flight prevents
+    // Presses so far that the link's history showed to act in a known frame,
+    // those of them whose shot the memory then showed, and presses dropped
+    // because their packet never acted or acted without a release before.
+    int Verankert() const { return verankert_; }
+    int VerankertGesehen() const { return verankertGesehen_; }
+    int Verworfen() const { return verworfen_; }
+    bool Schub() const { return schub_; }      // thrust pressed to move away from a collision
+    bool Bedroht() const { return bedroht_; }  // a collision ahead that no shot in flight prevents
     double SprungKosten() const { return sprungKosten_; }
     const Bahn& SchiffBahn() const { return schiff_; }  // the ship's place and motion per frame as seen this pass
 
@@ -158,6 +166,10 @@ private:
         int erstAlter = 0;            // frames of flight when it was first seen; 0: never
         double erstX = 0, erstY = 0;  // where it was first seen, unfolded from x, y
         bool geprueft = false;        // its flight has checked the heading
+        std::int64_t paket = -1;      // the key packet it went out in (the link history's number)
+        bool verankert = false;       // the echo has settled that packet: basis, start and heading are as it acted
+        bool wiederholt = false;      // the press went out again in the next packet, not yet settled
+        bool gezaehlt = false;        // anchored to a known frame (counted in Verankert)
     };
     // A key packet sent, by its ping.
     struct Gesendet {
@@ -190,7 +202,10 @@ private:
     void GefahrenSammeln();
     double Planen(int index, int drehung, bool schub, int& kontakt) const;
     void Ausweichen(int index, bool kalibrieren, bool gefahr, int& drehung, bool& sprung);
-    void Aufzeichnen(std::int32_t richtung);
+    int Frei() const;
+    int Aufzeichnen(std::int32_t richtung, std::int64_t paket);  // the record's index
+    void Verankern(const Player2& p);
+    double Trefferchance(const Player2& p, int slot, int richtung) const;
     std::int64_t PassFrame(int generation) const;
 
     bool bereit_ = false;
@@ -212,6 +227,7 @@ private:
     // Key packets sent, by ping: those the echo has not reached are on their
     // way, and their turn steps are in the heading index already.
     Gesendet gesendet_[PINGS];
+    std::int64_t verlustBis_ = -1;  // packets checked for turns that never acted, up to this number
     int unterwegsDrehung_ = 0;
     bool sprungUnterwegs_ = false;
 
@@ -248,6 +264,8 @@ private:
     Bahn fremd_[MAX_SCHUESSE];
 
     Aufzeichnung aufz_[MAX_AUFZEICHNUNGEN];
+    int wiederholen_ = -1;  // the record whose press the next pass repeats; -1 none
+    int feuerSperre_ = 0;   // passes more of release before the next press
     int imFlug_ = 0;
     int ziel_ = -1;
 
@@ -255,4 +273,6 @@ private:
     int korrekturKandidat_ = 0;
     int korrekturStimmen_ = 0;
     int korrekturen_ = 0;
+
+    int verankert_ = 0, verankertGesehen_ = 0, verworfen_ = 0;
 };

@@ -506,3 +506,55 @@ TEST(StarkNetz, HeadingTowardAnOffsetAndTheShorterTurn) {
 }
 
 }  // namespace
+
+// Each key packet acts 3 or 4 frames after the frame it answered, drawn per
+// packet: a quarter of them never act (the next one, due in the same frame,
+// acts instead) and a quarter of the frames have none. The module learns
+// this from the echoes alone. Every press whose packet acted in a known
+// frame is anchored there and its shot is found; presses whose packet never
+// acted are dropped; the heading shown is the one counted less the turns on
+// their way in nearly every pass; and more than half the shots hit (without
+// the history and the chance of a hit, about 40 % did).
+TEST(StarkNetz, PressesFollowTheLinkUnderJitter) {
+    NetzSchleife s(24);
+    std::uint32_t zufall = 12345;
+    auto schwanken = [&] {
+        zufall = zufall * 1103515245u + 12345u;
+        s.verzoegerung = 2 + static_cast<int>((zufall >> 16) & 1u);  // acts 3 or 4 frames after
+    };
+    for (int n = 0; n < 800; ++n) {
+        schwanken();
+        s.Frame();
+    }
+    ASSERT_FALSE(s.p->SchiffRichtungKalibrieren);
+    const int schuesse = s.spiel->Bilanz().schuesse, treffer = s.spiel->Bilanz().treffer;
+    const int verankert = s.Modul().Verankert(), gesehen = s.Modul().VerankertGesehen();
+    const int verworfen = s.Modul().Verworfen();
+    s.pressen = s.abgelehnt = 0;
+    int gleich = 0, abweichend = 0;
+    for (int n = 0; n < 5000; ++n) {
+        schwanken();
+        s.Frame();
+        if (!s.spiel->SchiffDa() || !s.p->Zyklus.Game.ship_visible) continue;
+        const int unterwegs = static_cast<int>(s.p->Verlauf.Neuester() - s.p->Verlauf.Echo());
+        if (unterwegs > 0) continue;  // a turn on its way may still be lost
+        if (s.GezeigteRichtung() == s.spiel->Richtung())
+            ++gleich;
+        else
+            ++abweichend;
+    }
+    const LinkVerlauf& v = s.p->Verlauf;
+    EXPECT_GT(v.NieAnteil(), 0.1) << "the link loses packets, and the history sees it";
+    EXPECT_GT(v.LeereFrames(), 500);
+    EXPECT_EQ(v.RundeMin(), 3);
+    EXPECT_EQ(v.RundeMax(), 4);
+
+    const int neuVerankert = s.Modul().Verankert() - verankert;
+    const int neuGesehen = s.Modul().VerankertGesehen() - gesehen;
+    EXPECT_GT(neuVerankert, 150);
+    EXPECT_GE(neuGesehen * 100, (neuVerankert - s.abgelehnt) * 97) << neuGesehen << " of " << neuVerankert;
+    EXPECT_GT(s.Modul().Verworfen() - verworfen, 0) << "presses that never acted are dropped";
+    EXPECT_LE(abweichend * 20, gleich + abweichend) << "the heading right in 95 % of the passes";
+    const int neu = s.spiel->Bilanz().schuesse - schuesse;
+    EXPECT_GT(s.spiel->Bilanz().treffer - treffer, neu / 2) << "hit rate above 50 % of " << neu;
+}
