@@ -520,7 +520,7 @@ TEST(StarkNetz, PressesFollowTheLinkUnderJitter) {
     std::uint32_t zufall = 12345;
     auto schwanken = [&] {
         zufall = zufall * 1103515245u + 12345u;
-        s.verzoegerung = 2 + static_cast<int>((zufall >> 16) & 1u);  // acts 3 or 4 frames after
+        s.Verzoegerung(2 + static_cast<int>((zufall >> 16) & 1u));  // acts 3 or 4 frames after
     };
     for (int n = 0; n < 800; ++n) {
         schwanken();
