@@ -330,9 +330,10 @@ void StarkeStrategie::Vorbereiten(const Player2& p) {
 // number (a frame skipped by a drop counts; a long absence of the ship is
 // counted in passes), and the round trip. The echo names the newest key
 // packet that has acted: the frames from the one it answered to the one it
-// acted in (this one) are the round trip, in frames, whatever frames were
-// lost meanwhile. (Before a packet of these decisions is echoed, the pings
-// sent that the echo has not reached stand in for it.) The packets after
+// acted in (as the link's history knows it) are the round trip, in frames.
+// When a lost frame hides the frame it acted in, the round trip stays as it
+// was. (Before a packet of these decisions is echoed, the pings sent that
+// the echo has not reached stand in for it.) The packets after
 // the echo are on their way; their turns and jumps come from the packets
 // remembered by ping.
 void StarkeStrategie::Zeitmessen(Player2& p) {
@@ -352,8 +353,17 @@ void StarkeStrategie::Zeitmessen(Player2& p) {
     const int unterwegs = ping < 0 ? 0 : ping;  // packets on their way
     int runde = unterwegs;
     const Gesendet& beantwortet = gesendet_[echo];
-    if (beantwortet.zyklus == zyklus_ - unterwegs && beantwortet.zyklus > 0)
+    const LinkVerlauf::Paket* neuester = p.Verlauf.PaketNr(p.Verlauf.Echo());
+    const bool gewirkt = neuester != nullptr && neuester->stand == LinkVerlauf::Stand::Gewirkt;
+    if (gewirkt && neuester->genau && neuester->nachFrame >= 0) {
+        // The frame it acted in is known (it need not be this one: a frame
+        // without keys keeps the echo).
+        runde = static_cast<int>(neuester->wirkFrame - neuester->nachFrame - 1);
+    } else if (gewirkt && zeitBekannt_) {
+        runde = vorlauf_;  // it acted in a frame lost on the way: the round trip is not seen
+    } else if (beantwortet.zyklus == zyklus_ - unterwegs && beantwortet.zyklus > 0) {
         runde = static_cast<int>(frame_ - beantwortet.nachFrame - 1);
+    }
     vorlauf_ = runde < 0 ? 0 : (runde > MAX_VORLAUF ? MAX_VORLAUF : runde);
     passZyklus_[zyklus_ % PASS_RING] = zyklus_;
     passFrame_[zyklus_ % PASS_RING] = frame_;

@@ -69,7 +69,7 @@ constexpr HashFall HASH_FAELLE[] = {
     {1979, Strategie::Standard, 0x6a53b939708bb4bfull},
     {1, Strategie::Stark, 0xc4260e1857385c91ull},
     {7, Strategie::Stark, 0x9013a7196ed4ce63ull},
-    {1979, Strategie::Stark, 0x8b3e58f4fef88d93ull},
+    {1979, Strategie::Stark, 0x4ce6451df751286bull},
 };
 // clang-format on
 
