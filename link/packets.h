@@ -19,6 +19,8 @@ static_assert(offsetof(FramePacket, frameno) == 1024 && offsetof(FramePacket, pi
 // 8 bytes to the game server: the signature, the buttons held in the next
 // frame, and a running ping byte.
 class KeysPacket {
+public:
+    // The key bits of the keys byte, for those who read key packets (the replay).
     static constexpr std::uint8_t KEY_HYPERSPACE = 0x01;
     static constexpr std::uint8_t KEY_FIRE = 0x02;
     static constexpr std::uint8_t KEY_THRUST = 0x04;
@@ -26,7 +28,6 @@ class KeysPacket {
     static constexpr std::uint8_t KEY_LEFT = 0x10;
     static constexpr std::uint8_t IDLE = 0x40;  // bit 0x40 is always set
 
-public:
     char signature[6];
     std::uint8_t keys;
     std::uint8_t ping;

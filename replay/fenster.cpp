@@ -293,14 +293,20 @@ QString WiedergabeFenster::StatusText() const {
         s += "none (the recording ends)";
     }
     s += "\nreplayed keys " + KeysBits(r[6]) + " ping " + BitText(r[7]);
-    if (n < p_.markiert.size() && p_.markiert[n]) s += "   <<< DIFFERS";
+    if (!a_.mittendrin && n < p_.markiert.size() && p_.markiert[n]) s += "   <<< DIFFERS";
     s += "\n";
     s += Spielt() ? "playing" : "paused";
     static const char* const tempoNamen[] = {"1/4x", "1x", "4x", "as fast as possible"};
     s += std::string("  speed ") + tempoNamen[tempo_];
     if (takt60_ && tempo_ < 3) s += " of 60 frames/s (lockstep recording)";
-    s += "  " + std::to_string(p_.unterschiede) + " of " + std::to_string(p_.verglichen) + " key packets differ";
-    if (p_.nachLuecke > 0) s += ", " + std::to_string(p_.nachLuecke) + " more after a gap";
+    if (a_.mittendrin) {
+        s += "  not checked";
+    } else {
+        s += "  " + std::to_string(p_.unterschiede) + " of " + std::to_string(p_.verglichen) + " key packets differ";
+        if (p_.mehrdeutig > 0)
+            s += ", " + std::to_string(p_.mehrdeutig) + " more after a pass whose frame the recording cannot show";
+        if (p_.nachLuecke > 0) s += ", " + std::to_string(p_.nachLuecke) + " more after a gap";
+    }
     if (!eingabe_.isEmpty()) s += "  jump to: " + eingabe_.toStdString() + "_";
     // The notes: each on a line of its own.
     std::string notiz;

@@ -208,7 +208,7 @@ TEST(Leser, BadInputGetsAnErrorOrStopsAtTheLastWholeRecord) {
             p.daten.resize(p.caplen);
         }
         const std::string pfad = TempDatei("kurz.pcap");
-        ASSERT_TRUE(PcapSchreiben(pfad, DLT_RAW, kurz));
+        ASSERT_TRUE(PcapSchreiben(pfad, DLT_RAW, kurz, false, 200));
         // pcap_dump keeps the original length in the record: the datagram is cut.
         faelle.push_back({"snap length 200", DateiLesen(pfad), false, "snap length", 0, 0, {}});
         std::remove(pfad.c_str());
