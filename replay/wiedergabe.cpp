@@ -372,11 +372,14 @@ std::int64_t Takt(const std::vector<KeyEintrag>& keys) {
 // Passes from the key packets: the ping counts them. A ping that repeats the
 // one before, with the same bytes, is the same key packet recorded twice; a
 // ping that skips values marks key packets the recording lacks, whose passes
-// are kept without them (as many as the time between says, see
-// FehlendeDurchlaeufe).
+// are kept without them (in a capture beside the link, as many as the time
+// between says, see FehlendeDurchlaeufe).
 void DurchlaeufeBilden(Sitzung& a, Mitschnitt& m) {
     const std::vector<KeyEintrag>& keys = m.keys;
-    const std::int64_t takt = Takt(keys);
+    // vandor's and the server's own recordings lose no record on the way:
+    // there the pings alone count (a key packet the network lost shows in
+    // the server's); only a capture beside the link drops blocks of them.
+    const std::int64_t takt = a.reihenfolge == Sitzung::Reihenfolge::Unbekannt ? Takt(keys) : 0;
     m.passVonKey.assign(keys.size(), 0);
     m.keyDoppelt.assign(keys.size(), false);
     for (std::size_t i = 0; i < keys.size(); ++i) {

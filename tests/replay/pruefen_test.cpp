@@ -462,8 +462,8 @@ TEST_F(Pruefen, CapturesWithGapsAreNamedAsGapsWithTheirOwnStatus) {
     }
 }
 
-// The wrong verdicts of issue 27, one row each: every case gets the status
-// that is true of it, with the line that says why. Records as above: record
+// Captures on which the check once gave a wrong verdict, one row each: every
+// case gets the status that is true of it, with the line that says why. Records as above: record
 // 2(k-1) is key packet k, record 2k-1 the frame of pass k; the recording is
 // a lockstep game, one pass every 50 microseconds.
 namespace {
@@ -790,8 +790,7 @@ TEST(ServerAufnahme, ALockstepGameWithRepeatsOrBurstsIsNeverBlamedOnTheDecisions
             vandor.Starten(BinaerPfad("vandor"), {a}, {"QT_QPA_PLATFORM=offscreen", "VANDOR_RECORD=" + vandorDatei}));
         ASSERT_TRUE(sim.Warten(milliseconds(120000))) << "the game did not end";
         ASSERT_EQ(0, sim.Exitcode()) << sim.Fehler();
-        std::this_thread::sleep_for(milliseconds(200));  // vandor's answer to the last frame
-        vandor.Beenden();
+        vandor.Beenden();  // SIGTERM: vandor writes its recording out
         const Lauf v = Replay({"--check", vandorDatei});
         EXPECT_EQ(0, v.status) << v.fehler;
         EXPECT_EQ(vandor.Ausgabe(), v.aus);
