@@ -135,12 +135,15 @@ bool IstKeyPaket(const Quelle& q, const Datagramm& d) {
            q.Lesen(d.nutzdaten, anfang, 6) && std::memcmp(anfang, SIGNATUR, 6) == 0;
 }
 
-// First reading: the datagrams to port 1979 of every client, to choose the
-// conversation: the client that sent the most key packets (8 bytes that
-// begin with the signature), then the most datagrams, then the first.
-bool GespraechWaehlen(const Quelle& q, const Endpunkt* client, Sitzung& a, std::string& fehler) {
-    std::vector<Paar> paare;
-    bool mehrPaare = false;
+// The datagrams to port 1979 of every pair of client and server. False
+// when the file is no capture (fehler says why); abbruch: why the reader
+// stopped early, if it did.
+struct Paare {
+    std::vector<Paar> liste;
+    bool mehr = false;  // more pairs than were kept
+    std::string abbruch;
+};
+bool PaareZaehlen(const Quelle& q, Paare& paare, std::string& fehler) {
     PcapLeser l(q);
     if (!l.Oeffnen()) {
         fehler = l.Meldung();
@@ -150,40 +153,51 @@ bool GespraechWaehlen(const Quelle& q, const Endpunkt* client, Sitzung& a, std::
     PcapLeser::Ergebnis e;
     while ((e = l.Naechstes(d)) == PcapLeser::Ergebnis::Datagramm) {
         if (d.an.port != SPIEL_PORT) continue;
-        auto it = std::find_if(paare.begin(), paare.end(),
+        std::vector<Paar>& liste = paare.liste;
+        auto it = std::find_if(liste.begin(), liste.end(),
                                [&d](const Paar& p) { return p.client == d.von && p.server == d.an; });
-        if (it == paare.end() && paare.size() >= HOECHSTENS_PAARE) {
-            mehrPaare = true;
+        if (it == liste.end() && liste.size() >= HOECHSTENS_PAARE) {
+            paare.mehr = true;
             continue;
         }
-        if (it == paare.end()) it = paare.insert(paare.end(), Paar{d.von, d.an});
+        if (it == liste.end()) it = liste.insert(liste.end(), Paar{d.von, d.an});
         (IstKeyPaket(q, d) ? it->keys : it->andere) += 1;
     }
+    if (e == PcapLeser::Ergebnis::Abbruch) paare.abbruch = l.Meldung();
+    return true;
+}
+
+// First reading: the conversation is the client that sent the most key
+// packets (8 bytes that begin with the signature) to port 1979, then the
+// most datagrams, then the first; or the client asked for.
+bool GespraechWaehlen(const Quelle& q, const Endpunkt* client, Sitzung& a, std::string& fehler) {
+    Paare paare;
+    if (!PaareZaehlen(q, paare, fehler)) return false;
     const auto vorn = [](const Paar& x, const Paar& y) {
         return x.keys != y.keys ? x.keys > y.keys : x.keys + x.andere > y.keys + y.andere;
     };
     const Paar* gewaehlt = nullptr;
-    for (const Paar& p : paare)
+    for (const Paar& p : paare.liste)
         if ((client == nullptr || p.client == *client) && (gewaehlt == nullptr || vorn(p, *gewaehlt))) gewaehlt = &p;
     if (gewaehlt == nullptr) {
         fehler = client != nullptr ? "no conversation of " + EndpunktText(*client) + " with UDP port 1979 in the file"
                                    : "no UDP conversation with port 1979 in the file";
         // A reader that stopped early says why: its reason comes first.
-        if (e == PcapLeser::Ergebnis::Abbruch) fehler = l.Meldung() + "; " + fehler + " before it";
+        if (!paare.abbruch.empty()) fehler = paare.abbruch + "; " + fehler + " before it";
         return false;
     }
     a.client = gewaehlt->client;
     a.server = gewaehlt->server;
     a.keyPakete = gewaehlt->keys;
     a.andereDatagramme = gewaehlt->andere;
-    for (const Paar& p : paare) {
+    for (const Paar& p : paare.liste) {
         if (&p == gewaehlt) continue;
         if (a.andereClients.size() < Sitzung::ANDERE_GENANNT)
             a.andereClients.push_back({p.client, p.server, p.keys, p.andere});
         else
             a.nochMehrClients = true;
     }
-    if (mehrPaare) a.nochMehrClients = true;
+    if (paare.mehr) a.nochMehrClients = true;
     return true;
 }
 
@@ -199,38 +213,35 @@ void Gekuerzt(Mitschnitt& m, const Datagramm& d, const char* was) {
 
 // One datagram of the conversation into the record lists.
 enum class Genommen { Weiter, Schluss, Fehler };
-Genommen DatagrammNehmen(const Quelle& q, const PcapLeser& l, const Datagramm& d, Sitzung& a, Mitschnitt& m,
-                         std::string& fehler) {
-    const bool zumServer = d.von == a.client && d.an == a.server;
-    const bool vomServer = d.von == a.server && d.an == a.client;
-    if (!zumServer && !vomServer) return Genommen::Weiter;
-    ++m.saetze;
-    m.gelesen += d.ipKennung == KENNUNG_GELESEN;
-    m.gesendet += d.ipKennung == KENNUNG_GESENDET;
-    const std::int64_t anfangUs = m.keys.empty() ? d.zeitUs : m.keys.front().zeitUs;
-    if (zumServer) {
-        if (d.vorhanden < d.laenge && d.vorhanden < 8) {
-            if (d.schnapplaenge) {
-                fehler = "the snap length cut a key packet at " + ZeitText(d.zeitUs - anfangUs) +
-                         " (from the first key packet) to " + std::to_string(d.vorhanden) + " bytes";
-                return Genommen::Fehler;
-            }
-            Gekuerzt(m, d, "key packet");  // its ping shows as skipped
-            return Genommen::Weiter;
-        }
-        KeyEintrag k{d.zeitUs, d.satz, static_cast<std::uint16_t>(std::min<std::uint32_t>(d.laenge, 0xFFFF)), {}};
-        if (!a.NutzLesen(q, d.nutzdaten, 0, k.keys, std::min<std::size_t>(d.laenge, sizeof k.keys))) {
-            fehler = "cannot read the file";
+
+Genommen KeyNehmen(const Quelle& q, const Datagramm& d, Sitzung& a, Mitschnitt& m, std::string& fehler) {
+    if (d.vorhanden < d.laenge && d.vorhanden < 8) {
+        if (d.schnapplaenge) {
+            const std::int64_t anfangUs = m.keys.empty() ? d.zeitUs : m.keys.front().zeitUs;
+            fehler = "the snap length cut a key packet at " + ZeitText(d.zeitUs - anfangUs) +
+                     " (from the first key packet) to " + std::to_string(d.vorhanden) + " bytes";
             return Genommen::Fehler;
         }
-        m.keys.push_back(k);
+        Gekuerzt(m, d, "key packet");  // its ping shows as skipped
         return Genommen::Weiter;
     }
-    // A frame, or what the server sent in its place.
+    KeyEintrag k{d.zeitUs, d.satz, static_cast<std::uint16_t>(std::min<std::uint32_t>(d.laenge, 0xFFFF)), {}};
+    if (!a.NutzLesen(q, d.nutzdaten, 0, k.keys, std::min<std::size_t>(d.laenge, sizeof k.keys))) {
+        fehler = "cannot read the file";
+        return Genommen::Fehler;
+    }
+    m.keys.push_back(k);
+    return Genommen::Weiter;
+}
+
+// A frame, or what the server sent in its place.
+Genommen FrameNehmen(const Quelle& q, const PcapLeser& l, const Datagramm& d, Sitzung& a, Mitschnitt& m,
+                     std::string& fehler) {
     if (m.keys.empty()) {
         ++a.framesVorBeginn;
         return Genommen::Weiter;
     }
+    const std::int64_t anfangUs = m.keys.front().zeitUs;
     if (d.laenge != sizeof(FramePacket)) {
         // vandor ended in this pass's receive, before evaluating anything:
         // the frames it read in that receive are no pass's.
@@ -257,6 +268,17 @@ Genommen DatagrammNehmen(const Quelle& q, const PcapLeser& l, const Datagramm& d
     }
     m.frames.push_back({d.zeitUs, d.satz, d.nutzdaten, m.keys.size() - 1, nummerEcho[0], nummerEcho[1], 0});
     return Genommen::Weiter;
+}
+
+Genommen DatagrammNehmen(const Quelle& q, const PcapLeser& l, const Datagramm& d, Sitzung& a, Mitschnitt& m,
+                         std::string& fehler) {
+    const bool zumServer = d.von == a.client && d.an == a.server;
+    const bool vomServer = d.von == a.server && d.an == a.client;
+    if (!zumServer && !vomServer) return Genommen::Weiter;
+    ++m.saetze;
+    m.gelesen += d.ipKennung == KENNUNG_GELESEN;
+    m.gesendet += d.ipKennung == KENNUNG_GESENDET;
+    return zumServer ? KeyNehmen(q, d, a, m, fehler) : FrameNehmen(q, l, d, a, m, fehler);
 }
 
 // Second reading: the key packets and frames of the conversation, with IP
@@ -369,6 +391,28 @@ std::int64_t Takt(const std::vector<KeyEintrag>& keys) {
     return *mitte;
 }
 
+// Passes for key packets the recording lacks, before key packet record i.
+void FehlendeEinfuegen(Sitzung& a, const Mitschnitt& m, std::size_t i, std::size_t fehlend) {
+    const KeyEintrag& k = m.keys[i];
+    Luecke lu;
+    lu.art = Luecke::Art::KeyFehlt;
+    lu.pass = a.durchlaeufe.size() + 1;
+    lu.zeitUs = k.zeitUs;
+    lu.satz = k.satz;
+    lu.anzahl = fehlend;
+    a.luecken.push_back(lu);
+    for (std::size_t n = 0; n < fehlend; ++n) {
+        Durchlauf v;
+        v.keyFehlt = true;
+        v.keyZeitUs = k.zeitUs;
+        v.keySatz = k.satz;
+        std::memcpy(v.keys, m.keys[i - 1].keys, 8);
+        v.keys[7] = static_cast<std::uint8_t>(m.keys[i - 1].keys[7] + n + 1);
+        v.keyLaenge = 8;
+        a.durchlaeufe.push_back(v);
+    }
+}
+
 // Passes from the key packets: the ping counts them. A ping that repeats the
 // one before, with the same bytes, is the same key packet recorded twice; a
 // ping that skips values marks key packets the recording lacks, whose passes
@@ -384,12 +428,10 @@ void DurchlaeufeBilden(Sitzung& a, Mitschnitt& m) {
     m.keyDoppelt.assign(keys.size(), false);
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const KeyEintrag& k = keys[i];
-        std::size_t fehlend = 0;
         if (i > 0 && k.laenge >= 8 && keys[i - 1].laenge >= 8) {
             const auto schritt = static_cast<std::uint8_t>(k.keys[7] - keys[i - 1].keys[7]);
-            const std::int64_t dt = k.zeitUs - keys[i - 1].zeitUs;
-            if (schritt == 0 && std::memcmp(k.keys, keys[i - 1].keys, 8) == 0 &&
-                FehlendeDurchlaeufe(schritt, dt, takt) < 255) {
+            const std::size_t fehlend = FehlendeDurchlaeufe(schritt, k.zeitUs - keys[i - 1].zeitUs, takt);
+            if (schritt == 0 && fehlend < 255 && std::memcmp(k.keys, keys[i - 1].keys, 8) == 0) {
                 m.keyDoppelt[i] = true;
                 m.passVonKey[i] = m.passVonKey[i - 1];
                 Luecke lu;
@@ -400,26 +442,7 @@ void DurchlaeufeBilden(Sitzung& a, Mitschnitt& m) {
                 a.luecken.push_back(lu);
                 continue;
             }
-            fehlend = FehlendeDurchlaeufe(schritt, dt, takt);
-        }
-        if (fehlend > 0) {
-            Luecke lu;
-            lu.art = Luecke::Art::KeyFehlt;
-            lu.pass = a.durchlaeufe.size() + 1;
-            lu.zeitUs = k.zeitUs;
-            lu.satz = k.satz;
-            lu.anzahl = fehlend;
-            a.luecken.push_back(lu);
-            for (std::size_t n = 0; n < fehlend; ++n) {
-                Durchlauf v;
-                v.keyFehlt = true;
-                v.keyZeitUs = k.zeitUs;
-                v.keySatz = k.satz;
-                std::memcpy(v.keys, keys[i - 1].keys, 8);
-                v.keys[7] = static_cast<std::uint8_t>(keys[i - 1].keys[7] + n + 1);
-                v.keyLaenge = 8;
-                a.durchlaeufe.push_back(v);
-            }
+            if (fehlend > 0) FehlendeEinfuegen(a, m, i, fehlend);
         }
         m.passVonKey[i] = a.durchlaeufe.size();
         Durchlauf neu;
