@@ -370,21 +370,25 @@ std::size_t FehlendeDurchlaeufe(std::uint8_t schritt, std::int64_t dt, std::int6
     if (takt <= 0) return rest <= 127 ? rest : 0;
     const double geschaetzt = static_cast<double>(dt) / static_cast<double>(takt) - 1.0;
     if (rest >= 128 && geschaetzt < static_cast<double>(rest) / 2) return 0;
-    // 256 more only where the time says so clearly: within a quarter of the
+    // 256 more only where the time says so clearly: within a sixth of the
     // range, or an eighth where the pings look unbroken (a pause is likelier).
-    const double spiel = rest == 0 ? 32.0 : 64.0;
+    const double spiel = rest == 0 ? 32.0 : 42.0;
     std::size_t n = rest;
     while (geschaetzt >= static_cast<double>(n + 256) - spiel) n += 256;
     return n;
 }
 
-// The usual time of a pass: the median between key packets one ping apart.
-std::int64_t Takt(const std::vector<KeyEintrag>& keys) {
+// The time of a pass around key packet record i: the median between the
+// key packets one ping apart among the NAHE records on either side (a busy
+// stretch of the game runs slower than the rest); 0 when there are too few.
+std::int64_t Takt(const std::vector<KeyEintrag>& keys, std::size_t i) {
+    constexpr std::size_t NAHE = 32;
     std::vector<std::int64_t> abstaende;
-    for (std::size_t i = 1; i < keys.size(); ++i)
-        if (keys[i].laenge >= 8 && keys[i - 1].laenge >= 8 &&
-            static_cast<std::uint8_t>(keys[i].keys[7] - keys[i - 1].keys[7]) == 1)
-            abstaende.push_back(keys[i].zeitUs - keys[i - 1].zeitUs);
+    const std::size_t von = i > NAHE ? i - NAHE : 1, bis = std::min(keys.size(), i + NAHE);
+    for (std::size_t k = von; k < bis; ++k)
+        if (k != i && keys[k].laenge >= 8 && keys[k - 1].laenge >= 8 &&
+            static_cast<std::uint8_t>(keys[k].keys[7] - keys[k - 1].keys[7]) == 1)
+            abstaende.push_back(keys[k].zeitUs - keys[k - 1].zeitUs);
     if (abstaende.size() < 8) return 0;
     const auto mitte = abstaende.begin() + static_cast<long>(abstaende.size() / 2);
     std::nth_element(abstaende.begin(), mitte, abstaende.end());
@@ -423,13 +427,14 @@ void DurchlaeufeBilden(Sitzung& a, Mitschnitt& m) {
     // vandor's and the server's own recordings lose no record on the way:
     // there the pings alone count (a key packet the network lost shows in
     // the server's); only a capture beside the link drops blocks of them.
-    const std::int64_t takt = a.reihenfolge == Sitzung::Reihenfolge::Unbekannt ? Takt(keys) : 0;
+    const bool daneben = a.reihenfolge == Sitzung::Reihenfolge::Unbekannt;
     m.passVonKey.assign(keys.size(), 0);
     m.keyDoppelt.assign(keys.size(), false);
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const KeyEintrag& k = keys[i];
         if (i > 0 && k.laenge >= 8 && keys[i - 1].laenge >= 8) {
             const auto schritt = static_cast<std::uint8_t>(k.keys[7] - keys[i - 1].keys[7]);
+            const std::int64_t takt = daneben && schritt != 1 ? Takt(keys, i) : 0;
             const std::size_t fehlend = FehlendeDurchlaeufe(schritt, k.zeitUs - keys[i - 1].zeitUs, takt);
             if (schritt == 0 && fehlend < 255 && std::memcmp(k.keys, keys[i - 1].keys, 8) == 0) {
                 m.keyDoppelt[i] = true;
