@@ -434,7 +434,7 @@ void DurchlaeufeBilden(Sitzung& a, Mitschnitt& m) {
         const KeyEintrag& k = keys[i];
         if (i > 0 && k.laenge >= 8 && keys[i - 1].laenge >= 8) {
             const auto schritt = static_cast<std::uint8_t>(k.keys[7] - keys[i - 1].keys[7]);
-            const std::int64_t takt = daneben && schritt != 1 ? Takt(keys, i) : 0;
+            const std::int64_t takt = daneben ? Takt(keys, i) : 0;
             const std::size_t fehlend = FehlendeDurchlaeufe(schritt, k.zeitUs - keys[i - 1].zeitUs, takt);
             if (schritt == 0 && fehlend < 255 && std::memcmp(k.keys, keys[i - 1].keys, 8) == 0) {
                 m.keyDoppelt[i] = true;
