@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -141,6 +142,9 @@ std::string Zusammenfassung(const replay::Sitzung& a, const replay::Pruefung& p)
              " after a pass whose frame the recording cannot show, not counted as changed decisions";
     if (p.nachLuecke > 0)
         s += "; " + zahl(p.nachLuecke, "difference", "differences") + " after a gap, not counted as changed decisions";
+    if (p.nachStille > 0)
+        s += "; " + zahl(p.nachStille, "difference", "differences") +
+             " after a silence that may hide lost passes, not counted as changed decisions";
     return s + Schlussnotiz(a);
 }
 
@@ -162,6 +166,24 @@ void LueckenNennen(const replay::Sitzung& a) {
     }
 }
 
+// The silences that may hide lost passes, where differences follow them:
+// the last one before the first such difference.
+// A silence where key packets are missing too says that there may be 256
+// more of them than the pings count.
+void StillenNennen(const replay::Sitzung& a, const replay::Pruefung& p) {
+    const replay::Luecke* vorDemUnterschied = nullptr;
+    for (const replay::Luecke& l : a.stillen) {
+        const bool beiLuecke = std::any_of(a.luecken.begin(), a.luecken.end(), [&l](const replay::Luecke& g) {
+            return g.art == replay::Luecke::Art::KeyFehlt && g.satz == l.satz;
+        });
+        if (beiLuecke) std::fprintf(stderr, "vandor-replay: gap: %s\n", replay::LueckenText(a, l).c_str());
+        if (p.nachStille > 0 && !beiLuecke && (vorDemUnterschied == nullptr || l.pass <= p.erster.frame + 1))
+            vorDemUnterschied = &l;
+    }
+    if (vorDemUnterschied != nullptr)
+        std::fprintf(stderr, "vandor-replay: gap: %s\n", replay::LueckenText(a, *vorDemUnterschied).c_str());
+}
+
 std::string MittendrinText(const replay::Sitzung& a) {
     return "cannot check: the recording begins mid-session (" + a.mittendrinGrund +
            "): the autopilot's state before it (heading index and calibration, the object and shot memories, "
@@ -174,6 +196,7 @@ int Pruefen(const replay::Sitzung& a, const replay::Quelle& q) {
     std::fflush(stdout);
     ClientNennen(a);
     LueckenNennen(a);
+    StillenNennen(a, p);
     if (a.mittendrin) {
         std::fprintf(stderr, "vandor-replay: %s\n", MittendrinText(a).c_str());
         std::fprintf(stderr, "vandor-replay: %zu frames replayed, not checked\n", p.frames);
@@ -184,7 +207,7 @@ int Pruefen(const replay::Sitzung& a, const replay::Quelle& q) {
     if (p.hatErsten) std::fprintf(stderr, "vandor-replay: %s\n", replay::UnterschiedText(a, p.erster).c_str());
     std::fprintf(stderr, "vandor-replay: %s\n", Zusammenfassung(a, p).c_str());
     if (p.unterschiede > 0) return 1;
-    if (!a.luecken.empty() || p.nachLuecke > 0 || p.ohneGrundlage > 0) return STATUS_LUECKEN;
+    if (!a.luecken.empty() || p.nachLuecke > 0 || p.ohneGrundlage > 0 || p.nachStille > 0) return STATUS_LUECKEN;
     if (a.Mehrdeutige() > 0) return STATUS_MEHRDEUTIG;
     return 0;
 }
@@ -342,6 +365,7 @@ int main(int argc, char** argv) {
     if (a->mittendrin) p.markiert.assign(p.markiert.size(), false);
     ClientNennen(*a);
     LueckenNennen(*a);
+    StillenNennen(*a, p);
     if (a->mittendrin) {
         std::fprintf(stderr, "vandor-replay: %s\n", MittendrinText(*a).c_str());
         std::fprintf(stderr, "vandor-replay: %zu frames replayed, not checked\n", p.frames);

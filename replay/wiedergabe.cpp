@@ -64,6 +64,10 @@ std::string LueckenText(const Sitzung& a, const Luecke& l) {
         return l.text + ", in " + ort + ": the capture lost " + (l.anzahl == 1 ? "it" : "them") +
                ", or the server never sent " + (l.anzahl == 1 ? "it" : "them") + ", and the pass may have read " +
                (l.anzahl == 1 ? "it" : "one of them") + " last";
+    case Luecke::Art::Stille:
+        return "nothing is recorded for " + l.text + " before the key packet of " + ort +
+               ", as long as 256 passes or more take at the pace around it: passes may be missing there that "
+               "the pings (counted modulo 256) do not show, or the programs paused";
     case Luecke::Art::Abbruch: return "the recording stops early in " + ort + ": " + l.text;
     }
     return ort;
@@ -362,20 +366,29 @@ void AnfangPruefen(Sitzung& a, const Mitschnitt& m) {
 
 // How many passes lie between two recorded key packets whose pings step by
 // schritt (mod 256), dt microseconds apart, when a pass takes about takt
-// (0: not known). The pings count the missing passes modulo 256; the time
-// tells how many times 256 more there are. A step back (more than half the
-// range, and in less time than so many passes take) is a record out of place.
-std::size_t FehlendeDurchlaeufe(std::uint8_t schritt, std::int64_t dt, std::int64_t takt) {
+// (0: not known). The pings count the missing passes modulo 256. Where the
+// game's clock paces the passes (a real-time game: the server sends its
+// frames whatever the client does), the time tells how many times 256 more
+// there are. In a lockstep game a pass takes as long as the two programs
+// compute, and a pause looks like lost passes: there the time only raises
+// a suspicion (stille), which matters where differences follow. A step back
+// (more than half the range, in less time than so many passes take) is a
+// record out of place.
+constexpr std::int64_t SPIELTAKT_AB_US = 10000;  // passes this slow follow the game's clock
+std::size_t FehlendeDurchlaeufe(std::uint8_t schritt, std::int64_t dt, std::int64_t takt, bool& stille) {
+    stille = false;
     const std::size_t rest = static_cast<std::uint8_t>(schritt - 1);  // 0 to 255
     if (takt <= 0) return rest <= 127 ? rest : 0;
     const double geschaetzt = static_cast<double>(dt) / static_cast<double>(takt) - 1.0;
     if (rest >= 128 && geschaetzt < static_cast<double>(rest) / 2) return 0;
     // 256 more only where the time says so clearly: within a sixth of the
-    // range, or an eighth where the pings look unbroken (a pause is likelier).
+    // range, or an eighth where the pings look unbroken.
     const double spiel = rest == 0 ? 32.0 : 42.0;
     std::size_t n = rest;
     while (geschaetzt >= static_cast<double>(n + 256) - spiel) n += 256;
-    return n;
+    if (takt >= SPIELTAKT_AB_US) return n;
+    stille = n > rest;
+    return rest;
 }
 
 // The time of a pass around key packet record i: the median between the
@@ -393,6 +406,18 @@ std::int64_t Takt(const std::vector<KeyEintrag>& keys, std::size_t i) {
     const auto mitte = abstaende.begin() + static_cast<long>(abstaende.size() / 2);
     std::nth_element(abstaende.begin(), mitte, abstaende.end());
     return *mitte;
+}
+
+// A silence before key packet record i that may hide passes the pings
+// cannot count (a multiple of 256): named where differences follow it.
+void StilleMerken(Sitzung& a, const Mitschnitt& m, std::size_t i) {
+    Luecke lu;
+    lu.art = Luecke::Art::Stille;
+    lu.pass = a.durchlaeufe.size() + 1;
+    lu.zeitUs = m.keys[i].zeitUs;
+    lu.satz = m.keys[i].satz;
+    lu.text = ZeitText(m.keys[i].zeitUs - m.keys[i - 1].zeitUs);
+    a.stillen.push_back(lu);
 }
 
 // Passes for key packets the recording lacks, before key packet record i.
@@ -435,7 +460,9 @@ void DurchlaeufeBilden(Sitzung& a, Mitschnitt& m) {
         if (i > 0 && k.laenge >= 8 && keys[i - 1].laenge >= 8) {
             const auto schritt = static_cast<std::uint8_t>(k.keys[7] - keys[i - 1].keys[7]);
             const std::int64_t takt = daneben ? Takt(keys, i) : 0;
-            const std::size_t fehlend = FehlendeDurchlaeufe(schritt, k.zeitUs - keys[i - 1].zeitUs, takt);
+            bool stille = false;
+            const std::size_t fehlend = FehlendeDurchlaeufe(schritt, k.zeitUs - keys[i - 1].zeitUs, takt, stille);
+            if (stille) StilleMerken(a, m, i);
             if (schritt == 0 && fehlend < 255 && std::memcmp(k.keys, keys[i - 1].keys, 8) == 0) {
                 m.keyDoppelt[i] = true;
                 m.passVonKey[i] = m.passVonKey[i - 1];
@@ -451,6 +478,7 @@ void DurchlaeufeBilden(Sitzung& a, Mitschnitt& m) {
         }
         m.passVonKey[i] = a.durchlaeufe.size();
         Durchlauf neu;
+        neu.stille = !a.stillen.empty() && a.stillen.back().pass == a.durchlaeufe.size() + 1;
         neu.keyZeitUs = k.zeitUs;
         neu.keySatz = k.satz;
         neu.keyLaenge = k.laenge;
@@ -675,6 +703,7 @@ void Wiedergabe::Neustart() {
     nachLuecke_ = false;
     ohneFrame_ = false;
     mehrdeutig_ = 0;
+    nachStille_ = false;
 }
 
 bool Wiedergabe::FrameLesen(std::size_t i, FramePacket& f) const {
@@ -711,6 +740,8 @@ void Wiedergabe::Vergleichen(const Durchlauf& d, const KeysPacket& keys, Verglei
         v.art = Vergleich::Art::Gleich;
     else if (nachLuecke_)
         v.art = Vergleich::Art::NachLuecke;
+    else if (nachStille_ || d.stille)
+        v.art = Vergleich::Art::NachStille;
     else if (mehrdeutig_ > 0)
         v.art = Vergleich::Art::Mehrdeutig;
     else
@@ -737,6 +768,7 @@ bool Wiedergabe::Weiter(Vergleich* v) {
         // What the recording cannot show of this pass's frame counts for
         // the key packets decided from here on.
         if (d.luecke) nachLuecke_ = true;
+        if (d.stille) nachStille_ = true;
         if (d.mehrdeutig) mehrdeutig_ = position_;
         if (!mitFrame || !FrameLesen(position_ - 1, f)) {
             // A frame the capture lost: the pass goes by without it, and what
@@ -777,9 +809,10 @@ Pruefung Pruefen(const Sitzung& a, const Quelle& q, std::FILE* ausgabe) {
             return art == Vergleich::Art::Unterschied ? 3 : art == Vergleich::Art::Mehrdeutig ? 2 : 1;
         };
         if (v.art == Vergleich::Art::Unterschied || v.art == Vergleich::Art::NachLuecke ||
-            v.art == Vergleich::Art::Mehrdeutig) {
+            v.art == Vergleich::Art::Mehrdeutig || v.art == Vergleich::Art::NachStille) {
             (v.art == Vergleich::Art::Unterschied  ? p.unterschiede
              : v.art == Vergleich::Art::Mehrdeutig ? p.mehrdeutig
+             : v.art == Vergleich::Art::NachStille ? p.nachStille
                                                    : p.nachLuecke) += 1;
             p.markiert[v.frame] = true;
             // The first difference worth naming: one before any gap or
@@ -829,6 +862,7 @@ std::string KeysBits(std::uint8_t keys) {
 
 std::string UnterschiedText(const Sitzung& a, const Vergleich& v) {
     const char* wie = v.art == Vergleich::Art::NachLuecke   ? "first difference, after a gap in the recording: "
+                      : v.art == Vergleich::Art::NachStille ? "first difference, after that silence: "
                       : v.art == Vergleich::Art::Mehrdeutig ? "first difference, after that pass: "
                                                             : "first difference: ";
     std::string s = std::string(wie) + "the key packet decided on frame " + std::to_string(v.frame);

@@ -66,6 +66,9 @@ struct Durchlauf {
     // A gap may have taken this pass's frame (server frame numbers skipped
     // next to it in a capture).
     bool luecke = false;
+    // Before this pass's key packet a silence that may hide passes the
+    // pings cannot count (Luecke::Art::Stille).
+    bool stille = false;
 };
 
 // Something the recording lacks or holds twice, where it first shows.
@@ -78,6 +81,7 @@ struct Luecke {
         Unlesbar,    // packets with cut or broken headers, or of a link type not read here
         Gekuerzt,    // records of the conversation cut short (not by the snap length)
         Nummer,      // server frame numbers skipped next to a pass's frames (a capture beside the link)
+        Stille,      // a silence that may hide a multiple of 256 passes (in Sitzung::stillen)
         Abbruch,     // the file is cut off or broken: read up to the last whole record
     };
     Art art = Art::KeyFehlt;
@@ -121,6 +125,9 @@ struct Sitzung {
     std::uint8_t ersterPing = 1;  // of the first key packet: pings count from it
     std::vector<Luecke> luecken;  // in file order, one entry per place (Fragment, Unlesbar, Gekuerzt: one for all)
     std::vector<Stueck> stuecke;  // the pieces of datagrams put together from IP fragments
+    // Silences in a lockstep capture beside the link that may hide passes
+    // (Luecke::Art::Stille): gaps only where differences follow them.
+    std::vector<Luecke> stillen;
 
     // Reads n bytes from ab bytes into the payload at ort (a file offset, or
     // ZUSAMMENGESETZT and an index into stuecke).
@@ -158,6 +165,7 @@ struct Vergleich {
         Unterschied,    // they differ, and every pass before was replayed whole
         NachLuecke,     // they differ after a gap: the gap may be the cause
         Mehrdeutig,     // they differ after a pass whose frame the recording cannot show
+        NachStille,     // they differ after a silence that may hide lost passes
         Fehlt,          // the recording lacks this key packet
         OhneGrundlage,  // it was decided on a frame the recording lacks
     };
@@ -210,10 +218,12 @@ private:
     std::unique_ptr<FramePacket> frame_;
     std::size_t position_ = 0;
     std::size_t ausgewertet_ = 0;
-    bool begonnen_ = false;       // a pass was begun that found no frame: the end
-    bool nachLuecke_ = false;     // a pass before went without its frame, or a gap may have taken it
-    std::size_t mehrdeutig_ = 0;  // the last pass so far whose frame the recording cannot show (1-based; 0: none)
-    bool ohneFrame_ = false;      // the pass before went without its frame
+    bool begonnen_ = false;    // a pass was begun that found no frame: the end
+    bool nachLuecke_ = false;  // a pass before went without its frame, or a gap may have taken it
+    std::size_t mehrdeutig_ = 0;
+    bool nachStille_ = false;  // a pass before came after a silence that may hide lost passes  // the last pass so far
+                               // whose frame the recording cannot show (1-based; 0: none)
+    bool ohneFrame_ = false;   // the pass before went without its frame
 };
 
 // Replays a whole Sitzung and marks which frames' key packets differ:
@@ -226,6 +236,7 @@ struct Pruefung {
     std::size_t nachLuecke = 0;     // differences after a gap
     std::size_t ohneGrundlage = 0;  // key packets decided on a frame the recording lacks
     std::size_t mehrdeutig = 0;     // differences after a pass whose frame the recording cannot show
+    std::size_t nachStille = 0;     // differences after a silence that may hide lost passes
     bool hatErsten = false;
     Vergleich erster;            // the first difference (Unterschied, else Mehrdeutig, else NachLuecke)
     std::vector<bool> markiert;  // per frame: its key packet differs

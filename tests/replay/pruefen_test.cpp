@@ -480,6 +480,16 @@ std::string MitEcho(std::string satz, std::uint8_t echo) {
     satz[16 + 28 + 1025] = static_cast<char>(echo);
     return satz;
 }
+// The records' times as in a real-time game: a pass every 1/60 s, its frame
+// 5 ms after its key packet.
+void Echtzeit(Datei& d) {
+    for (std::size_t i = 0; i < d.saetze.size(); ++i) {
+        const std::int64_t us = 1700000000LL * 1000000 + static_cast<std::int64_t>(i / 2) * 16667 + (i % 2) * 5000;
+        const auto sek = static_cast<std::uint32_t>(us / 1000000), mikro = static_cast<std::uint32_t>(us % 1000000);
+        std::memcpy(&d.saetze[i][0], &sek, 4);
+        std::memcpy(&d.saetze[i][4], &mikro, 4);
+    }
+}
 // A raw IPv4 record of a datagram from one endpoint to another, at the time of record vorbild.
 std::string Satz(const std::string& vorbild, const replay::Endpunkt& von, const replay::Endpunkt& an,
                  const Bytes& nutz) {
@@ -559,21 +569,42 @@ TEST_F(Pruefen, EveryVerdictIsTrue) {
                                         "several frames before the key packet that ends pass 1000"},
                           false});
     }
-    // 2. A block of lost passes, however long: the pings count modulo 256,
-    // the time between the key packets says how many times 256 more.
-    for (const std::size_t n : {128u, 255u, 256u, 300u}) {
-        Datei d = ganz;
-        d.saetze.erase(d.saetze.begin() + keyIndex(2001), d.saetze.begin() + keyIndex(2001 + n));
-        const std::string zahl = std::to_string(n);
-        faelle.push_back({"2. " + zahl + " passes lost in a row",
-                          d.Ganz(),
-                          4,
-                          {"vandor-replay: gap: " + zahl + " key packets from pass 2001 at ",
-                           "vandor-replay: gap: the frame of pass 2001 at ",
-                           " 0 differences; " + zahl + " passes without a frame in the recording; " + zahl +
-                               " key packets not in the recording; 1 key packet decided on a missing frame, not "
-                               "compared; "},
-                          false});
+    // 2. A block of lost passes, however long: the pings count it modulo
+    // 256; where the game's clock paces the passes (real time, 60 a
+    // second), the time between the key packets says how many times 256
+    // more. In a lockstep game a pause looks the same: beyond the pings'
+    // count the check names the silence before the differences it may cause.
+    for (const bool echtzeit : {true, false}) {
+        for (const std::size_t n : {128u, 255u, 256u, 300u}) {
+            Datei d = ganz;
+            if (echtzeit) Echtzeit(d);
+            d.saetze.erase(d.saetze.begin() + keyIndex(2001), d.saetze.begin() + keyIndex(2001 + n));
+            const std::size_t gezaehlt = echtzeit ? n : n % 256;
+            const std::string zahl = std::to_string(gezaehlt);
+            Fall f{std::string(echtzeit ? "2. real time: " : "2. lockstep: ") + std::to_string(n) +
+                       " passes lost in a row",
+                   d.Ganz(),
+                   4,
+                   {},
+                   false};
+            if (gezaehlt > 0) {
+                f.zeilen = {"vandor-replay: gap: " + zahl + " key packets from pass 2001 at ",
+                            "vandor-replay: gap: the frame of pass 2001 at ",
+                            " 0 differences; " + zahl + " passes without a frame in the recording; " + zahl +
+                                " key packets not in the recording; 1 key packet decided on a missing frame, not "
+                                "compared; "};
+            }
+            if (gezaehlt != n) {
+                f.zeilen.push_back("vandor-replay: gap: nothing is recorded for ");
+                f.zeilen.push_back(" before the key packet of pass 2001 at ");
+                f.zeilen.push_back(
+                    ", as long as 256 passes or more take at the pace around it: passes may be missing there that "
+                    "the pings (counted modulo 256) do not show, or the programs paused\n");
+                if (gezaehlt == 0)
+                    f.zeilen.push_back(" after a silence that may hide lost passes, not counted as changed decisions");
+            }
+            faelle.push_back(f);
+        }
     }
     {
         // 3. A pass that read two frames (a repeat of the frame before, then
