@@ -360,9 +360,7 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // The whole run first: the session's diagnostic lines on standard output,
     // and the marks of the frames whose key packets differ.
-    replay::Pruefung p = replay::Pruefen(*a, q, stdout);
-    // Not checked: no marks of differences.
-    if (a->mittendrin) p.markiert.assign(p.markiert.size(), false);
+    const replay::Pruefung p = replay::Pruefen(*a, q, stdout);
     ClientNennen(*a);
     LueckenNennen(*a);
     StillenNennen(*a, p);

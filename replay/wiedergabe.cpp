@@ -814,7 +814,7 @@ Pruefung Pruefen(const Sitzung& a, const Quelle& q, std::FILE* ausgabe) {
              : v.art == Vergleich::Art::Mehrdeutig ? p.mehrdeutig
              : v.art == Vergleich::Art::NachStille ? p.nachStille
                                                    : p.nachLuecke) += 1;
-            p.markiert[v.frame] = true;
+            p.markiert[v.frame] = !a.mittendrin;  // not checked: no marks
             // The first difference worth naming: one before any gap or
             // doubtful pass, else the first after a doubtful pass, else the
             // first after a gap.

@@ -227,7 +227,8 @@ private:
 };
 
 // Replays a whole Sitzung and marks which frames' key packets differ:
-// markiert[N] for the key packet decided on frame N (N = 0 .. passes - 1).
+// markiert[N] for the key packet decided on frame N (N = 0 .. passes - 1);
+// none for a recording that begins mid-session, which is not checked.
 struct Pruefung {
     std::size_t frames = 0;         // frames replayed
     std::size_t durchlaeufe = 0;    // passes replayed, with or without their frame

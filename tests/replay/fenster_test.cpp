@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <thread>
@@ -240,6 +241,38 @@ TEST(WiedergabeFenster, LockstepRecordingsPlayAtSixtyFramesASecond) {
 }
 
 // Notes take lines of their own, and the status area grows to show them all.
+// A recording that begins mid-session is not checked: the window marks no
+// difference and counts none, and says so.
+TEST(WiedergabeFenster, AMidSessionRecordingShowsNoDifferences) {
+    App();
+    const std::string pfad = TempDatei("mittendrin.pcap");
+    std::string aus;
+    ASSERT_TRUE(SpielAufnehmen(pfad, 600, 9, CLIENT, SERVER, aus));
+    const std::string d = DateiLesen(pfad);
+    const std::size_t key = 16 + 28 + 8, frame = 16 + 28 + 1026;
+    std::ofstream(pfad, std::ios::binary) << d.substr(0, 24) + d.substr(24 + 100 * (key + frame));  // from pass 101
+    replay::DateiQuelle q;
+    ASSERT_TRUE(q.Oeffnen(pfad.c_str()));
+    replay::Sitzung a;
+    std::string fehler;
+    ASSERT_TRUE(replay::SitzungLesen(q, nullptr, a, fehler)) << fehler;
+    ASSERT_TRUE(a.mittendrin);
+    static std::FILE* stumm = std::fopen("/dev/null", "w");
+    const replay::Pruefung p = replay::Pruefen(a, q, stumm);
+    EXPECT_GT(p.unterschiede + p.nachLuecke, 0u) << "a fresh autopilot decides otherwise";
+    EXPECT_EQ(std::count(p.markiert.begin(), p.markiert.end(), true), 0);
+    replay::WiedergabeFenster f(a, q, p, "mittendrin.pcap");
+    for (std::size_t n = 0; n <= f.Letzter(); n += 50) {
+        f.Springen(n);
+        EXPECT_EQ(-1, f.StatusText().indexOf("DIFFERS")) << f.StatusText().toStdString();
+        EXPECT_EQ(-1, f.StatusText().indexOf("key packets differ")) << f.StatusText().toStdString();
+    }
+    EXPECT_NE(-1, f.StatusText().indexOf("\nnot checked")) << f.StatusText().toStdString();
+    EXPECT_NE(-1, f.StatusText().indexOf("the recording starts mid-session")) << f.StatusText().toStdString();
+    EXPECT_FALSE(f.ZumUnterschied(+1));
+    std::remove(pfad.c_str());
+}
+
 TEST(WiedergabeFenster, TheStatusAreaFitsItsLines) {
     App();
     std::vector<Paket> p;
