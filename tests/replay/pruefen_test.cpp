@@ -588,11 +588,11 @@ TEST_F(Pruefen, EveryVerdictIsTrue) {
                    {},
                    false};
             if (gezaehlt > 0) {
+                std::string summe = " 0 differences; " + zahl;
+                summe += " passes without a frame in the recording; " + zahl;
+                summe += " key packets not in the recording; 1 key packet decided on a missing frame, not compared; ";
                 f.zeilen = {"vandor-replay: gap: " + zahl + " key packets from pass 2001 at ",
-                            "vandor-replay: gap: the frame of pass 2001 at ",
-                            " 0 differences; " + zahl + " passes without a frame in the recording; " + zahl +
-                                " key packets not in the recording; 1 key packet decided on a missing frame, not "
-                                "compared; "};
+                            "vandor-replay: gap: the frame of pass 2001 at ", summe};
             }
             if (gezaehlt != n) {
                 f.zeilen.push_back("vandor-replay: gap: nothing is recorded for ");
