@@ -130,8 +130,8 @@ void Aufnahme::DatagrammZu(std::int64_t mikrosekunden, Endpunkt von, Endpunkt an
     ip[0] = 0x45;
     ip[1] = 0;
     Schreiben16(ip + 2, ipLaenge);
-    Schreiben16(ip + 4, 0);       // identification: unused without fragments
-    Schreiben16(ip + 6, 0x4000);  // DF, offset 0
+    Schreiben16(ip + 4, kennung_);  // identification: unused without fragments; the order's mark
+    Schreiben16(ip + 6, 0x4000);    // DF, offset 0
     ip[8] = TTL;
     ip[9] = PROTOKOLL_UDP;
     Schreiben16(ip + 10, 0);

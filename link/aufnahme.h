@@ -28,6 +28,15 @@
 struct pcap;
 struct pcap_dumper;
 
+// The order of a recording, marked in the IPv4 identification of each of its
+// records (a field that only fragments use): the order in which the program
+// read the frames and sent its key packets (vandor), or the order in which
+// it sent the frames and read the key packets (the server's own recording).
+// A replay then knows which frames a pass read; a capture beside the link
+// (tcpdump) has no mark.
+constexpr std::uint16_t KENNUNG_GELESEN = 0x5652;   // "VR": vandor's own recording
+constexpr std::uint16_t KENNUNG_GESENDET = 0x5653;  // "VS": the server's own recording
+
 // One side of a datagram: IPv4 address and UDP port, both in network byte
 // order, as they lie in a sockaddr_in.
 struct Endpunkt {
@@ -74,6 +83,10 @@ public:
     // Writes out what is buffered and closes the file. Idempotent.
     void Abschliessen();
 
+    // The mark of the recording's order that every record carries from now
+    // on (KENNUNG_GELESEN, KENNUNG_GESENDET; 0: none).
+    void KennungSetzen(std::uint16_t kennung) { kennung_ = kennung; }
+
     bool Aktiv() const { return dumper_ != nullptr; }
     std::uint64_t Datagramme() const { return datagramme_; }  // records written so far
 
@@ -91,6 +104,7 @@ private:
     std::unique_ptr<char[]> puffer_;  // the stdio buffer of the dump file
     std::size_t gefuellt_ = 0;        // bytes in the buffer not yet written out
     std::uint64_t datagramme_ = 0;
+    std::uint16_t kennung_ = 0;
     std::uint8_t satz_[IP_UDP_KOPF + MAX_NUTZLAST] = {};  // one record being built
 };
 

@@ -46,6 +46,8 @@ void Verbindung::Aufwecken() {
 void Verbindung::AufnahmeSetzen(Aufnahme* aufnahme) {
     aufnahme_ = aufnahme;
     if (aufnahme_ == nullptr) return;
+    // Datagrams are recorded as this side reads and sends them.
+    aufnahme_->KennungSetzen(KENNUNG_GELESEN);
     sockaddr_in a;
     socklen_t n = sizeof a;
     std::memset(&a, 0, sizeof a);

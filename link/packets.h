@@ -20,7 +20,8 @@ static_assert(offsetof(FramePacket, frameno) == 1024 && offsetof(FramePacket, pi
 // frame, and a running ping byte.
 class KeysPacket {
 public:
-    // The key bits of `keys`.
+    // The key bits of `keys`, for those who read key packets (the link's
+    // history, the replay).
     static constexpr std::uint8_t KEY_HYPERSPACE = 0x01;
     static constexpr std::uint8_t KEY_FIRE = 0x02;
     static constexpr std::uint8_t KEY_THRUST = 0x04;

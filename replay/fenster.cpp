@@ -6,7 +6,9 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
-#include <QVBoxLayout>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <algorithm>
 #include <cstring>
 
@@ -16,9 +18,21 @@ namespace replay {
 
 WiedergabeAnsicht::WiedergabeAnsicht(WiedergabeFenster& fenster, Wiedergabe& w)
     : RadarAnsicht(&fenster), fenster_(fenster), w_(w) {
-    AnsichtEinrichten(QString());
-    setFixedSize(1033, 796);  // the live window's client area, so the pictures are the same
+    AnsichtEinrichten(QString());  // the picture buffer at the live window's size, 1033 x 796
 }
+
+void WiedergabeAnsicht::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (grafx.size() == size()) {
+        p.drawImage(0, 0, grafx);
+        return;
+    }
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(rect(), grafx);
+}
+
+// The buffer keeps the live window's size whatever the view's.
+void WiedergabeAnsicht::resizeEvent(QResizeEvent*) {}
 
 void WiedergabeAnsicht::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
@@ -93,6 +107,16 @@ void MarkenSchieber::mousePressEvent(QMouseEvent* e) {
 
 // ----- The window --------------------------------------------------------------------
 
+WiedergabeFenster::Aufteilung WiedergabeFenster::AufteilungFuer(const QSize& frei) {
+    const double breite = frei.width() - RAHMEN_BREITE - STATUS_BREITE - ABSTAND;
+    const double hoehe = frei.height() - RAHMEN_HOEHE - SCHIEBER_HOEHE - ABSTAND;
+    const double massstab = std::clamp(std::min(breite / 1033.0, hoehe / 796.0), 0.25, 1.0);
+    Aufteilung a;
+    a.bild = QSize(static_cast<int>(1033 * massstab), static_cast<int>(796 * massstab));
+    a.fenster = QSize(a.bild.width() + ABSTAND + STATUS_BREITE, a.bild.height() + ABSTAND + SCHIEBER_HOEHE);
+    return a;
+}
+
 WiedergabeFenster::WiedergabeFenster(const Sitzung& a, const Quelle& q, const Pruefung& p, const std::string& name)
     : a_(a), p_(p), w_(a, q), name_(name) {
     // The diagnostic lines were written once by the run that made the marks;
@@ -119,34 +143,43 @@ WiedergabeFenster::WiedergabeFenster(const Sitzung& a, const Quelle& q, const Pr
         }
     }
 
+    // The screen's free area decides the picture's size.
+    const QScreen* schirm = QGuiApplication::primaryScreen();
+    const Aufteilung teile = AufteilungFuer(schirm != nullptr ? schirm->availableGeometry().size() : QSize(1920, 1080));
     ansicht_ = new WiedergabeAnsicht(*this, w_);
+    ansicht_->setFixedSize(teile.bild);
     status_ = new QLabel;
     status_->setTextFormat(Qt::PlainText);
-    status_->setFont(QFont(QStringLiteral("Courier New"), 10));
-    status_->setMinimumWidth(1033);
+    status_->setFont(QFont(QStringLiteral("Courier New"), 9));
+    status_->setFixedWidth(STATUS_BREITE);
     status_->setWordWrap(true);
-    // Five lines to begin with; Angekommen lets it grow when a note needs more.
-    status_->setFixedHeight(status_->fontMetrics().lineSpacing() * 5 + 4);
+    status_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // As high as the picture; Angekommen lets it grow when the notes need more.
+    status_->setFixedHeight(teile.bild.height());
     status_->setFocusPolicy(Qt::NoFocus);
     schieber_ = new MarkenSchieber(p_.markiert);
     schieber_->setRange(0, static_cast<int>(letzter_));
     schieber_->setFocusPolicy(Qt::NoFocus);  // keys belong to the radar
-    schieber_->setMinimumHeight(24);
-    connect(schieber_, &QSlider::valueChanged, this, [this](int wert) {
-        if (!schieberSetzen_) Springen(static_cast<std::size_t>(wert));
-    });
+    schieber_->setFixedHeight(SCHIEBER_HOEHE);
 
-    auto* spalte = new QVBoxLayout(this);
-    spalte->setContentsMargins(0, 0, 0, 0);
-    spalte->setSpacing(2);
-    spalte->addWidget(ansicht_);
-    spalte->addWidget(status_);
-    spalte->addWidget(schieber_);
+    auto* raster = new QGridLayout(this);
+    raster->setContentsMargins(0, 0, 0, 0);
+    raster->setSpacing(ABSTAND);
+    raster->setSizeConstraint(QLayout::SetFixedSize);
+    raster->addWidget(ansicht_, 0, 0);
+    raster->addWidget(status_, 0, 1);
+    raster->addWidget(schieber_, 1, 0, 1, 2);
 
     abspielTimer_.setInterval(10);
     connect(&abspielTimer_, &QTimer::timeout, this, [this] { AbspielSchritt(); });
     ansicht_->setFocus();
+    // The first frame of the session, not the black frame 0 before it.
+    if (letzter_ > 0) w_.Gehe(1);
+    hinweis_ = "P plays, Right and Left step, Home goes to frame 0";
     Angekommen();
+    connect(schieber_, &QSlider::valueChanged, this, [this](int wert) {
+        if (!schieberSetzen_) Springen(static_cast<std::size_t>(wert));
+    });
 }
 
 void WiedergabeFenster::Springen(std::size_t frame) {
@@ -271,11 +304,12 @@ QString WiedergabeFenster::StatusText() const {
     if (n > 0) {
         FramePacket f;
         if (w_.FrameLesen(n - 1, f))
-            s += "  server frame " + std::to_string(static_cast<int>(f.frameno));
+            s += "\nserver frame " + std::to_string(static_cast<int>(f.frameno));
         else
-            s += "  the recording lacks this pass's frame";
+            s += "\nthe recording lacks this pass's frame";
         const std::uint32_t ueber = a_.durchlaeufe[n - 1].uebergangen;
-        if (ueber > 0) s += "  passed over " + std::to_string(ueber) + (ueber == 1 ? " frame" : " frames");
+        if (ueber > 0) s += ", passed over " + std::to_string(ueber) + (ueber == 1 ? " frame" : " frames");
+        if (a_.durchlaeufe[n - 1].mehrdeutig) s += "\n(the recording cannot show whether this pass took it)";
     }
     const KeysPacket rep = w_.NaechsterKeyPacket();
     std::uint8_t r[8];
@@ -293,15 +327,21 @@ QString WiedergabeFenster::StatusText() const {
         s += "none (the recording ends)";
     }
     s += "\nreplayed keys " + KeysBits(r[6]) + " ping " + BitText(r[7]);
-    if (n < p_.markiert.size() && p_.markiert[n]) s += "   <<< DIFFERS";
+    if (!a_.mittendrin && n < p_.markiert.size() && p_.markiert[n]) s += "   <<< DIFFERS";
     s += "\n";
     s += Spielt() ? "playing" : "paused";
     static const char* const tempoNamen[] = {"1/4x", "1x", "4x", "as fast as possible"};
     s += std::string("  speed ") + tempoNamen[tempo_];
     if (takt60_ && tempo_ < 3) s += " of 60 frames/s (lockstep recording)";
-    s += "  " + std::to_string(p_.unterschiede) + " of " + std::to_string(p_.verglichen) + " key packets differ";
-    if (p_.nachLuecke > 0) s += ", " + std::to_string(p_.nachLuecke) + " more after a gap";
-    if (!eingabe_.isEmpty()) s += "  jump to: " + eingabe_.toStdString() + "_";
+    if (a_.mittendrin) {
+        s += "\nnot checked";
+    } else {
+        s += "\n" + std::to_string(p_.unterschiede) + " of " + std::to_string(p_.verglichen) + " key packets differ";
+        if (p_.mehrdeutig > 0)
+            s += ", " + std::to_string(p_.mehrdeutig) + " more after a pass whose frame the recording cannot show";
+        if (p_.nachLuecke > 0) s += ", " + std::to_string(p_.nachLuecke) + " more after a gap";
+    }
+    if (!eingabe_.isEmpty()) s += "\njump to: " + eingabe_.toStdString() + "_";
     // The notes: each on a line of its own.
     std::string notiz;
     auto dazu = [&notiz](const std::string& t) { notiz += (notiz.empty() ? "" : "\n") + t; };
@@ -311,7 +351,7 @@ QString WiedergabeFenster::StatusText() const {
         dazu(std::to_string(a_.luecken.size()) + (a_.luecken.size() == 1 ? " gap" : " gaps") +
              " in the recording, the first: " + LueckenText(a_, a_.luecken.front()));
     if (n == letzter_ && a_.schluss == Sitzung::Schluss::FalscheLaenge) dazu("end: " + a_.schlussText);
-    if (!notiz.empty()) s += "\n" + notiz;
+    if (!notiz.empty()) s += "\n\n" + notiz;
     return QString::fromStdString(s);
 }
 

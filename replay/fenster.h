@@ -1,11 +1,12 @@
 // The replay window: the radar picture of the replayed autopilot (the live
-// window's view, with its display keys, mouse buttons and freezing), a
-// status line and a slider over the whole recording.
+// window's view, with its display keys, mouse buttons and freezing), scaled
+// to fit the screen, a status column beside it and a slider over the whole
+// recording below. It opens on the first frame of the session, paused.
 //
 // Replay keys, none of which the radar uses:
 //   P            play / pause
 //   Right, Left  one frame forward, one back
-//   Home, End    the first frame (0), the last one
+//   Home, End    frame 0 (before any frame), the last one
 //   0 to 9       type a frame number; J or Return jumps to it, Backspace
 //                takes a digit back
 //   +, -         faster, slower: 1/4x, 1x, 4x, as fast as possible; 1x is
@@ -43,6 +44,10 @@ protected:
     void KopieHolen(RadarKopie& ziel) override { w_.Spieler().KopieLesen(ziel); }
     RadarSchalter SchalterHolen() const override { return w_.Spieler().SchalterLesen(); }
     void keyPressEvent(QKeyEvent* e) override;
+    // The picture is drawn at the live window's size, 1033 x 796, and shown
+    // scaled to the view's size (the same pixels where the screen has room).
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     WiedergabeFenster& fenster_;
@@ -71,6 +76,18 @@ private:
 class WiedergabeFenster : public QWidget {
     Q_OBJECT
 public:
+    // How the window shares a screen's free area: the radar picture as
+    // large as fits, up to its own 1033 x 796, the status column beside
+    // it, the slider below both; room is kept for the frame and title bar
+    // that a window manager adds.
+    static constexpr int STATUS_BREITE = 390, SCHIEBER_HOEHE = 24, ABSTAND = 4;
+    static constexpr int RAHMEN_BREITE = 8, RAHMEN_HOEHE = 32;
+    struct Aufteilung {
+        QSize bild;     // the picture
+        QSize fenster;  // the whole window without its frame
+    };
+    static Aufteilung AufteilungFuer(const QSize& frei);
+
     // The replay of a, with the marks of a whole run p; name is the file's.
     WiedergabeFenster(const Sitzung& a, const Quelle& q, const Pruefung& p, const std::string& name);
 

@@ -11,7 +11,11 @@
 // the file cannot be read or holds no session; 3 there is no display for the
 // window; 4 --check: the recording has gaps (lost, doubled, cut or skipped
 // records), so it was not checked whole; 5 --check: the recording begins in
-// the middle of a session and cannot be checked.
+// the middle of a session and cannot be checked; 6 --check: the recording,
+// made beside the link, cannot show which frame every pass took (several
+// frames before a key packet that vandor may have read a pass later), so
+// the replay cannot vouch for the frames, and differences after such a pass
+// are not blamed on the decisions.
 //
 // VANDOR_STRATEGY chooses the decisions replayed, as for vandor: a session
 // played with VANDOR_STRATEGY=strong checks with it set the same way.
@@ -20,6 +24,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -48,7 +53,8 @@ const char* const HILFE =
     "                     only when the whole recording replayed and matched,\n"
     "                     1 at a key packet that differs from the recorded one,\n"
     "                     4 when the recording has gaps, 5 when it begins\n"
-    "                     mid-session\n"
+    "                     mid-session, 6 when the recording (made beside the\n"
+    "                     link) cannot show which frame every pass took\n"
     "  --png N OUT        write the radar picture after frame N to OUT (PNG)\n"
     "  --keys LETTERS     with --png: the display keys pressed (B D H L S V Y Z)\n"
     "  --client ADDR:PORT the client whose conversation with port 1979 to replay\n"
@@ -89,21 +95,28 @@ bool fensterStartet = false;
 // The exit statuses of --check beyond 0, 1 and 2.
 constexpr int STATUS_LUECKEN = 4;     // the recording has gaps: not checked whole
 constexpr int STATUS_MITTENDRIN = 5;  // it begins mid-session: not checked
+constexpr int STATUS_MEHRDEUTIG = 6;  // made beside the link, it cannot show which frame a pass took
 // The largest frame --png takes: the replayed cycle count is a 32-bit number.
 constexpr long long GROESSTER_FRAME = 2147483647;
 
 // The conversation replayed and the others in the file, always: one line.
 void ClientNennen(const replay::Sitzung& a) {
-    auto keys = [](std::uint64_t n) { return std::to_string(n) + (n == 1 ? " key packet" : " key packets"); };
+    // "3001 key packets", and the datagrams to the server that are none.
+    auto keys = [](std::uint64_t n, std::uint64_t sonst) {
+        std::string s = std::to_string(n) + (n == 1 ? " key packet" : " key packets");
+        if (sonst > 0) s += ", " + std::to_string(sonst) + (sonst == 1 ? " other datagram" : " other datagrams");
+        return s;
+    };
     std::string andere;
     for (const replay::Sitzung::AndererClient& e : a.andereClients)
         andere += (andere.empty() ? "" : ", ") + replay::EndpunktText(e.client) +
-                  (e.server == a.server ? "" : " of " + replay::EndpunktText(e.server)) + " (" + keys(e.keyPakete) +
-                  ")";
+                  (e.server == a.server ? "" : " of " + replay::EndpunktText(e.server)) + " (" +
+                  keys(e.keyPakete, e.andereDatagramme) + ")";
     if (a.nochMehrClients) andere += ", ...";
     std::fprintf(stderr, "vandor-replay: client %s of %s (%s); other clients: %s\n",
                  replay::EndpunktText(a.client).c_str(), replay::EndpunktText(a.server).c_str(),
-                 keys(a.keyPakete).c_str(), andere.empty() ? "none" : (andere + "; choose one with --client").c_str());
+                 keys(a.keyPakete, a.andereDatagramme).c_str(),
+                 andere.empty() ? "none" : (andere + "; choose one with --client").c_str());
 }
 
 std::string Schlussnotiz(const replay::Sitzung& a) {
@@ -124,8 +137,14 @@ std::string Zusammenfassung(const replay::Sitzung& a, const replay::Pruefung& p)
     if (a.FehlendeKeys() > 0) s += "; " + zahl(a.FehlendeKeys(), "key packet", "key packets") + " not in the recording";
     if (p.ohneGrundlage > 0)
         s += "; " + zahl(p.ohneGrundlage, "key packet", "key packets") + " decided on a missing frame, not compared";
+    if (p.mehrdeutig > 0)
+        s += "; " + zahl(p.mehrdeutig, "difference", "differences") +
+             " after a pass whose frame the recording cannot show, not counted as changed decisions";
     if (p.nachLuecke > 0)
         s += "; " + zahl(p.nachLuecke, "difference", "differences") + " after a gap, not counted as changed decisions";
+    if (p.nachStille > 0)
+        s += "; " + zahl(p.nachStille, "difference", "differences") +
+             " after a silence that may hide lost passes, not counted as changed decisions";
     return s + Schlussnotiz(a);
 }
 
@@ -147,11 +166,26 @@ void LueckenNennen(const replay::Sitzung& a) {
     }
 }
 
+// The silences that may hide lost passes, where differences follow them:
+// the last one before the first such difference.
+// A silence where key packets are missing too says that there may be 256
+// more of them than the pings count.
+void StillenNennen(const replay::Sitzung& a, const replay::Pruefung& p) {
+    const replay::Luecke* vorDemUnterschied = nullptr;
+    for (const replay::Luecke& l : a.stillen) {
+        const bool beiLuecke = std::any_of(a.luecken.begin(), a.luecken.end(), [&l](const replay::Luecke& g) {
+            return g.art == replay::Luecke::Art::KeyFehlt && g.satz == l.satz;
+        });
+        if (beiLuecke) std::fprintf(stderr, "vandor-replay: gap: %s\n", replay::LueckenText(a, l).c_str());
+        if (p.nachStille > 0 && !beiLuecke && (vorDemUnterschied == nullptr || l.pass <= p.erster.frame + 1))
+            vorDemUnterschied = &l;
+    }
+    if (vorDemUnterschied != nullptr)
+        std::fprintf(stderr, "vandor-replay: gap: %s\n", replay::LueckenText(a, *vorDemUnterschied).c_str());
+}
+
 std::string MittendrinText(const replay::Sitzung& a) {
-    std::string s = "cannot check: the recording begins mid-session (its first key packet carries ping " +
-                    std::to_string(a.ersterPing) + ", a freshly started vandor's carries 1";
-    if (a.framesVorBeginn > 0) s += ", and " + std::to_string(a.framesVorBeginn) + " frames came before it";
-    return s +
+    return "cannot check: the recording begins mid-session (" + a.mittendrinGrund +
            "): the autopilot's state before it (heading index and calibration, the object and shot memories, "
            "the pass count that times the fire beat) is not in the recording, so a fresh autopilot's keys "
            "cannot be held to the recorded ones";
@@ -162,15 +196,19 @@ int Pruefen(const replay::Sitzung& a, const replay::Quelle& q) {
     std::fflush(stdout);
     ClientNennen(a);
     LueckenNennen(a);
+    StillenNennen(a, p);
     if (a.mittendrin) {
         std::fprintf(stderr, "vandor-replay: %s\n", MittendrinText(a).c_str());
         std::fprintf(stderr, "vandor-replay: %zu frames replayed, not checked\n", p.frames);
         return STATUS_MITTENDRIN;
     }
+    if (p.unterschiede == 0 && a.Mehrdeutige() > 0)
+        std::fprintf(stderr, "vandor-replay: %s\n", replay::MehrdeutigText(a, p).c_str());
     if (p.hatErsten) std::fprintf(stderr, "vandor-replay: %s\n", replay::UnterschiedText(a, p.erster).c_str());
     std::fprintf(stderr, "vandor-replay: %s\n", Zusammenfassung(a, p).c_str());
     if (p.unterschiede > 0) return 1;
-    if (!a.luecken.empty() || p.nachLuecke > 0 || p.ohneGrundlage > 0) return STATUS_LUECKEN;
+    if (!a.luecken.empty() || p.nachLuecke > 0 || p.ohneGrundlage > 0 || p.nachStille > 0) return STATUS_LUECKEN;
+    if (a.Mehrdeutige() > 0) return STATUS_MEHRDEUTIG;
     return 0;
 }
 
@@ -325,8 +363,15 @@ int main(int argc, char** argv) {
     const replay::Pruefung p = replay::Pruefen(*a, q, stdout);
     ClientNennen(*a);
     LueckenNennen(*a);
-    if (a->mittendrin) std::fprintf(stderr, "vandor-replay: %s\n", MittendrinText(*a).c_str());
-    std::fprintf(stderr, "vandor-replay: %s\n", Zusammenfassung(*a, p).c_str());
+    StillenNennen(*a, p);
+    if (a->mittendrin) {
+        std::fprintf(stderr, "vandor-replay: %s\n", MittendrinText(*a).c_str());
+        std::fprintf(stderr, "vandor-replay: %zu frames replayed, not checked\n", p.frames);
+    } else {
+        if (p.unterschiede == 0 && a->Mehrdeutige() > 0)
+            std::fprintf(stderr, "vandor-replay: %s\n", replay::MehrdeutigText(*a, p).c_str());
+        std::fprintf(stderr, "vandor-replay: %s\n", Zusammenfassung(*a, p).c_str());
+    }
     const char* schraeg = std::strrchr(datei, '/');
     replay::WiedergabeFenster fenster(*a, q, p, schraeg ? schraeg + 1 : datei);
     fenster.show();

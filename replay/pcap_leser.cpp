@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -260,15 +261,206 @@ bool PcapLeser::SektionLesen(std::uint64_t off) {
     return true;
 }
 
+// ----- IP fragments ----------------------------------------------------------
+
+bool StueckeLesen(const Quelle& q, const std::vector<Stueck>& stuecke, std::size_t i, std::uint64_t ab, void* ziel,
+                  std::size_t n) {
+    auto* p = static_cast<std::uint8_t*>(ziel);
+    while (n > 0) {
+        if (i >= stuecke.size() || stuecke[i].laenge == 0) return false;
+        const Stueck& s = stuecke[i++];
+        if (ab >= s.laenge) {
+            ab -= s.laenge;
+            continue;
+        }
+        const std::size_t k = std::min<std::uint64_t>(n, s.laenge - ab);
+        if (!q.Lesen(s.offset + ab, p, k)) return false;
+        p += k;
+        n -= k;
+        ab = 0;
+    }
+    return true;
+}
+
+// Puts IPv4 fragments together again. The pieces of a datagram are joined by
+// addresses and IP identification; once the last piece is known and the
+// pieces cover the datagram without a hole or an overlap, its UDP payload is
+// handed out as places in the file. A fixed number of datagrams is held
+// open; the oldest gives way, and its pieces count as unusable, as do pieces
+// cut by the snap length or of other protocols.
+class Zusammensetzer {
+public:
+    enum class Ergebnis { Offen, Ganz, Unbrauchbar };
+    Zusammensetzer(const Quelle& q, std::vector<Stueck>& stuecke) : q_(q), stuecke_(stuecke) {}
+    std::uint64_t unbrauchbar = 0;  // pieces that made no whole datagram
+    std::uint64_t ersterSatz = 0;   // the first of them: its record and time
+    std::int64_t ersterUs = 0;
+
+    Ergebnis Stueck(const Datagramm& d, Datagramm& ganz) {
+        if (d.protokoll != 17 || d.vorhanden < d.laenge) return Verwerfen(d.satz, d.zeitUs, 1);
+        auto it = std::find_if(offen_.begin(), offen_.end(), [&d](const Bau& b) {
+            return b.von == d.von.adresse && b.an == d.an.adresse && b.kennung == d.ipKennung;
+        });
+        // A piece at a place already held: the identification is used again
+        // for a new datagram, and the old one lost a piece.
+        if (it != offen_.end() &&
+            std::any_of(it->teile.begin(), it->teile.end(), [&d](const Teil& t) { return t.ab == d.fragmentAb; })) {
+            Weg(it);
+            it = offen_.end();
+        }
+        if (it == offen_.end()) {
+            if (offen_.size() >= HOECHSTENS_OFFEN) {
+                Verwerfen(offen_.front());
+                offen_.erase(offen_.begin());
+            }
+            offen_.push_back(Bau{d.von.adresse, d.an.adresse, d.ipKennung, {}, false, 0, d.satz, d.zeitUs});
+            it = offen_.end() - 1;
+        }
+        Bau& b = *it;
+        if (b.teile.size() >= HOECHSTENS_TEILE) return Verwerfen(d.satz, d.zeitUs, 1);
+        b.teile.push_back({d.fragmentAb, d.laenge, d.nutzdaten});
+        if (!d.weitere) {
+            b.endeBekannt = true;
+            b.gesamt = d.fragmentAb + d.laenge;
+        }
+        if (!b.endeBekannt) return Ergebnis::Offen;
+        std::sort(b.teile.begin(), b.teile.end(), [](const Teil& x, const Teil& y) { return x.ab < y.ab; });
+        std::uint32_t bis = 0;
+        for (const Teil& t : b.teile) {
+            if (t.ab != bis) {
+                if (t.ab < bis) return Weg(it);  // overlapping pieces: not put together
+                return Ergebnis::Offen;          // a hole: a piece is still to come
+            }
+            bis = t.ab + t.laenge;
+        }
+        if (bis != b.gesamt) return Weg(it);
+        return Ganz(it, d.zeitUs, ganz);
+    }
+
+    // The end of the file: what is still open makes no datagram.
+    void Aufgeben() {
+        for (const Bau& b : offen_) Verwerfen(b);
+        offen_.clear();
+    }
+
+private:
+    static constexpr std::size_t HOECHSTENS_OFFEN = 64, HOECHSTENS_TEILE = 64;
+    struct Teil {
+        std::uint32_t ab, laenge;
+        std::uint64_t offset;
+    };
+    struct Bau {
+        std::uint32_t von, an;
+        std::uint16_t kennung;
+        std::vector<Teil> teile;
+        bool endeBekannt;
+        std::uint32_t gesamt;
+        std::uint64_t satz;  // of its first piece
+        std::int64_t zeitUs;
+    };
+
+    // The pieces of b cover its datagram: the UDP header from their first
+    // bytes, the payload after it.
+    Ergebnis Ganz(std::vector<Bau>::iterator it, std::int64_t zeitUs, Datagramm& ganz) {
+        const Bau& b = *it;
+        const std::size_t anfang = stuecke_.size();
+        for (const Teil& t : b.teile) stuecke_.push_back({t.offset, t.laenge});
+        stuecke_.push_back({0, 0});
+        std::uint8_t udp[8];
+        const bool gelesen = StueckeLesen(q_, stuecke_, anfang, 0, udp, sizeof udp);
+        stuecke_.resize(anfang);
+        const std::uint32_t udpLaenge = static_cast<std::uint32_t>((udp[4] << 8) | udp[5]);
+        if (!gelesen || udpLaenge < 8 || udpLaenge > b.gesamt) return Weg(it);
+        // The payload: the same pieces, 8 bytes in.
+        std::uint32_t ueber = 8;
+        for (const Teil& t : b.teile) {
+            if (ueber >= t.laenge) {
+                ueber -= t.laenge;
+                continue;
+            }
+            stuecke_.push_back({t.offset + ueber, t.laenge - ueber});
+            ueber = 0;
+        }
+        stuecke_.push_back({0, 0});
+        ganz = Datagramm{};
+        ganz.zeitUs = zeitUs;  // complete when its last piece came
+        ganz.satz = b.satz;
+        ganz.von = {b.von, static_cast<std::uint16_t>((udp[0] << 8) | udp[1])};
+        ganz.an = {b.an, static_cast<std::uint16_t>((udp[2] << 8) | udp[3])};
+        ganz.laenge = udpLaenge - 8;
+        ganz.vorhanden = ganz.laenge;
+        ganz.nutzdaten = ZUSAMMENGESETZT | anfang;
+        ganz.ipKennung = b.kennung;
+        offen_.erase(it);
+        return Ergebnis::Ganz;
+    }
+    Ergebnis Verwerfen(std::uint64_t satz, std::int64_t zeitUs, std::uint64_t n) {
+        if (unbrauchbar == 0 || satz < ersterSatz) {
+            ersterSatz = satz;
+            ersterUs = zeitUs;
+        }
+        unbrauchbar += n;
+        return Ergebnis::Unbrauchbar;
+    }
+    void Verwerfen(const Bau& b) {
+        if (!b.teile.empty()) Verwerfen(b.satz, b.zeitUs, b.teile.size());
+    }
+    Ergebnis Weg(std::vector<Bau>::iterator it) {
+        Verwerfen(*it);
+        offen_.erase(it);
+        return Ergebnis::Unbrauchbar;
+    }
+    const Quelle& q_;
+    std::vector<replay::Stueck>& stuecke_;
+    std::vector<Bau> offen_;
+};
+
+PcapLeser::PcapLeser(const Quelle& quelle) : q_(quelle) {}
+PcapLeser::~PcapLeser() = default;
+
+void PcapLeser::Zusammensetzen(std::uint32_t a, std::uint32_t b, std::vector<Stueck>& stuecke) {
+    bau_ = std::make_unique<Zusammensetzer>(q_, stuecke);
+    bauA_ = a;
+    bauB_ = b;
+}
+
+void PcapLeser::Aufgeben() {
+    if (!bau_) return;
+    bau_->Aufgeben();
+    unbrauchbareStuecke = bau_->unbrauchbar;
+    ersterUnbrauchbarSatz = bau_->ersterSatz;
+    ersterUnbrauchbarUs = bau_->ersterUs;
+}
+
 // ----- Records ---------------------------------------------------------------------
 
 PcapLeser::Ergebnis PcapLeser::Naechstes(Datagramm& d) {
     for (;;) {
-        if (pos_ >= q_.Groesse()) return Ergebnis::Ende;
+        if (pos_ >= q_.Groesse()) {
+            Aufgeben();
+            return Ergebnis::Ende;
+        }
         bool gefunden = false;
         const Ergebnis e = pcapng_ ? PcapngBlock(d, gefunden) : PcapSatz(d, gefunden);
-        if (e != Ergebnis::Datagramm) return e;
-        if (gefunden) return Ergebnis::Datagramm;
+        if (e != Ergebnis::Datagramm) {
+            Aufgeben();
+            return e;
+        }
+        if (!gefunden) continue;
+        if (!d.fragment || !bau_) return Ergebnis::Datagramm;
+        // A piece between the two addresses: its ports are in the first
+        // piece only, so the addresses decide.
+        const bool dabei =
+            (d.von.adresse == bauA_ && d.an.adresse == bauB_) || (d.von.adresse == bauB_ && d.an.adresse == bauA_);
+        if (!dabei) {
+            if (fragmenteMelden) return Ergebnis::Datagramm;
+            continue;
+        }
+        Datagramm ganz;
+        if (bau_->Stueck(d, ganz) == Zusammensetzer::Ergebnis::Ganz) {
+            d = ganz;
+            return Ergebnis::Datagramm;
+        }
     }
 }
 
@@ -294,6 +486,7 @@ PcapLeser::Ergebnis PcapLeser::PcapSatz(Datagramm& d, bool& gefunden) {
     if (Paket(linktyp_, satz + 16, caplen, d)) {
         d.zeitUs = zeit;
         d.satz = satz;
+        d.schnapplaenge = snaplen_ != 0 && caplen >= snaplen_;
         gefunden = true;
     }
     return Ergebnis::Datagramm;
@@ -400,6 +593,7 @@ PcapLeser::Ergebnis PcapLeser::PcapngBlock(Datagramm& d, bool& gefunden) {
     if (Paket(s.linktyp, daten, caplen, d)) {
         d.zeitUs = satzUs_;
         d.satz = block;
+        d.schnapplaenge = s.snaplen != 0 && caplen >= s.snaplen;
         gefunden = true;
     }
     return Ergebnis::Datagramm;
@@ -517,7 +711,7 @@ bool PcapLeser::Paket(std::uint32_t link, std::uint64_t off, std::uint32_t caple
     const std::uint16_t fragment = Gross16(kopf + ip + 6);
     if ((fragment & 0x3FFF) != 0) {  // more fragments, or an offset: a piece of a datagram
         ++fragmente;
-        if (!fragmenteMelden) return false;
+        if (!fragmenteMelden && !bau_) return false;
         d = Datagramm{};
         d.fragment = true;
         d.von.adresse = Gross32(kopf + ip + 12);
@@ -548,6 +742,7 @@ bool PcapLeser::Paket(std::uint32_t link, std::uint64_t off, std::uint32_t caple
         return false;
     }
     d.fragment = false;
+    d.ipKennung = Gross16(kopf + ip + 4);
     d.von.adresse = Gross32(kopf + ip + 12);
     d.an.adresse = Gross32(kopf + ip + 16);
     d.von.port = Gross16(kopf + udp);

@@ -6,8 +6,8 @@
 // Link types: Ethernet (with up to two VLAN tags), BSD loopback (null and
 // loop), Linux cooked capture (SLL and SLL2), raw IP and IPv4. IP fragments,
 // IPv6, other network protocols and non-UDP packets are skipped and counted;
-// fragments are handed out as such when the caller asks for them, so that it
-// can put those of its own conversation together.
+// IPv4 fragments between two addresses the caller names are put together
+// again (or handed out as such when the caller asks for them).
 //
 // Bad input never crashes and never allocates more than a fixed amount: a
 // wrong magic number or an unknown link type is an error before the first
@@ -18,7 +18,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace replay {
 
@@ -79,6 +81,18 @@ std::string EndpunktText(const Endpunkt& e);  // "127.0.0.1:1979"
 // Parses "ADDR:PORT" (dotted IPv4, port 0..65535); false when malformed.
 bool EndpunktLesen(const char* text, Endpunkt& e);
 
+// A datagram put together from IP fragments lies in the file in pieces: its
+// payload's place is then this bit with the index of its first piece in a
+// list of pieces (they follow in order, ended by an empty one).
+constexpr std::uint64_t ZUSAMMENGESETZT = std::uint64_t{1} << 63;
+struct Stueck {
+    std::uint64_t offset = 0;  // in the file
+    std::uint32_t laenge = 0;  // 0: the end of a datagram's pieces
+};
+// Reads n bytes from ab bytes into the pieces that begin at index i.
+bool StueckeLesen(const Quelle& q, const std::vector<Stueck>& stuecke, std::size_t i, std::uint64_t ab, void* ziel,
+                  std::size_t n);
+
 struct Datagramm {
     std::int64_t zeitUs = 0;      // capture time, microseconds since 1970
     Endpunkt von, an;             // source and destination
@@ -86,6 +100,9 @@ struct Datagramm {
     std::uint32_t laenge = 0;     // UDP payload length (from the UDP header)
     std::uint32_t vorhanden = 0;  // payload bytes actually in the file (snap length)
     std::uint64_t satz = 0;       // file offset of the record the datagram came in
+    // The payload was cut by the capture's snap length (the record holds as
+    // many bytes as the file or its interface allows), not by a cut record.
+    bool schnapplaenge = false;
     // A piece of a fragmented IPv4 datagram (only with fragmenteMelden):
     // addresses, time and record are set, ports are not; nutzdaten, laenge
     // and vorhanden describe the piece of the IP payload this packet holds,
@@ -93,7 +110,7 @@ struct Datagramm {
     bool fragment = false;
     bool weitere = false;          // more pieces follow (the MF flag)
     std::uint32_t fragmentAb = 0;  // offset of this piece in bytes
-    std::uint16_t ipKennung = 0;   // the IP identification that joins the pieces
+    std::uint16_t ipKennung = 0;   // the IP identification (of every datagram; joins the pieces)
     std::uint8_t protokoll = 0;    // the IP protocol (17: UDP)
 };
 
@@ -109,9 +126,14 @@ enum LinkTyp : std::uint32_t {
 };
 bool LinkTypBekannt(std::uint32_t typ);
 
+class Zusammensetzer;
+
 class PcapLeser {
 public:
-    explicit PcapLeser(const Quelle& quelle) : q_(quelle) {}
+    explicit PcapLeser(const Quelle& quelle);
+    ~PcapLeser();
+    PcapLeser(const PcapLeser&) = delete;
+    PcapLeser& operator=(const PcapLeser&) = delete;
 
     // Reads the file header (pcap) or the first section header (pcapng).
     // False when the file is neither, or uses a link type not read here;
@@ -146,6 +168,23 @@ public:
     // Hand out IPv4 fragments as Datagramm with fragment set (see there);
     // otherwise they are only counted.
     bool fragmenteMelden = false;
+
+    // Puts the IPv4 fragments between the addresses a and b (either way)
+    // together again: Naechstes hands out each whole datagram like any
+    // other, with the time of its last piece, the record of its first, and
+    // as its payload's place ZUSAMMENGESETZT with the index of its first
+    // piece in stuecke (which must outlive the reading). The pieces of a
+    // datagram are joined by addresses and IP identification, in any order;
+    // a fixed number of datagrams is held open, the oldest giving way.
+    // Pieces that make no whole datagram (one lost, cut by the snap length,
+    // overlapping, of another protocol, or open at the end) are counted.
+    void Zusammensetzen(std::uint32_t a, std::uint32_t b, std::vector<Stueck>& stuecke);
+    // The end of the reading, where the caller stops before the file's end:
+    // the pieces still open make no datagram. (Naechstes does it at the end.)
+    void Aufgeben();
+    std::uint64_t unbrauchbareStuecke = 0;    // pieces that made no whole datagram
+    std::uint64_t ersterUnbrauchbarSatz = 0;  // the first of them: its record and time
+    std::int64_t ersterUnbrauchbarUs = 0;
 
     // Largest record or block accepted; beyond it the file is taken as broken.
     static constexpr std::uint32_t GROESSTER_SATZ = 16u << 20;
@@ -185,6 +224,9 @@ private:
     };
     Schnittstelle schnittstellen_[HOECHSTENS_SCHNITTSTELLEN];
     std::uint32_t schnittstellenAnzahl_ = 0;  // interfaces described in this section, counted beyond the array too
+
+    std::unique_ptr<Zusammensetzer> bau_;  // with Zusammensetzen
+    std::uint32_t bauA_ = 0, bauB_ = 0;
 };
 
 }  // namespace replay

@@ -25,7 +25,10 @@
 // key packet not compared), a pass without any frame (the replay goes on
 // without it), a key packet recorded twice, IP fragments that make no whole
 // datagram (whole ones are put together), records cut off or unreadable,
-// and a start in the middle of a session.
+// server frame numbers skipped in a capture beside the link, and a start in
+// the middle of a session. A recording made beside the link (the server's
+// own, tcpdump) may not show which of several frames a pass took: such a
+// pass is marked, and differences after it are not blamed on the decisions.
 //
 // Only an index is kept: per pass the 8 bytes of the key packet, where the
 // frame lies in the file and two time stamps. Frames are read from the file
@@ -45,18 +48,6 @@ namespace replay {
 
 constexpr std::uint16_t SPIEL_PORT = 1979;
 constexpr std::uint64_t KEIN_FRAME = UINT64_MAX;
-// A datagram put together from IP fragments lies in the file in pieces: its
-// place is then this bit with the index of its first piece in
-// Sitzung::stuecke (the pieces follow in order, ended by an empty one).
-constexpr std::uint64_t ZUSAMMENGESETZT = std::uint64_t{1} << 63;
-
-struct Stueck {
-    std::uint64_t offset = 0;  // in the file
-    std::uint32_t laenge = 0;  // 0: the end of a datagram's pieces
-};
-// Reads n bytes from ab bytes into the pieces that begin at index i.
-bool StueckeLesen(const Quelle& q, const std::vector<Stueck>& stuecke, std::size_t i, std::uint64_t ab, void* ziel,
-                  std::size_t n);
 
 struct Durchlauf {
     std::int64_t keyZeitUs = 0;        // when the key packet that begins the pass was recorded (missing: the next one)
@@ -68,6 +59,16 @@ struct Durchlauf {
     std::uint16_t keyLaenge = 0;       // its length in bytes (vandor's are 8)
     bool keyFehlt = false;             // the recording lacks this pass's key packet: its ping is skipped
     std::uint32_t uebergangen = 0;     // frames recorded in this pass before the one it took
+    // The recording cannot show which frame this pass took: made beside the
+    // link, it holds several frames that vandor may have read in this pass
+    // or only in the next; the frame given is the likeliest.
+    bool mehrdeutig = false;
+    // A gap may have taken this pass's frame (server frame numbers skipped
+    // next to it in a capture).
+    bool luecke = false;
+    // Before this pass's key packet a silence that may hide passes the
+    // pings cannot count (Luecke::Art::Stille).
+    bool stille = false;
 };
 
 // Something the recording lacks or holds twice, where it first shows.
@@ -78,6 +79,9 @@ struct Luecke {
         KeyDoppelt,  // a key packet recorded twice
         Fragment,    // pieces of fragmented datagrams of the conversation that make no whole one
         Unlesbar,    // packets with cut or broken headers, or of a link type not read here
+        Gekuerzt,    // records of the conversation cut short (not by the snap length)
+        Nummer,      // server frame numbers skipped next to a pass's frames (a capture beside the link)
+        Stille,      // a silence that may hide a multiple of 256 passes (in Sitzung::stillen)
         Abbruch,     // the file is cut off or broken: read up to the last whole record
     };
     Art art = Art::KeyFehlt;
@@ -85,7 +89,7 @@ struct Luecke {
     std::int64_t zeitUs = 0;   // capture time, microseconds since 1970
     std::uint64_t satz = 0;    // file offset of the record where it shows
     std::uint64_t anzahl = 1;  // how many (packets, passes, records)
-    std::string text;          // the reader's reason, for Abbruch
+    std::string text;          // the reader's reason, for Abbruch; what is missing, for Gekuerzt and Nummer
 };
 
 struct Sitzung {
@@ -95,22 +99,35 @@ struct Sitzung {
     // Other clients of port 1979 in the file, with their key packets: the
     // first few, and whether there are more.
     static constexpr std::size_t ANDERE_GENANNT = 8;
+    std::uint64_t andereDatagramme = 0;  // its other datagrams to the server (not 8 bytes with the signature)
     struct AndererClient {
         Endpunkt client, server;
         std::uint64_t keyPakete = 0;
+        std::uint64_t andereDatagramme = 0;
     };
     std::vector<AndererClient> andereClients;
     bool nochMehrClients = false;
     std::uint64_t framesVorBeginn = 0;  // frames recorded before the client's first key packet
     // The recording began in the middle of a session: the first key packet
-    // is not a freshly started vandor's (ping 1), or frames came before it.
+    // is not a freshly started vandor's (idle, ping 1), frames came before
+    // it, or its first frames echo a ping from before it. Why, in words.
     bool mittendrin = false;
+    std::string mittendrinGrund;
+    // Whose order the records are in: vandor's own recording (the order it
+    // read them: each pass's frames are known), the server's own (the order
+    // it sent the frames), or neither (a capture beside the link, or a
+    // recording older than the mark).
+    enum class Reihenfolge { Unbekannt, Gelesen, Gesendet };
+    Reihenfolge reihenfolge = Reihenfolge::Unbekannt;
     // The decisions the session was played with: no recording names them,
     // so the replay's caller sets them (VANDOR_STRATEGY) after reading.
     Strategie strategie = Strategie::Standard;
     std::uint8_t ersterPing = 1;  // of the first key packet: pings count from it
-    std::vector<Luecke> luecken;  // in file order, one entry per place (Fragment, Unlesbar: one for all)
+    std::vector<Luecke> luecken;  // in file order, one entry per place (Fragment, Unlesbar, Gekuerzt: one for all)
     std::vector<Stueck> stuecke;  // the pieces of datagrams put together from IP fragments
+    // Silences in a lockstep capture beside the link that may hide passes
+    // (Luecke::Art::Stille): gaps only where differences follow them.
+    std::vector<Luecke> stillen;
 
     // Reads n bytes from ab bytes into the payload at ort (a file offset, or
     // ZUSAMMENGESETZT and an index into stuecke).
@@ -130,6 +147,8 @@ struct Sitzung {
     std::size_t Frames() const;
     // Passes whose key packet the recording lacks.
     std::size_t FehlendeKeys() const;
+    // Passes whose frame the recording cannot show (Durchlauf::mehrdeutig).
+    std::size_t Mehrdeutige() const;
 };
 
 // Reads the recording and indexes the conversation of the client (when client
@@ -145,13 +164,16 @@ struct Vergleich {
         Gleich,         // the recorded key packet equals the replayed one
         Unterschied,    // they differ, and every pass before was replayed whole
         NachLuecke,     // they differ after a gap: the gap may be the cause
+        Mehrdeutig,     // they differ after a pass whose frame the recording cannot show
+        NachStille,     // they differ after a silence that may hide lost passes
         Fehlt,          // the recording lacks this key packet
         OhneGrundlage,  // it was decided on a frame the recording lacks
     };
     Art art = Art::Keiner;
     bool verglichen = false;  // a recorded key packet was compared
     bool gleich = true;
-    std::size_t frame = 0;  // the frame whose decision the packet carries
+    std::size_t frame = 0;             // the frame whose decision the packet carries
+    std::size_t mehrdeutigerPass = 0;  // Mehrdeutig: the last pass before it whose frame the recording cannot show
     std::uint8_t aufgezeichnet[8] = {};
     std::uint16_t aufgezeichnetLaenge = 0;
     std::uint8_t wiedergegeben[8] = {};
@@ -189,6 +211,7 @@ public:
     bool FrameLesen(std::size_t i, FramePacket& f) const;
 
 private:
+    void Vergleichen(const Durchlauf& d, const KeysPacket& keys, Vergleich& v) const;
     const Sitzung& a_;
     const Quelle& q_;
     std::unique_ptr<Player2> spieler_;
@@ -196,12 +219,16 @@ private:
     std::size_t position_ = 0;
     std::size_t ausgewertet_ = 0;
     bool begonnen_ = false;    // a pass was begun that found no frame: the end
-    bool nachLuecke_ = false;  // a pass before went without its frame
+    bool nachLuecke_ = false;  // a pass before went without its frame, or a gap may have taken it
+    std::size_t mehrdeutig_ = 0;
+    bool nachStille_ = false;  // a pass before came after a silence that may hide lost passes  // the last pass so far
+                               // whose frame the recording cannot show (1-based; 0: none)
     bool ohneFrame_ = false;   // the pass before went without its frame
 };
 
 // Replays a whole Sitzung and marks which frames' key packets differ:
-// markiert[N] for the key packet decided on frame N (N = 0 .. passes - 1).
+// markiert[N] for the key packet decided on frame N (N = 0 .. passes - 1);
+// none for a recording that begins mid-session, which is not checked.
 struct Pruefung {
     std::size_t frames = 0;         // frames replayed
     std::size_t durchlaeufe = 0;    // passes replayed, with or without their frame
@@ -209,8 +236,10 @@ struct Pruefung {
     std::size_t unterschiede = 0;   // differences with every pass before replayed whole
     std::size_t nachLuecke = 0;     // differences after a gap
     std::size_t ohneGrundlage = 0;  // key packets decided on a frame the recording lacks
+    std::size_t mehrdeutig = 0;     // differences after a pass whose frame the recording cannot show
+    std::size_t nachStille = 0;     // differences after a silence that may hide lost passes
     bool hatErsten = false;
-    Vergleich erster;            // the first difference (Unterschied, else NachLuecke)
+    Vergleich erster;            // the first difference (Unterschied, else Mehrdeutig, else NachLuecke)
     std::vector<bool> markiert;  // per frame: its key packet differs
 };
 Pruefung Pruefen(const Sitzung& a, const Quelle& q, std::FILE* ausgabe);
@@ -219,6 +248,9 @@ Pruefung Pruefen(const Sitzung& a, const Quelle& q, std::FILE* ausgabe);
 std::string KeysBits(std::uint8_t keys);  // "01000010 (fire)"
 std::string BitText(std::uint8_t byte);   // "01000010"
 std::string UnterschiedText(const Sitzung& a, const Vergleich& v);
+// Why a difference after a pass whose frame the recording cannot show is not
+// counted as a changed decision (for Vergleich::Art::Mehrdeutig).
+std::string MehrdeutigText(const Sitzung& a, const Pruefung& p);
 std::string ZeitText(std::int64_t us);  // "12.345678 s"
 // Where a gap lies: "pass 1000 at 19.980000 s, byte 1071456" (time from the first key packet).
 std::string OrtText(const Sitzung& a, std::size_t pass, std::int64_t zeitUs, std::uint64_t satz);

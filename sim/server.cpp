@@ -131,6 +131,7 @@ bool Server::Oeffnen() {
     }
     // A file that cannot be written costs one line; the server runs without it.
     if (o_.record != nullptr && aufnahme_.Oeffnen(o_.record)) {
+        aufnahme_.KennungSetzen(KENNUNG_GESENDET);  // frames as they are sent, key packets as they are read
         for (int i = 0; i < 2; ++i) {
             const int fd = i == 0 ? fd_ : fremdFd_;
             Endpunkt& e = i == 0 ? lokal_ : fremdLokal_;

@@ -96,8 +96,8 @@ Bytes MitLink(int dlt, const Bytes& ip, bool ipv6) {
     return b;
 }
 
-bool PcapSchreiben(const std::string& pfad, int dlt, const std::vector<Paket>& pakete, bool nano) {
-    pcap_t* p = pcap_open_dead_with_tstamp_precision(dlt, 262144,
+bool PcapSchreiben(const std::string& pfad, int dlt, const std::vector<Paket>& pakete, bool nano, int snaplen) {
+    pcap_t* p = pcap_open_dead_with_tstamp_precision(dlt, snaplen,
                                                      nano ? PCAP_TSTAMP_PRECISION_NANO : PCAP_TSTAMP_PRECISION_MICRO);
     if (!p) return false;
     pcap_dumper_t* d = pcap_dump_open(p, pfad.c_str());

@@ -32,8 +32,10 @@ struct Paket {
     Bytes daten;               // link header and all
     std::uint32_t caplen = 0;  // 0: all of daten
 };
-// Writes a pcap file with libpcap; false when it cannot.
-bool PcapSchreiben(const std::string& pfad, int dlt, const std::vector<Paket>& pakete, bool nano = false);
+// Writes a pcap file with libpcap, with the snap length given in its
+// header; false when it cannot.
+bool PcapSchreiben(const std::string& pfad, int dlt, const std::vector<Paket>& pakete, bool nano = false,
+                   int snaplen = 262144);
 
 Bytes KeyBytes(std::uint8_t keys, std::uint8_t ping);
 Bytes FrameBytes(std::uint8_t frameno, std::uint8_t ping, std::uint8_t fuellung = 0);

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <thread>
@@ -75,14 +76,19 @@ QImage BildVon(Offen& s, std::size_t n) {
 TEST(WiedergabeFenster, StepsJumpsAndGoesBackByReplayingFromTheStart) {
     Offen s;
     replay::WiedergabeFenster& f = *s.f;
-    EXPECT_EQ(0u, f.Position());
+    // It opens on the first frame of the session, paused, and says how to go on.
+    EXPECT_EQ(1u, f.Position());
+    EXPECT_FALSE(f.Spielt());
+    EXPECT_TRUE(f.StatusText().startsWith("frame 1/600")) << f.StatusText().toStdString();
+    EXPECT_NE(-1, f.StatusFeld().text().indexOf("P plays")) << f.StatusFeld().text().toStdString();
+    EXPECT_EQ(BildVon(s, 1), f.Ansicht().grafx);
     EXPECT_EQ(600u, f.Letzter());
     EXPECT_EQ(1u, s.p.unterschiede);
     s.Taste(Qt::Key_Right);
     s.Taste(Qt::Key_Right);
-    EXPECT_EQ(2u, f.Position());
+    EXPECT_EQ(3u, f.Position());
     s.Taste(Qt::Key_Left);
-    EXPECT_EQ(1u, f.Position());
+    EXPECT_EQ(2u, f.Position());
     // Digits, then Return (or J): a jump.
     for (const char* z : {"2", "9", "9"}) s.Taste(Qt::Key_2 + (z[0] - '2'), z);
     EXPECT_NE(-1, f.StatusText().indexOf("jump to: 299_"));
@@ -235,6 +241,38 @@ TEST(WiedergabeFenster, LockstepRecordingsPlayAtSixtyFramesASecond) {
 }
 
 // Notes take lines of their own, and the status area grows to show them all.
+// A recording that begins mid-session is not checked: the window marks no
+// difference and counts none, and says so.
+TEST(WiedergabeFenster, AMidSessionRecordingShowsNoDifferences) {
+    App();
+    const std::string pfad = TempDatei("mittendrin.pcap");
+    std::string aus;
+    ASSERT_TRUE(SpielAufnehmen(pfad, 600, 9, CLIENT, SERVER, aus));
+    const std::string d = DateiLesen(pfad);
+    const std::size_t key = 16 + 28 + 8, frame = 16 + 28 + 1026;
+    std::ofstream(pfad, std::ios::binary) << d.substr(0, 24) + d.substr(24 + 100 * (key + frame));  // from pass 101
+    replay::DateiQuelle q;
+    ASSERT_TRUE(q.Oeffnen(pfad.c_str()));
+    replay::Sitzung a;
+    std::string fehler;
+    ASSERT_TRUE(replay::SitzungLesen(q, nullptr, a, fehler)) << fehler;
+    ASSERT_TRUE(a.mittendrin);
+    static std::FILE* stumm = std::fopen("/dev/null", "w");
+    const replay::Pruefung p = replay::Pruefen(a, q, stumm);
+    EXPECT_GT(p.unterschiede + p.nachLuecke, 0u) << "a fresh autopilot decides otherwise";
+    EXPECT_EQ(std::count(p.markiert.begin(), p.markiert.end(), true), 0);
+    replay::WiedergabeFenster f(a, q, p, "mittendrin.pcap");
+    for (std::size_t n = 0; n <= f.Letzter(); n += 50) {
+        f.Springen(n);
+        EXPECT_EQ(-1, f.StatusText().indexOf("DIFFERS")) << f.StatusText().toStdString();
+        EXPECT_EQ(-1, f.StatusText().indexOf("key packets differ")) << f.StatusText().toStdString();
+    }
+    EXPECT_NE(-1, f.StatusText().indexOf("\nnot checked")) << f.StatusText().toStdString();
+    EXPECT_NE(-1, f.StatusText().indexOf("the recording starts mid-session")) << f.StatusText().toStdString();
+    EXPECT_FALSE(f.ZumUnterschied(+1));
+    std::remove(pfad.c_str());
+}
+
 TEST(WiedergabeFenster, TheStatusAreaFitsItsLines) {
     App();
     std::vector<Paket> p;
@@ -331,6 +369,7 @@ TEST(WiedergabeXServer, StepJumpSliderAndThePictureOfFrameNAsPng) {
     std::string aus;
     ASSERT_TRUE(SpielAufnehmen(pfad, 600, 9, CLIENT, SERVER, aus));
     VirtuellerBildschirm xs;
+    xs.groesse = "1920x1080";  // room for the picture at its own size, pixel for pixel
     ASSERT_TRUE(xs.Starten());
     Kindprozess replay;
     ASSERT_TRUE(replay.Starten(BinaerPfad("vandor-replay"), {pfad}, {"DISPLAY=" + xs.display, "QT_QPA_PLATFORM=xcb"}));
@@ -347,8 +386,8 @@ TEST(WiedergabeXServer, StepJumpSliderAndThePictureOfFrameNAsPng) {
         }
         return false;
     };
-    ASSERT_TRUE(warteAuf("0")) << titel();
-    Xdotool(xs.display, {"key", "--window", fenster, "Right", "Right", "Right"});
+    ASSERT_TRUE(warteAuf("1")) << titel();  // it opens on the first frame
+    Xdotool(xs.display, {"key", "--window", fenster, "Home", "Right", "Right", "Right"});
     EXPECT_TRUE(warteAuf("3")) << titel();
     Xdotool(xs.display, {"key", "--window", fenster, "Left"});
     EXPECT_TRUE(warteAuf("2")) << titel();
@@ -402,5 +441,72 @@ TEST(WiedergabeXServer, StepJumpSliderAndThePictureOfFrameNAsPng) {
     EXPECT_EQ(0, replay.Exitcode());
     EXPECT_EQ(aus, replay.Ausgabe()) << "the window writes the session's lines once";
     std::remove(png.c_str());
+    std::remove(pfad.c_str());
+}
+
+// On a laptop's screen of 1366 x 768 the window fits whole, with room for a
+// window manager's title bar: the picture scaled down, the status column
+// beside it and the slider below, all on the screen; it opens on frame 1.
+TEST(WiedergabeXServer, TheWindowFitsASmallScreenWithItsStatusAndSlider) {
+    if (::access("/usr/bin/Xvfb", X_OK) != 0 || ::access("/usr/bin/xdotool", X_OK) != 0 ||
+        ::access("/usr/bin/xwd", X_OK) != 0)
+        GTEST_SKIP() << "Xvfb, xdotool or xwd missing";
+    // The layout for the screen's free area, as the window computes it.
+    const replay::WiedergabeFenster::Aufteilung t = replay::WiedergabeFenster::AufteilungFuer(QSize(1366, 768));
+    EXPECT_LE(t.fenster.width() + replay::WiedergabeFenster::RAHMEN_BREITE, 1366);
+    EXPECT_LE(t.fenster.height() + replay::WiedergabeFenster::RAHMEN_HOEHE, 768);
+    EXPECT_NEAR(1033.0 / 796.0, static_cast<double>(t.bild.width()) / t.bild.height(), 0.01);
+    EXPECT_EQ(QSize(1033, 796), replay::WiedergabeFenster::AufteilungFuer(QSize(1920, 1080)).bild);
+
+    const std::string pfad = TempDatei("klein.pcap");
+    std::string aus;
+    ASSERT_TRUE(SpielAufnehmen(pfad, 300, 9, CLIENT, SERVER, aus));
+    VirtuellerBildschirm xs;
+    xs.groesse = "1366x768";
+    ASSERT_TRUE(xs.Starten());
+    Kindprozess replay;
+    ASSERT_TRUE(replay.Starten(BinaerPfad("vandor-replay"), {pfad}, {"DISPLAY=" + xs.display, "QT_QPA_PLATFORM=xcb"}));
+    std::string fenster = Xdotool(xs.display, {"search", "--sync", "--name", "^vandor-replay .* - frame 1/300"});
+    ASSERT_FALSE(fenster.empty()) << replay.Fehler();
+    fenster = fenster.substr(0, fenster.find('\n'));
+    const std::string geo = Xdotool(xs.display, {"getwindowgeometry", fenster});
+    int x = -1, y = -1, breite = 0, hoehe = 0;
+    const auto o = geo.find("Position: "), g = geo.find("Geometry: ");
+    ASSERT_TRUE(o != std::string::npos && g != std::string::npos) << geo;
+    ASSERT_EQ(2, std::sscanf(geo.c_str() + o + 10, "%d,%d", &x, &y)) << geo;
+    ASSERT_EQ(2, std::sscanf(geo.c_str() + g + 10, "%dx%d", &breite, &hoehe)) << geo;
+    EXPECT_EQ(t.fenster, QSize(breite, hoehe)) << geo;
+    EXPECT_LE(breite + replay::WiedergabeFenster::RAHMEN_BREITE, 1366) << geo;
+    EXPECT_LE(hoehe + replay::WiedergabeFenster::RAHMEN_HOEHE, 768) << geo;
+    EXPECT_GE(x, 0) << geo;
+    EXPECT_GE(y, 0) << geo;
+    EXPECT_LE(x + breite, 1366) << geo;
+    EXPECT_LE(y + hoehe, 768) << geo;
+    // On the screen: the picture (its red frame of the playfield) at the top
+    // left, the status column's text beside it, the slider's groove below.
+    Bildschirmfoto foto;
+    bool gesehen = false;
+    for (int versuch = 0; versuch < 100 && !gesehen; ++versuch) {
+        if (!FotoMachen(xs.display, fenster, foto) || foto.breite != breite || foto.hoehe != hoehe) {
+            std::this_thread::sleep_for(milliseconds(20));
+            continue;
+        }
+        int statusText = 0, schieber = 0;
+        for (int yy = 0; yy < t.bild.height(); ++yy)
+            for (int xx = t.bild.width() + replay::WiedergabeFenster::ABSTAND; xx < breite; ++xx)
+                statusText += foto.At(xx, yy) != foto.At(breite - 1, hoehe / 2);
+        for (int yy = t.bild.height() + replay::WiedergabeFenster::ABSTAND; yy < hoehe; ++yy)
+            for (int xx = 0; xx < breite; ++xx) schieber += foto.At(xx, yy) != foto.At(0, hoehe - 1);
+        gesehen = statusText > 500 && schieber > 100;
+        if (!gesehen) std::this_thread::sleep_for(milliseconds(20));
+    }
+    EXPECT_TRUE(gesehen) << "the status text and the slider are not both drawn";
+    const QImage bild(reinterpret_cast<const uchar*>(foto.pixel.data()), foto.breite, foto.hoehe, QImage::Format_RGB32);
+    bild.save(QString::fromStdString(TempDatei("1366x768.png")));
+    std::printf("[ 1366x768 ] window %dx%d at %d,%d, picture %dx%d; screenshot %s\n", breite, hoehe, x, y,
+                t.bild.width(), t.bild.height(), TempDatei("1366x768.png").c_str());
+    Xdotool(xs.display, {"key", "--window", fenster, "Escape"});
+    ASSERT_TRUE(replay.Warten(milliseconds(5000)));
+    EXPECT_EQ(0, replay.Exitcode());
     std::remove(pfad.c_str());
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -208,7 +209,7 @@ TEST(Leser, BadInputGetsAnErrorOrStopsAtTheLastWholeRecord) {
             p.daten.resize(p.caplen);
         }
         const std::string pfad = TempDatei("kurz.pcap");
-        ASSERT_TRUE(PcapSchreiben(pfad, DLT_RAW, kurz));
+        ASSERT_TRUE(PcapSchreiben(pfad, DLT_RAW, kurz, false, 200));
         // pcap_dump keeps the original length in the record: the datagram is cut.
         faelle.push_back({"snap length 200", DateiLesen(pfad), false, "snap length", 0, 0, {}});
         std::remove(pfad.c_str());
@@ -422,4 +423,70 @@ TEST(Leser, ClientAddressesAreParsedStrictly) {
     for (const char* schlecht :
          {"", "127.0.0.1", "127.0.0.1:", ":1979", "127.0.0.1:65536", "127.0.0.1:12a", "localhost:1979", "127.0.0.1:-1"})
         EXPECT_FALSE(replay::EndpunktLesen(schlecht, e)) << schlecht;
+}
+
+// The capture reader puts the IP fragments between two addresses together
+// again, in any order, and hands the datagram out whole; pieces of other
+// addresses pass as they are; a datagram whose piece is lost counts its
+// pieces as unusable when the reading ends.
+TEST(Leser, FragmentsBetweenTwoAddressesArePutTogetherByTheReader) {
+    // A raw IPv4 datagram cut into pieces at offsets of its IP payload (multiples of 8).
+    auto stuecke = [](const Bytes& ip, std::uint16_t kennung, const std::vector<std::size_t>& grenzen) {
+        std::vector<Bytes> teile;
+        const Bytes kopf(ip.begin(), ip.begin() + 20), nutz(ip.begin() + 20, ip.end());
+        std::size_t von = 0;
+        for (std::size_t i = 0; i <= grenzen.size(); ++i) {
+            const std::size_t bis = i < grenzen.size() ? grenzen[i] : nutz.size();
+            Bytes t = kopf;
+            const std::size_t gesamt = 20 + bis - von;
+            t[2] = static_cast<std::uint8_t>(gesamt >> 8);
+            t[3] = static_cast<std::uint8_t>(gesamt);
+            t[4] = static_cast<std::uint8_t>(kennung >> 8);
+            t[5] = static_cast<std::uint8_t>(kennung);
+            const std::size_t wort = (von / 8) | (i < grenzen.size() ? 0x2000 : 0);
+            t[6] = static_cast<std::uint8_t>(wort >> 8);
+            t[7] = static_cast<std::uint8_t>(wort);
+            t.insert(t.end(), nutz.begin() + static_cast<long>(von), nutz.begin() + static_cast<long>(bis));
+            teile.push_back(t);
+            von = bis;
+        }
+        return teile;
+    };
+    const Bytes frame = FrameBytes(7, 1, 0x5A);
+    std::vector<Bytes> ganz = stuecke(Ipv4Udp(SERVER, CLIENT, frame), 0x0101, {256, 768});
+    std::reverse(ganz.begin(), ganz.end());
+    const replay::Endpunkt fremd{0x7F000109, 5555};
+    std::vector<Bytes> anders = stuecke(Ipv4Udp(fremd, CLIENT, frame), 0x0202, {512});
+    std::vector<Bytes> verloren = stuecke(Ipv4Udp(SERVER, CLIENT, frame), 0x0303, {512});
+    verloren.pop_back();
+    std::vector<Paket> p = {Key(CLIENT, 100, 0x40, 1)};
+    std::int64_t t = 200;
+    for (const std::vector<Bytes>* liste : {&ganz, &anders, &verloren})
+        for (const Bytes& b : *liste) p.push_back({t += 10, b, 0});
+    const std::string pfad = TempDatei("stuecke.pcap");
+    ASSERT_TRUE(PcapSchreiben(pfad, DLT_RAW, p));
+    replay::DateiQuelle q;
+    ASSERT_TRUE(q.Oeffnen(pfad.c_str()));
+    replay::PcapLeser l(q);
+    ASSERT_TRUE(l.Oeffnen());
+    std::vector<replay::Stueck> liste;
+    l.Zusammensetzen(SERVER.adresse, CLIENT.adresse, liste);
+    replay::Datagramm d;
+    std::vector<replay::Datagramm> gelesen;
+    while (l.Naechstes(d) == replay::PcapLeser::Ergebnis::Datagramm) gelesen.push_back(d);
+    ASSERT_EQ(2u, gelesen.size()) << "the key packet and the whole frame";
+    const replay::Datagramm& f = gelesen[1];
+    EXPECT_FALSE(f.fragment);
+    EXPECT_EQ(SERVER, f.von);
+    EXPECT_EQ(CLIENT, f.an);
+    EXPECT_EQ(1026u, f.laenge);
+    EXPECT_EQ(230, f.zeitUs) << "complete when its last piece came";
+    ASSERT_NE(0u, f.nutzdaten & replay::ZUSAMMENGESETZT);
+    Bytes inhalt(1026);
+    ASSERT_TRUE(replay::StueckeLesen(q, liste, static_cast<std::size_t>(f.nutzdaten & ~replay::ZUSAMMENGESETZT), 0,
+                                     inhalt.data(), inhalt.size()));
+    EXPECT_EQ(frame, inhalt);
+    EXPECT_EQ(1u, l.unbrauchbareStuecke) << "the piece of the datagram that lost its second";
+    EXPECT_EQ(6u, l.fragmente) << "every piece is counted as a fragment";
+    std::remove(pfad.c_str());
 }

@@ -462,6 +462,237 @@ TEST_F(Pruefen, CapturesWithGapsAreNamedAsGapsWithTheirOwnStatus) {
     }
 }
 
+// Captures on which the check once gave a wrong verdict, one row each: every
+// case gets the status that is true of it, with the line that says why. Records as above: record
+// 2(k-1) is key packet k, record 2k-1 the frame of pass k; the recording is
+// a lockstep game, one pass every 50 microseconds.
+namespace {
+// The IPv4 identification of every record: the mark of the recording's
+// order (0x5652 vandor's own, 0x5653 the server's own, see link/aufnahme.h).
+void Kennzeichnen(Datei& d, std::uint16_t kennung) {
+    for (std::string& r : d.saetze) {
+        r[16 + 4] = static_cast<char>(kennung >> 8);
+        r[16 + 5] = static_cast<char>(kennung & 0xFF);
+    }
+}
+// A frame record with another ping echo (byte 1025 of the payload).
+std::string MitEcho(std::string satz, std::uint8_t echo) {
+    satz[16 + 28 + 1025] = static_cast<char>(echo);
+    return satz;
+}
+// The records' times as in a real-time game: a pass every 1/60 s, its frame
+// 5 ms after its key packet.
+void Echtzeit(Datei& d) {
+    for (std::size_t i = 0; i < d.saetze.size(); ++i) {
+        const std::int64_t us = 1700000000LL * 1000000 + static_cast<std::int64_t>(i / 2) * 16667 + (i % 2) * 5000;
+        const auto sek = static_cast<std::uint32_t>(us / 1000000), mikro = static_cast<std::uint32_t>(us % 1000000);
+        std::memcpy(&d.saetze[i][0], &sek, 4);
+        std::memcpy(&d.saetze[i][4], &mikro, 4);
+    }
+}
+// A raw IPv4 record of a datagram from one endpoint to another, at the time of record vorbild.
+std::string Satz(const std::string& vorbild, const replay::Endpunkt& von, const replay::Endpunkt& an,
+                 const Bytes& nutz) {
+    const Bytes b = Ipv4Udp(von, an, nutz);
+    std::string satz(16, '\0');
+    const auto n = static_cast<std::uint32_t>(b.size());
+    std::memcpy(&satz[0], vorbild.data(), 8);
+    std::memcpy(&satz[8], &n, 4);
+    std::memcpy(&satz[12], &n, 4);
+    satz.append(b.begin(), b.end());
+    return satz;
+}
+}  // namespace
+
+TEST_F(Pruefen, EveryVerdictIsTrue) {
+    const Datei ganz = Zerlegen(DateiLesen(pfad_));
+    ASSERT_EQ(2u * FRAMES + 1, ganz.saetze.size());
+    auto keyIndex = [](std::size_t k) { return static_cast<long>(2 * (k - 1)); };
+    auto frameIndex = [](std::size_t k) { return static_cast<long>(2 * k - 1); };
+    struct Fall {
+        std::string name;
+        std::string inhalt;
+        int status;
+        std::vector<std::string> zeilen;  // texts the standard error holds
+        bool gleicheAusgabe;              // the replay printed what vandor printed
+    };
+    std::vector<Fall> faelle;
+
+    // 1. A server's own recording (or a capture beside the link) that holds a
+    // repeated frame, or a burst of frames made for one key packet, before the
+    // next key packet: vandor may have read some of them a pass later. The
+    // check cannot vouch for the frames: status 6, never a changed decision.
+    const std::string mehrdeutig = "vandor-replay: cannot tell which frame each pass took: ";
+    {
+        Datei d = ganz;
+        d.saetze.insert(d.saetze.begin() + frameIndex(1000) + 1, d.saetze[static_cast<std::size_t>(frameIndex(1000))]);
+        Datei server = d;
+        Kennzeichnen(server, 0x5653);
+        faelle.push_back({"1. the server's own lockstep recording with a repeated frame",
+                          server.Ganz(),
+                          6,
+                          {mehrdeutig + "the server's own recording, which holds the frames as they were sent, shows "
+                                        "several frames before the key packet that ends pass 1000, and vandor may "
+                                        "have read some of them only in the pass after; every key packet matched",
+                           "3000 frames replayed, 3001 key packets compared, 0 differences\n"},
+                          true});
+        faelle.push_back({"1. a capture beside the link with a repeated frame",
+                          d.Ganz(),
+                          6,
+                          {mehrdeutig + "a capture beside the link, which holds the frames as they passed it, shows "
+                                        "several frames before the key packet that ends pass 1000"},
+                          true});
+        // vandor's own recording shows which frames a pass read: it took the newest.
+        Datei vandor = d;
+        Kennzeichnen(vandor, 0x5652);
+        faelle.push_back({"1. vandor's own recording of a pass that read a repeated frame",
+                          vandor.Ganz(),
+                          0,
+                          {"3000 frames replayed, 3001 key packets compared, 0 differences\n"},
+                          true});
+    }
+    {
+        // A lockstep burst: the frames of passes 1000 to 1002 all made for key
+        // packet 1000 and sent before key packets 1001 and 1002 arrive.
+        Datei d = ganz;
+        const std::string f1001 = MitEcho(d.saetze[static_cast<std::size_t>(frameIndex(1001))], 1000 % 256);
+        const std::string f1002 = MitEcho(d.saetze[static_cast<std::size_t>(frameIndex(1002))], 1000 % 256);
+        const std::string k1001 = d.saetze[static_cast<std::size_t>(keyIndex(1001))];
+        const std::string k1002 = d.saetze[static_cast<std::size_t>(keyIndex(1002))];
+        d.saetze.erase(d.saetze.begin() + keyIndex(1001), d.saetze.begin() + keyIndex(1003));
+        d.saetze.insert(d.saetze.begin() + keyIndex(1001), {f1001, f1002, k1001, k1002});
+        Kennzeichnen(d, 0x5653);
+        faelle.push_back({"1. the server's own lockstep recording with a burst of three frames",
+                          d.Ganz(),
+                          6,
+                          {mehrdeutig + "the server's own recording, which holds the frames as they were sent, shows "
+                                        "several frames before the key packet that ends pass 1000"},
+                          false});
+    }
+    // 2. A block of lost passes, however long: the pings count it modulo
+    // 256; where the game's clock paces the passes (real time, 60 a
+    // second), the time between the key packets says how many times 256
+    // more. In a lockstep game a pause looks the same: beyond the pings'
+    // count the check names the silence before the differences it may cause.
+    for (const bool echtzeit : {true, false}) {
+        for (const std::size_t n : {128u, 255u, 256u, 300u}) {
+            Datei d = ganz;
+            if (echtzeit) Echtzeit(d);
+            d.saetze.erase(d.saetze.begin() + keyIndex(2001), d.saetze.begin() + keyIndex(2001 + n));
+            const std::size_t gezaehlt = echtzeit ? n : n % 256;
+            const std::string zahl = std::to_string(gezaehlt);
+            Fall f{std::string(echtzeit ? "2. real time: " : "2. lockstep: ") + std::to_string(n) +
+                       " passes lost in a row",
+                   d.Ganz(),
+                   4,
+                   {},
+                   false};
+            if (gezaehlt > 0) {
+                std::string summe = " 0 differences; " + zahl;
+                summe += " passes without a frame in the recording; " + zahl;
+                summe += " key packets not in the recording; 1 key packet decided on a missing frame, not compared; ";
+                f.zeilen = {"vandor-replay: gap: " + zahl + " key packets from pass 2001 at ",
+                            "vandor-replay: gap: the frame of pass 2001 at ", summe};
+            }
+            if (gezaehlt != n) {
+                f.zeilen.push_back("vandor-replay: gap: nothing is recorded for ");
+                f.zeilen.push_back(" before the key packet of pass 2001 at ");
+                f.zeilen.push_back(
+                    ", as long as 256 passes or more take at the pace around it: passes may be missing there that "
+                    "the pings (counted modulo 256) do not show, or the programs paused\n");
+                if (gezaehlt == 0)
+                    f.zeilen.push_back(" after a silence that may hide lost passes, not counted as changed decisions");
+            }
+            faelle.push_back(f);
+        }
+    }
+    {
+        // 3. A pass that read two frames (a repeat of the frame before, then
+        // its own) and the capture lost the newest: the frame numbers skip.
+        Datei d = ganz;
+        d.saetze.insert(d.saetze.begin() + keyIndex(1500) + 1, d.saetze[static_cast<std::size_t>(frameIndex(1499))]);
+        const std::size_t nummer =
+            static_cast<std::uint8_t>(d.saetze[static_cast<std::size_t>(frameIndex(1499))][16 + 28 + 1024]);
+        d.saetze.erase(d.saetze.begin() + keyIndex(1500) + 2);  // the frame of pass 1500
+        faelle.push_back({"3. the newest frame of a pass that read two is lost",
+                          d.Ganz(),
+                          4,
+                          {"vandor-replay: gap: server frame " + std::to_string((nummer + 1) % 256) +
+                               " is not in the recording (the frame numbers go from " + std::to_string(nummer) +
+                               " to " + std::to_string((nummer + 2) % 256) + "), in pass 1501 at ",
+                           ": the capture lost it, or the server never sent it, and the pass may have read it last\n"},
+                          false});
+    }
+    {
+        // 5. A capture that starts at pass 257: its first key packet carries ping 1 again.
+        Datei d = ganz;
+        d.saetze.erase(d.saetze.begin(), d.saetze.begin() + keyIndex(257));
+        faelle.push_back(
+            {"5. a capture that starts at pass 257",
+             d.Ganz(),
+             5,
+             {"vandor-replay: cannot check: the recording begins mid-session (its first key packet "
+              "presses keys ",
+              ", a freshly started vandor's first is idle)", "vandor-replay: 2744 frames replayed, not checked\n"},
+             false});
+    }
+    {
+        // 6. A busier flow of 1-byte datagrams to port 1979 is no conversation of vandor's.
+        Datei d = ganz;
+        const replay::Endpunkt fremd{0x7F000109, 5555};
+        const std::string satz = Satz(d.saetze[0], fremd, SERVER, Bytes{0x2A});
+        d.saetze.insert(d.saetze.begin(), 5000, satz);
+        faelle.push_back({"6. 5000 one-byte datagrams to port 1979 from another client",
+                          d.Ganz(),
+                          0,
+                          {"vandor-replay: client 127.0.1.2:40000 of 127.0.1.1:1979 (3001 key packets); other clients: "
+                           "127.0.1.9:5555 (0 key packets, 5000 other datagrams); choose one with --client\n",
+                           "3000 frames replayed, 3001 key packets compared, 0 differences\n"},
+                          true});
+    }
+    {
+        // 7. One frame record cut to 200 bytes: a gap, not the snap length.
+        Datei d = ganz;
+        std::string& r = d.saetze[static_cast<std::size_t>(frameIndex(1500))];
+        const std::uint32_t erfasst = 200;
+        std::memcpy(&r[8], &erfasst, 4);
+        r.resize(16 + erfasst);
+        faelle.push_back({"7. one frame record cut to 200 bytes",
+                          d.Ganz(),
+                          4,
+                          {"vandor-replay: gap: 1 record of the conversation cut short (a frame of 1026 bytes holds "
+                           "only 172), the first in pass 1500 at ",
+                           "vandor-replay: gap: the frame of pass 1500 at "},
+                          false});
+    }
+    {
+        // 7. One frame before the first key packet: said in the singular.
+        Datei d = ganz;
+        d.saetze.insert(d.saetze.begin(), d.saetze[1]);
+        faelle.push_back({"7. one frame before the first key packet",
+                          d.Ganz(),
+                          5,
+                          {"vandor-replay: cannot check: the recording begins mid-session (1 frame came before its "
+                           "first key packet): "},
+                          false});
+    }
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const std::string kopie = TempDatei("urteil.pcap");
+        std::ofstream(kopie, std::ios::binary) << f.inhalt;
+        const Lauf l = Replay({"--check", kopie});
+        EXPECT_EQ(f.status, l.status) << l.fehler;
+        for (const std::string& z : f.zeilen) {
+            EXPECT_NE(std::string::npos, l.fehler.find(z)) << z << "\n" << l.fehler;
+        }
+        EXPECT_EQ(std::string::npos, l.fehler.find("first difference: ")) << l.fehler;
+        if (f.gleicheAusgabe) {
+            EXPECT_EQ(stdout_, l.aus);
+        }
+        std::remove(kopie.c_str());
+    }
+}
+
 // The command line, as for every program of the project: help on standard
 // output with status 0, every fault named on one line with the program's name
 // and the hint to --help, status 2.
@@ -520,10 +751,28 @@ TEST_F(Pruefen, StandardInputAndPipesAreRead) {
     }
 }
 
+namespace {
+// A recording made beside the link (the simulator's own, tcpdump's): status
+// 0 with vandor's output when no pass had several frames, else status 6 and
+// the line that says so; never a changed decision.
+void SimDateiPruefen(const std::string& datei, const std::string& vandorAusgabe, const char* wer = "vandor-sim") {
+    const Lauf l = Replay({"--check", datei});
+    std::printf("[ %s ] %s", wer, l.fehler.c_str());
+    EXPECT_EQ(std::string::npos, l.fehler.find("first difference: ")) << l.fehler;
+    if (l.status == 0) {
+        EXPECT_EQ(vandorAusgabe, l.aus);
+        EXPECT_NE(std::string::npos, l.fehler.find(" 0 differences")) << l.fehler;
+        return;
+    }
+    EXPECT_EQ(6, l.status) << l.fehler;
+    EXPECT_NE(std::string::npos, l.fehler.find("vandor-replay: cannot tell which frame each pass took: ")) << l.fehler;
+}
+}  // namespace
+
 // A real-time game with bursts and repeated frames, recorded by the
 // simulator (which sends a burst's frames before it reads their answers) and
-// by vandor: both replay every pass without a difference, and print what
-// vandor printed.
+// by vandor: vandor's file replays every pass without a difference, and
+// prints what vandor printed; the simulator's cannot show every pass.
 TEST(ServerAufnahme, ARealTimeGameWithBurstsAndRepeatsReplaysWhole) {
     const std::string a = LoopbackAdresse(63);
     const std::string simDatei = TempDatei("burst-sim.pcap"), vandorDatei = TempDatei("burst-vandor.pcap");
@@ -540,17 +789,47 @@ TEST(ServerAufnahme, ARealTimeGameWithBurstsAndRepeatsReplaysWhole) {
     ASSERT_NE(std::string::npos, bursts) << sim.Ausgabe();
     EXPECT_GT(std::atoi(sim.Ausgabe().c_str() + bursts + 11), 0) << "no burst in the game";
 
-    for (const std::string& datei : {simDatei, vandorDatei}) {
-        SCOPED_TRACE(datei);
-        const Lauf l = Replay({"--check", datei});
-        EXPECT_EQ(0, l.status) << l.fehler;
-        EXPECT_EQ(vandor.Ausgabe(), l.aus);
-        EXPECT_NE(std::string::npos, l.fehler.find(" 0 differences\n")) << l.fehler;
-        EXPECT_EQ(std::string::npos, l.fehler.find("gap")) << l.fehler;
-        std::printf("[ %s ] %s", datei.c_str(), l.fehler.c_str());
-    }
+    // vandor's own file shows which frames each pass read: it replays whole.
+    const Lauf v = Replay({"--check", vandorDatei});
+    EXPECT_EQ(0, v.status) << v.fehler;
+    EXPECT_EQ(vandor.Ausgabe(), v.aus);
+    EXPECT_NE(std::string::npos, v.fehler.find(" 0 differences\n")) << v.fehler;
+    std::printf("[ VANDOR_RECORD ] %s", v.fehler.c_str());
+    // The simulator's holds a burst's frames before key packets that vandor
+    // sent before reading them: it cannot show which frame every pass took.
+    SimDateiPruefen(simDatei, vandor.Ausgabe());
     std::remove(simDatei.c_str());
     std::remove(vandorDatei.c_str());
+}
+
+// The simulator's own recording of a lockstep game with repeated frames or
+// bursts: vandor may have read a repeat or a burst's frame only a pass later,
+// and the file cannot show it. The check says so with status 6 (or replays
+// whole where no pass had several frames) and never blames the decisions;
+// vandor's own recording of the same game replays whole.
+TEST(ServerAufnahme, ALockstepGameWithRepeatsOrBurstsIsNeverBlamedOnTheDecisions) {
+    int adresse = 64;
+    for (const char* fehler : {"--repeat", "--burst"}) {
+        SCOPED_TRACE(fehler);
+        const std::string a = LoopbackAdresse(adresse++);
+        const std::string simDatei = TempDatei("lockstep-sim.pcap"), vandorDatei = TempDatei("lockstep-vandor.pcap");
+        Kindprozess sim, vandor;
+        ASSERT_TRUE(sim.Starten(BinaerPfad("vandor-sim"), {"--bind", a, "--lockstep", "--seed", "71", "--frames",
+                                                           "2000", fehler, "0.05", "--record", simDatei}));
+        ASSERT_TRUE(sim.WartenAufFehlertext("vandor-sim: " + a, milliseconds(20000))) << sim.Fehler();
+        ASSERT_TRUE(
+            vandor.Starten(BinaerPfad("vandor"), {a}, {"QT_QPA_PLATFORM=offscreen", "VANDOR_RECORD=" + vandorDatei}));
+        ASSERT_TRUE(sim.Warten(milliseconds(120000))) << "the game did not end";
+        ASSERT_EQ(0, sim.Exitcode()) << sim.Fehler();
+        vandor.Beenden();  // SIGTERM: vandor writes its recording out
+        const Lauf v = Replay({"--check", vandorDatei});
+        EXPECT_EQ(0, v.status) << v.fehler;
+        EXPECT_EQ(vandor.Ausgabe(), v.aus);
+        std::printf("[ VANDOR_RECORD %s ] %s", fehler, v.fehler.c_str());
+        SimDateiPruefen(simDatei, vandor.Ausgabe());
+        std::remove(simDatei.c_str());
+        std::remove(vandorDatei.c_str());
+    }
 }
 
 // A real game over loopback, captured with tcpdump: vandor against
@@ -593,8 +872,15 @@ bool BeantwortetAmEnde(const std::string& capture, const std::string& simDatei) 
 }
 
 // Checks a recording of the game: no difference, and vandor's standard
-// output byte for byte. Returns the summary line.
-std::string RundReise(const std::string& datei, const std::string& vandorAusgabe, const char* wer) {
+// output byte for byte. A recording beside the link of a real-time game
+// (where vandor may read two frames in a pass) may instead say that it
+// cannot show every pass. Returns the summary line.
+std::string RundReise(const std::string& datei, const std::string& vandorAusgabe, const char* wer,
+                      bool nebenDerLeitung = false) {
+    if (nebenDerLeitung) {
+        SimDateiPruefen(datei, vandorAusgabe, wer);
+        return "";
+    }
     const Lauf l = Replay({"--check", datei});
     EXPECT_EQ(0, l.status) << wer << ": " << l.fehler;
     EXPECT_EQ(vandorAusgabe, l.aus) << wer;
@@ -639,15 +925,20 @@ void EchtesSpiel(bool lockstep, int frames, int adresse) {
     ASSERT_FALSE(mit.LaeuftNoch());
 
     RundReise(vandorDatei, vandor.Ausgabe(), "VANDOR_RECORD");
-    RundReise(simDatei, vandor.Ausgabe(), "vandor-sim --record");
-    // A capture that lost packets (a busy machine) cannot replay whole.
+    RundReise(simDatei, vandor.Ausgabe(), "vandor-sim --record", !lockstep);
+    // A capture that lost packets (a busy machine) cannot replay whole: the
+    // check names the gaps, status 4.
     const std::string bericht = mit.Fehler();
     const auto verloren = bericht.find(" packets dropped by kernel");
     if (verloren != std::string::npos && bericht.rfind('\n', verloren) != std::string::npos &&
         std::atol(bericht.c_str() + bericht.rfind('\n', verloren) + 1) > 0) {
-        std::printf("[ tcpdump ] skipped: tcpdump lost packets: %s\n", bericht.c_str());
+        const Lauf l = Replay({"--check", datei});
+        std::printf("[ tcpdump, which lost packets ] %s", l.fehler.c_str());
+        EXPECT_EQ(4, l.status) << bericht << l.fehler;
+        EXPECT_NE(std::string::npos, l.fehler.find("vandor-replay: gap: ")) << l.fehler;
+        EXPECT_EQ(std::string::npos, l.fehler.find("first difference: ")) << l.fehler;
     } else {
-        RundReise(datei, vandor.Ausgabe(), "tcpdump");
+        RundReise(datei, vandor.Ausgabe(), "tcpdump", !lockstep);
     }
     std::remove(datei.c_str());
     std::remove(vandorDatei.c_str());
