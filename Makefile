@@ -15,13 +15,14 @@ SOAK_FRAMES ?= 1000000
 
 EVAL_OUT   ?= evaluation
 EVAL_SEEDS ?= 20
+EVAL_FIRST_SEED ?= 101
 EVAL_FRAMES ?= 18000
 EVAL_REALTIME_FRAMES ?= 3600
 EVAL_JOBS  ?= $(shell nproc)
 EVAL_NET   ?= 0
 EVAL_HOST  ?= 200
-EVAL_NETWORK_SEEDS ?= 1 2
-EVAL_NETWORK_DELAYS ?= 0 2 4 8
+EVAL_NETWORK_SEEDS ?= 101 102
+EVAL_NETWORK_DELAYS ?= 0 2 3 3:1 3:2 4 8
 
 # Debian packages. Building and running (make build, make play, make
 # evaluate): the compiler and build tools, Qt with Qt Charts (the
@@ -145,7 +146,7 @@ play: deps $(BUILD)/build.ninja
 # EVAL_NETWORK_DELAYS frames, on the seeds EVAL_NETWORK_SEEDS),
 # and one real-time game of EVAL_REALTIME_FRAMES frames for the reaction
 # times. Writes EVAL_OUT/: results.json, network.json, report.md and the charts.
-EVAL_ENV = EVAL_SEEDS='$(EVAL_SEEDS)' EVAL_FRAMES=$(EVAL_FRAMES) EVAL_REALTIME_FRAMES=$(EVAL_REALTIME_FRAMES) \
+EVAL_ENV = EVAL_SEEDS='$(EVAL_SEEDS)' EVAL_FIRST_SEED=$(EVAL_FIRST_SEED) EVAL_FRAMES=$(EVAL_FRAMES) EVAL_REALTIME_FRAMES=$(EVAL_REALTIME_FRAMES) \
            EVAL_JOBS=$(EVAL_JOBS) EVAL_NET=$(EVAL_NET) EVAL_HOST=$(EVAL_HOST) \
            EVAL_NETWORK_SEEDS='$(EVAL_NETWORK_SEEDS)' EVAL_NETWORK_DELAYS='$(EVAL_NETWORK_DELAYS)'
 evaluate: build
