@@ -135,7 +135,7 @@ test-fast: build-test
 # PLAY_ADDRESS (default 127.0.0.1) moves the game to another loopback address,
 # PLAY_SIM_OPTIONS passes options to vandor-sim (e.g. "--seed 5").
 play: deps $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS) --target vandor vandor-sim
+	cmake --build $(BUILD) -j $(JOBS) --target vandor vandor-sim vandor-auswertung
 	@./tools/play.sh $(BUILD) $(PLAY_SECONDS)
 
 # How well Vandor plays: EVAL_SEEDS seeded lockstep games of EVAL_FRAMES

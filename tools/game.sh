@@ -104,12 +104,6 @@ game_start_vandor() {
     GAME_VANDOR_PID=$!
 }
 
-game_json() {
-    python3 -c 'import json, sys
-s = json.load(open(sys.argv[1]))  # the expression may use json too
-print(eval(sys.argv[2], {"s": s, "json": json}))' "$1" "$2"
-}
-
 game_cleanup() {
     [ -n "$GAME_VANDOR_PID" ] && game_stop "$GAME_VANDOR_PID"
     GAME_VANDOR_PID=""
