@@ -149,12 +149,16 @@ play: deps $(BUILD)/build.ninja
 EVAL_ENV = EVAL_SEEDS='$(EVAL_SEEDS)' EVAL_FIRST_SEED=$(EVAL_FIRST_SEED) EVAL_FRAMES=$(EVAL_FRAMES) EVAL_REALTIME_FRAMES=$(EVAL_REALTIME_FRAMES) \
            EVAL_JOBS=$(EVAL_JOBS) EVAL_NET=$(EVAL_NET) EVAL_HOST=$(EVAL_HOST) \
            EVAL_NETWORK_SEEDS='$(EVAL_NETWORK_SEEDS)' EVAL_NETWORK_DELAYS='$(EVAL_NETWORK_DELAYS)'
-evaluate: build
+# It builds only the three programs it runs, not the tests.
+EVAL_PROGRAMS = vandor vandor-sim vandor-auswertung
+evaluate: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target $(EVAL_PROGRAMS)
 	@$(EVAL_ENV) ./tools/evaluate.sh all $(BUILD) $(EVAL_OUT)
 
 # EVAL_OUT/seeds/*.json (and EVAL_OUT/realtime.json) from any number of
 # machines into the report and the charts again.
-evaluate-merge: build
+evaluate-merge: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target $(EVAL_PROGRAMS)
 	@$(EVAL_ENV) ./tools/evaluate.sh merge $(BUILD) $(EVAL_OUT)
 
 # The charts the README and docs/evaluation.md show, from a fresh evaluation.

@@ -266,13 +266,13 @@ abbrechen() {
     local pid
     for pid in "$@"; do [ -n "$pid" ] && kill -TERM "$pid" 2>/dev/null; done
     wait
-    echo >&2
+    balkenEnde
     fehler "stopped"
 }
 
 # Runs `TASK ITEM ADDRESS` in the background for every ITEM (an item may be
 # several words, such as "delay seed"), at most JOBS at once: slot k plays on
-# 127.0.$netz.$((erster + k)). Every 0.2 s it calls `PROGRESS STARTED ALL`,
+# 127.0.$netz.$((erster + k)). Every 0.2 s it calls `PROGRESS DONE ALL`,
 # and it stops everything on the flag `abbruch` (Ctrl-C or TERM). Counts the
 # tasks that failed into `fehlgeschlagen`.
 # Usage: slotsAbarbeiten JOBS TASK PROGRESS ITEM...
@@ -296,25 +296,42 @@ slotsAbarbeiten() {
                 naechster=$((naechster + 1))
             fi
         done
-        "$fortschritt" "$naechster" "${#liste[@]}"
         laeuft=0
-        for ((slot = 0; slot < jobs; slot++)); do [ -n "${slotPid[slot]:-}" ] && laeuft=1; done
+        for ((slot = 0; slot < jobs; slot++)); do [ -n "${slotPid[slot]:-}" ] && laeuft=$((laeuft + 1)); done
+        "$fortschritt" "$((naechster - laeuft))" "${#liste[@]}"
         [ "$laeuft" = 0 ] && [ "$naechster" -ge "${#liste[@]}" ] && break
         sleep 0.2
     done
-    echo >&2
+    balkenEnde
 }
 
 # The loops that watch the jobs use no command substitution: a signal that
 # comes while bash reads one can leave it with a syntax error.
 
-# A bar on the terminal: [#####.....] done/all text
+# The progress of a phase: on a terminal a bar that rewrites itself,
+# [#####.....] done/all text; into a file a plain line at its start and at
+# each quarter done, "evaluate: done/all text".
+balkenGemeldet=-1
 balken() {
-    local fertig=$1 alle=$2 text=$3 breite=40 voll
-    local rauten='########################################' punkte='........................................'
-    voll=$((alle > 0 ? fertig * breite / alle : 0))
-    ((voll > breite)) && voll=$breite
-    printf '\r[%s%s] %d/%d %s ' "${rauten:0:voll}" "${punkte:0:breite-voll}" "$fertig" "$alle" "$text" >&2
+    local fertig=$1 alle=$2 text=$3 breite=40 voll viertel
+    if [ -t 2 ]; then
+        local rauten='########################################' punkte='........................................'
+        voll=$((alle > 0 ? fertig * breite / alle : 0))
+        ((voll > breite)) && voll=$breite
+        printf '\r[%s%s] %d/%d %s ' "${rauten:0:voll}" "${punkte:0:breite-voll}" "$fertig" "$alle" "$text" >&2
+        return 0
+    fi
+    viertel=$((alle > 0 ? fertig * 4 / alle : 4))
+    if [ "$viertel" -gt "$balkenGemeldet" ]; then
+        balkenGemeldet=$viertel
+        printf 'evaluate: %d/%d %s\n' "$fertig" "$alle" "$text" >&2
+    fi
+}
+
+# The end of a phase's progress.
+balkenEnde() {
+    if [ -t 2 ]; then echo >&2; fi
+    balkenGemeldet=-1
 }
 
 # The lines of FILE (ending in SUFFIX, if given) into the variable gezaehlt.
@@ -372,7 +389,8 @@ allesSpielen() {
         done
         wait "$pid" || exit 1
         rm -rf "$tmp"
-        echo >&2
+        balken "$echtzeitFrames" "$echtzeitFrames" "frames in real time"
+        balkenEnde
     fi
     netzZusammenfuehren >/dev/null || exit 1
     zusammenfuehren || exit 1

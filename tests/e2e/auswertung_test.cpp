@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -325,7 +326,12 @@ TEST(Auswertung, AShortWholeRun) {
          "EVAL_HOST=244", "EVAL_NETWORK_SEEDS=3", "EVAL_NETWORK_DELAYS=0 4:1", "QT_QPA_PLATFORM=offscreen"}));
     ASSERT_TRUE(lauf.Warten(milliseconds(180000))) << lauf.Fehler();
     ASSERT_EQ(lauf.Exitcode(), 0) << lauf.Fehler();
-    EXPECT_NE(lauf.Fehler().find("8/8 games"), std::string::npos) << lauf.Fehler();
+    // Its progress into a file (no terminal here): a few plain lines, no
+    // bar that rewrites itself.
+    const std::string fortschritt = lauf.Fehler();
+    EXPECT_NE(fortschritt.find("evaluate: 8/8 games ("), std::string::npos) << fortschritt;
+    EXPECT_EQ(fortschritt.find('\r'), std::string::npos) << fortschritt;
+    EXPECT_LE(std::count(fortschritt.begin(), fortschritt.end(), '\n'), 25) << fortschritt;
 
     for (const char* seed : {"3", "4"}) {
         const QJsonObject s = JsonDatei(o + "/seeds/seed-" + seed + ".json");
