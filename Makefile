@@ -5,6 +5,9 @@ TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 PLAY_SECONDS ?= 60
+# make play STRATEGY=strong: the strong decisions (VANDOR_STRATEGY); empty
+# keeps VANDOR_STRATEGY as the environment has it (unset: standard).
+STRATEGY ?=
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 25
@@ -133,10 +136,11 @@ test-fast: build-test
 # headless for PLAY_SECONDS. Either way a short summary of the game is
 # printed. It builds only the two programs it runs, not the tests.
 # PLAY_ADDRESS (default 127.0.0.1) moves the game to another loopback address,
-# PLAY_SIM_OPTIONS passes options to vandor-sim (e.g. "--seed 5").
+# PLAY_SIM_OPTIONS passes options to vandor-sim (e.g. "--seed 5"), STRATEGY
+# picks the decisions (standard or strong).
 play: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target vandor vandor-sim vandor-auswertung
-	@./tools/play.sh $(BUILD) $(PLAY_SECONDS)
+	@$(if $(STRATEGY),VANDOR_STRATEGY='$(STRATEGY)' )./tools/play.sh $(BUILD) $(PLAY_SECONDS)
 
 # How well Vandor plays: EVAL_SEEDS seeded lockstep games of EVAL_FRAMES
 # frames with Vandor and with each of the simulator's built-in players, as

@@ -18,6 +18,8 @@
 #   PLAY_SIM_OPTIONS    more options for vandor-sim, e.g. "--seed 5"
 #   PLAY_OUT            the folder for the two files it keeps (default
 #                       BUILD_DIR): play-summary.json, play-vandor.log
+#   VANDOR_STRATEGY     vandor's decisions, standard (unset) or strong
+#                       (make play STRATEGY=strong)
 set -u
 build=${1:-build}
 seconds=${2:-60}
