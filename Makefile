@@ -42,7 +42,7 @@ ifeq ($(CI),true)
 CMAKE_EXTRA += -DVANDOR_WERROR=ON
 endif
 
-.PHONY: all deps deps-test deps-package build build-test test-asan test-tsan test-fuzz evaluate evaluate-merge evaluation-docs build-asan build-fuzz build-tsan test test-fast fuzz fuzz-short play soak bench package lint picture clean
+.PHONY: man all deps deps-test deps-package build build-test test-asan test-tsan test-fuzz evaluate evaluate-merge evaluation-docs build-asan build-fuzz build-tsan test test-fast fuzz fuzz-short play soak bench package lint picture clean
 
 all: build
 
@@ -202,6 +202,12 @@ picture: deps $(BUILD)/build.ninja
 	QT_QPA_PLATFORM=offscreen $(BUILD)/vandor-radar-png $(BUILD)/radar.png --sim 900 --seed 7 --keys VZ \
 	  --side-by-side docs/game-and-radar.png
 	QT_QPA_PLATFORM=offscreen $(BUILD)/vandor-radar-png docs/radar-labelled.png --keys SVZD --labels
+
+# The manual pages where man finds them from a clone: BUILD/man/man1. Then
+# MANPATH="$PWD/build/man:" man vandor (the colon keeps the system's pages).
+man: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target manpages
+	@echo 'man: the pages are in $(BUILD)/man/man1; read them with MANPATH="$$PWD/$(BUILD)/man:" man vandor'
 
 # A Debian package of vandor, vandor-sim, vandor-replay and their manual pages, in build/.
 package: build deps-package

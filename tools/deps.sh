@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
+# Usage: tools/deps.sh PACKAGE...
+#
 # make deps / make deps-test: installs the Debian packages named on the
 # command line that are not installed yet, with apt-get as root (directly,
 # or through sudo). Without root and without sudo it names them in one line.
-# Usage: tools/deps.sh PACKAGE...
+# shellcheck source=tools/kommandozeile.sh
+. "$(dirname "$0")/kommandozeile.sh"
+kommandozeile "" "$@"
 set -u
 fehlend=()
 for p in "$@"; do

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# Usage: tools/evaluate.sh all|seed|realtime|merge|network BUILD OUT [SEED [ADDRESS]]
+#
 # make evaluate: how well Vandor plays, against the simulator's built-in
 # players as baselines.
 #
@@ -35,6 +37,17 @@
 #       The round-trip sweep alone: every autopilot of the list on every seed
 #       and round trip (vandor-sim --delay), OUT/network/, then its part of
 #       the report and its charts.
+# shellcheck source=tools/kommandozeile.sh
+. "$(dirname "$0")/kommandozeile.sh"
+kommandozeile 5 "$@"
+case "${1:-}" in
+    all | seed | realtime | merge | network) ;;
+    *)
+        echo "evaluate: the first argument is all, seed, realtime, merge or network, not '${1:-}'" \
+            "(see tools/evaluate.sh --help)" >&2
+        exit 2
+        ;;
+esac
 set -u
 GAME_TOOL=evaluate
 # shellcheck source=tools/game.sh
@@ -423,5 +436,4 @@ case "$befehl" in
         dateien=("$out"/seeds/seed-*.json)
         if [ -e "${dateien[0]}" ]; then zusammenfuehren >/dev/null; fi
         ;;
-    *) fehler "usage: tools/evaluate.sh all|seed|realtime|merge|network BUILD OUT [SEED [ADDRESS]]" ;;
 esac

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
+# Usage: tools/network-table.sh BUILD [FRAMES [SEED...]]   (default 18000 frames, seeds 101 to 120)
+#
 # One module's row of the network table in docs/strategy.md: lockstep games
 # of FRAMES frames on each seed between a headless vandor and vandor-sim,
 # two at a time, summed over the seeds.
 #
-# Usage: tools/network-table.sh BUILD [FRAMES [SEED...]]   (default 18000 frames, seeds 101 to 120)
 # Environment: VANDOR_STRATEGY (and the strong decisions' VANDOR_JUMP_COST,
 # VANDOR_THRUST) pass on to vandor; TABLE_SIM_OPTIONS adds options to
 # vandor-sim's (for instance "--delay 4 --drop 0.02"); TABLE_NET picks the
@@ -17,6 +18,9 @@
 # shots and of the aimed ones (four shots per heading calibration counted as
 # misses, an estimate), calibrations, and the frames with thrust held (and in
 # how many seeds)).
+# shellcheck source=tools/kommandozeile.sh
+. "$(dirname "$0")/kommandozeile.sh"
+kommandozeile "" "$@"
 set -u
 build=${1:-build}
 frames=${2:-18000}

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# Usage: tools/play.sh BUILD_DIR SECONDS
+#
 # make play: starts vandor-sim in real time and vandor against it.
 #
 # With a display, vandor-sim shows the game itself in a window of its own
@@ -9,7 +11,6 @@
 # a short summary of the game is printed; the simulator's full summary (JSON)
 # and vandor's diagnostic lines stay in files whose names it prints.
 #
-# Usage: tools/play.sh BUILD_DIR SECONDS
 # Environment (also as make variables, e.g. make play PLAY_ADDRESS=127.0.0.5):
 #   PLAY_ADDRESS        the simulator's address (default 127.0.0.1; port 1979
 #                       is fixed)
@@ -20,6 +21,9 @@
 #                       BUILD_DIR): play-summary.json, play-vandor.log
 #   VANDOR_STRATEGY     vandor's decisions, standard (unset) or strong
 #                       (make play STRATEGY=strong)
+# shellcheck source=tools/kommandozeile.sh
+. "$(dirname "$0")/kommandozeile.sh"
+kommandozeile 2 "$@"
 set -u
 build=${1:-build}
 seconds=${2:-60}

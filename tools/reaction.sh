@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
+# Usage: tools/reaction.sh BUILD [FRAMES [ADDRESS]]   (default address 127.0.0.198)
+#
 # Plays a real-time game of FRAMES frames (default 18000, five minutes) of
 # vandor-sim against a headless vandor and reports the reaction time (frame
 # sent to the key packet that answers it: median, 99th percentile, maximum),
 # the CPU time of vandor's calculation thread and of the whole process, and
 # vandor's peak resident memory.
-# Usage: tools/reaction.sh BUILD [FRAMES [ADDRESS]]   (default address 127.0.0.198)
+# shellcheck source=tools/kommandozeile.sh
+. "$(dirname "$0")/kommandozeile.sh"
+kommandozeile 3 "$@"
 set -u
 build=${1:-build}
 frames=${2:-18000}

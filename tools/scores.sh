@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
+# Usage: tools/scores.sh BUILD [FRAMES [SEED...]]   (default 18000 frames, seeds 1 to 5)
+#
 # Vandor's scores over several seeds: a lockstep game of FRAMES frames per
 # seed between a headless vandor and vandor-sim, one after the other; then
 # vandor-auswertung's table: a row per seed and a row of them all.
 #
-# Usage: tools/scores.sh BUILD [FRAMES [SEED...]]   (default 18000 frames, seeds 1 to 5)
 # Environment: VANDOR_STRATEGY passes on to vandor (standard or strong);
 # SCORES_ADDRESS sets the loopback address of the games (default
 # 127.0.0.197), so that two runs can go side by side; a game that has not
@@ -12,6 +13,9 @@
 # SCORES_SIM_OPTIONS adds options to vandor-sim's (for instance "--delay 4"
 # for a network of four frames' round trip).
 # (Earlier names, still read: PUNKTE_ADRESSE, PUNKTE_ZEITGRENZE, PUNKTE_SIM_OPTIONEN.)
+# shellcheck source=tools/kommandozeile.sh
+. "$(dirname "$0")/kommandozeile.sh"
+kommandozeile "" "$@"
 set -u
 build=${1:-build}
 frames=${2:-18000}

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+# Usage: tools/soak.sh BUILD_DIR [FRAMES [ADDRESS [MAX_PAGES]]]
+#   FRAMES     default 1000000
+#   ADDRESS    loopback address of the game, default 127.0.0.199
+#   MAX_PAGES  default 32
+#
 # make soak: a long game. vandor (headless) plays vandor-sim in lockstep for
 # FRAMES frames; the script prints the frames played, the score, and vandor's
 # resident memory: after the first minute of play (3600 frames), at the end,
@@ -17,10 +22,9 @@
 # over 60,000 frames. malloc is told to give freed memory at the top of the
 # heap back at once (trim threshold 0), so the figures follow the heap in use.
 #
-# Usage: tools/soak.sh BUILD_DIR [FRAMES [ADDRESS [MAX_PAGES]]]
-#   FRAMES     default 1000000
-#   ADDRESS    loopback address of the game, default 127.0.0.199
-#   MAX_PAGES  default 32
+# shellcheck source=tools/kommandozeile.sh
+. "$(dirname "$0")/kommandozeile.sh"
+kommandozeile 4 "$@"
 set -u
 build=${1:-build}
 frames=${2:-1000000}
