@@ -165,10 +165,15 @@ evaluate-merge: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target $(EVAL_PROGRAMS)
 	@$(EVAL_ENV) ./tools/evaluate.sh merge $(BUILD) $(EVAL_OUT)
 
-# The charts the README and docs/evaluation.md show, from a fresh evaluation.
+# Everything of the evaluation that the docs quote, from a fresh evaluation:
+# the charts into docs/, and the report's parts (verdict, figures, reaction
+# times, sweep) into the README, docs/evaluation.md and docs/strategy.md,
+# between their lines <!-- evaluation NAME --> and <!-- evaluation end -->.
+EVAL_DOCS = README.md docs/evaluation.md docs/strategy.md
 evaluation-docs: evaluate
 	for c in $$($(BUILD)/vandor-auswertung charts); do \
 	  cp $(EVAL_OUT)/$$c.png docs/evaluation-$$c.png; done
+	$(BUILD)/vandor-auswertung docs $(EVAL_OUT) $(EVAL_DOCS)
 
 # Benchmarks in a Release build: each runs BENCH_REPETITIONS times, and a
 # table shows the medians with their share of the frame period (16.7 ms) or

@@ -22,6 +22,8 @@
 //       A table of games, one row each, and a row of them all.
 //   vandor-auswertung play SUMMARY LOG
 //       make play's short summary.
+//   vandor-auswertung docs DIR FILE...
+//       The report's parts into the docs (make evaluation-docs).
 //
 // Figures of one game (all games of one run of FRAMES frames together):
 // - score: the points of every game of the run added up (the scores list of
@@ -43,6 +45,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLegend>
 #include <QLineSeries>
 #include <QLocale>
 #include <QLogValueAxis>
@@ -83,6 +86,7 @@ const char* const HILFE =
     "       vandor-auswertung game SUMMARY [LOG]\n"
     "       vandor-auswertung table SUMMARY[:LOG]...\n"
     "       vandor-auswertung play SUMMARY LOG\n"
+    "       vandor-auswertung docs DIR FILE...\n"
     "       vandor-auswertung charts\n"
     "\n"
     "How well Vandor plays, from the summaries vandor-sim writes and vandor's\n"
@@ -101,6 +105,9 @@ const char* const HILFE =
     "  game    the figures of one game, one \"name: value\" line each\n"
     "  table   a Markdown table of games, one row each, and a row of them all\n"
     "  play    make play's short summary of a game\n"
+    "  docs    puts the parts of DIR's report (merge writes them as\n"
+    "          DIR/report-NAME.md) into the FILEs, between the lines\n"
+    "          <!-- evaluation NAME --> and <!-- evaluation end -->\n"
     "  charts  the names of the charts, one a line\n"
     "  -h, --help  show this text\n";
 
@@ -412,8 +419,12 @@ QAbstractAxis* Wertachse(double tiefst, double hoechst, bool log, const QString&
     if (log) {
         auto* l = new QLogValueAxis;
         l->setBase(10);
-        double unten = std::pow(10.0, std::floor(std::log10(tiefst)));
-        if (tiefst < 1.5 * unten) unten /= 2;
+        // Below the lowest value the largest of 1, 2 and 5 times a power of
+        // ten that leaves some room; above the highest, room for the marks.
+        const double zehner = std::pow(10.0, std::floor(std::log10(tiefst / 1.3)));
+        double unten = zehner;
+        for (const double f : {2.0, 5.0})
+            if (f * zehner <= tiefst / 1.3) unten = f * zehner;
         l->setRange(unten, hoechst * 2.5);
         l->setLabelFormat("%.0f");  // whole numbers: 1, 10, 100, ...
         l->setMinorTickCount(8);
@@ -732,6 +743,7 @@ void NetzBild(const NetzSpieler& spieler, std::vector<double> NetzPunkt::*werte,
             z->attachAxis(y);
         }
     }
+    chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     BildSpeichern(chart, pfad);
 }
 
@@ -786,8 +798,7 @@ QString NetzTabelle(const QJsonObject& netz, bool kurz) {
         t.flush();
         return text;
     }
-    t << "## Across a network\n\n"
-      << "The autopilots with a network between them and the game server (`vandor-sim --delay D --jitter J`: a "
+    t << "The autopilots with a network between them and the game server (`vandor-sim --delay D --jitter J`: a "
          "key packet acts D frames after the frame it answers, or with a jitter of J each packet D to D+J frames "
          "after it), on the seeds "
       << seeds.join(", ") << ", one lockstep game each. Medians over the seeds.\n\n";
@@ -816,11 +827,11 @@ QString NetzTabelle(const QJsonObject& netz, bool kurz) {
     }
     t << "\nRound trip: frames of 16.7 ms from the frame a key packet answers to the frame in which it acts; \"3 to 4 "
          "(jitter 1)\" draws each packet's round trip from 3 to 4 frames, and of two packets due in one frame only "
-         "the newer acts. Score, lives lost and points per life as in the table above (a seed without a lost life "
+         "the newer acts. Score, lives lost and points per life as in the figures of the seeds (a seed without a lost "
+         "life "
          "counts as one life lost); hit rate: all hits over all shots of the seeds.";
     if (verhaeltnis) t << " " << zweiter << " / " << erster << ": the ratio of the two medians of the score.";
     t << "\n";
-    DiagrammeVerweisen(Grundlage::Netz, t);
     t.flush();
     return text;
 }
@@ -1045,44 +1056,66 @@ int MergeBefehl(const QStringList& a, char* programm) {
                         .arg(ABSTIMMUNG_LETZTER);
     const QJsonObject netz = QFile::exists(ziel + "/network.json") ? JsonLesen(ziel + "/network.json") : QJsonObject();
 
-    // report.md: the verdict, then the tables with their columns defined.
-    QString md;
-    QTextStream t(&md);
-    t << "# How well Vandor plays\n\n" << seedSatz << "\n\n";
-    t << "## Verdict\n\nMedians over the seeds, in " << Minuten(frames)
-      << " minutes of game time each; the lives lost in all seeds in brackets.\n\n";
-    for (const Spieler& s : spieler) t << Urteil(s, spieler, true);
-    t << "\n## Figures\n\nEach cell: the median over the seeds, in brackets the first to third quartile.\n\n";
-    t << "| player |";
-    for (const Kennzahl& k : KENNZAHLEN) t << " " << k.titel << " |";
-    t << "\n|---|";
-    for (std::size_t i = 0; i < std::size(KENNZAHLEN); ++i) t << "---|";
-    t << "\n";
-    for (const Spieler& s : spieler) {
-        t << "| " << s.name << (s.rolle == "baseline" ? " (baseline)" : "") << " |";
-        for (const Kennzahl& k : KENNZAHLEN) {
-            const auto d = VerteilungVon(s, k.schluessel);
-            if (!d) {
-                t << " – |";
-                continue;
+    // The report's parts, each also a file of its own (report-NAME.md), which
+    // `docs` puts into the docs: the verdict, the figures with their columns
+    // defined, the reaction times, the sweep.
+    std::map<QString, QString> teile;
+    {
+        QString& u = teile["verdict"];
+        u = seedSatz + " Medians over the seeds; the lives lost in all seeds in brackets.\n\n";
+        for (const Spieler& s : spieler) u += Urteil(s, spieler, true);
+    }
+    {
+        QString& f = teile["figures"];
+        QTextStream t(&f);
+        t << "Each cell: the median over the seeds, in brackets the first to third quartile.\n\n";
+        t << "| player |";
+        for (const Kennzahl& k : KENNZAHLEN) t << " " << k.titel << " |";
+        t << "\n|---|";
+        for (std::size_t i = 0; i < std::size(KENNZAHLEN); ++i) t << "---|";
+        t << "\n";
+        for (const Spieler& s : spieler) {
+            t << "| " << s.name << (s.rolle == "baseline" ? " (baseline)" : "") << " |";
+            for (const Kennzahl& k : KENNZAHLEN) {
+                const auto d = VerteilungVon(s, k.schluessel);
+                if (!d) {
+                    t << " – |";
+                    continue;
+                }
+                t << " " << Zahl(d->median, k.prozent) << " (" << Zahl(d->q1, k.prozent) << " – "
+                  << Zahl(d->q3, k.prozent) << ") |";
             }
-            t << " " << Zahl(d->median, k.prozent) << " (" << Zahl(d->q1, k.prozent) << " – " << Zahl(d->q3, k.prozent)
-              << ") |";
+            t << "\n";
         }
         t << "\n";
+        for (const Kennzahl& k : KENNZAHLEN) t << "- " << k.titel << ": " << k.definition << ".\n";
+        t << "- player: `standard` and `strong` are Vandor with its two decision modules (`VANDOR_STRATEGY`); "
+             "`random` (baseline) is the simulator's player that presses keys at random, `idle` (baseline) the one "
+             "that presses none.\n";
+        if (!verhaeltnisTabelle.isEmpty()) {
+            t << "\nRatio of the medians (– where there is no number: a player with 0 as the divisor, or points per "
+                 "life of a player that lost no life in most seeds, whose figure is then its score):\n\n"
+                 "| | score | points per life | hit rate |\n|---|---|---|---|\n"
+              << verhaeltnisTabelle;
+        }
     }
-    t << "\n";
-    for (const Kennzahl& k : KENNZAHLEN) t << "- " << k.titel << ": " << k.definition << ".\n";
-    t << "- player: `standard` and `strong` are Vandor with its two decision modules (`VANDOR_STRATEGY`); "
-         "`random` (baseline) is the simulator's player that presses keys at random, `idle` (baseline) the one "
-         "that presses none.\n\n";
-    if (!verhaeltnisTabelle.isEmpty()) {
-        t << "Ratio of the medians (– where there is no number: a player with 0 as the divisor, or points per life "
-             "of a player that lost no life in most seeds, whose figure is then its score):\n\n"
-             "| | score | points per life | hit rate |\n|---|---|---|---|\n"
-          << verhaeltnisTabelle << "\n";
+    if (!echt.isEmpty()) teile["reaction"] = ReaktionText(echt);
+    if (!netz.isEmpty()) teile["network"] = NetzTabelle(netz, false);
+    for (const char* name : {"verdict", "figures", "reaction", "network"}) {
+        const QString pfad = ziel + "/report-" + name + ".md";
+        if (teile.count(name))
+            Schreiben(pfad, teile[name].toUtf8());
+        else
+            QFile::remove(pfad);
     }
-    if (!echt.isEmpty()) t << "## Reaction time in real time\n\n" << ReaktionText(echt) << "\n";
+
+    // report.md: the verdict, then the tables, the charts, the sweep.
+    QString md;
+    QTextStream t(&md);
+    t << "# How well Vandor plays\n\n## Verdict\n\n"
+      << teile["verdict"] << "\n## Figures\n\n"
+      << teile["figures"] << "\n";
+    if (!echt.isEmpty()) t << "## Reaction time in real time\n\n" << teile["reaction"] << "\n";
     const QString kastenErklaerung = QStringLiteral(
         "Box: first to third quartile over the seeds, the line in it the median; whiskers: the lowest and the "
         "highest seed.");
@@ -1108,7 +1141,10 @@ int MergeBefehl(const QStringList& a, char* programm) {
     t << "## Charts\n";
     DiagrammeVerweisen(Grundlage::Seeds, t);
     if (!echt.isEmpty()) DiagrammeVerweisen(Grundlage::Echtzeit, t);
-    if (!netz.isEmpty()) t << "\n" << NetzTabelle(netz, false);
+    if (!netz.isEmpty()) {
+        t << "\n## Across a network\n\n" << teile["network"];
+        DiagrammeVerweisen(Grundlage::Netz, t);
+    }
     t.flush();
     Schreiben(ziel + "/report.md", md.toUtf8());
 
@@ -1383,12 +1419,48 @@ int PlayBefehl(const QStringList& a) {
     return 0;
 }
 
+// Puts the report's parts into the docs: in each FILE, what stands between
+// a line "<!-- evaluation NAME -->" and the next line "<!-- evaluation end -->"
+// becomes DIR/report-NAME.md, so that the docs quote the run's figures as
+// it gave them.
+int DocsBefehl(const QStringList& a) {
+    if (a.size() < 2) FalscherAufruf("docs needs DIR and at least one FILE");
+    const QString anfang = "<!-- evaluation ", ende = "<!-- evaluation end -->";
+    for (int i = 1; i < a.size(); ++i) {
+        QFile f(a[i]);
+        if (!f.open(QIODevice::ReadOnly)) Fehler("cannot read " + a[i]);
+        const QStringList zeilen = QString::fromUtf8(f.readAll()).split('\n');
+        f.close();
+        QStringList neu;
+        int ersetzt = 0;
+        for (qsizetype z = 0; z < zeilen.size(); ++z) {
+            neu << zeilen[z];
+            if (!zeilen[z].startsWith(anfang) || zeilen[z] == ende) continue;
+            const QString name = zeilen[z].mid(anfang.size()).chopped(4).trimmed();
+            qsizetype schluss = z + 1;
+            while (schluss < zeilen.size() && zeilen[schluss] != ende) ++schluss;
+            if (schluss == zeilen.size()) Fehler(a[i] + ": no \"" + ende + "\" after \"" + zeilen[z] + "\"");
+            QFile teil(a[0] + "/report-" + name + ".md");
+            if (!teil.open(QIODevice::ReadOnly))
+                Fehler(a[i] + " quotes the part '" + name + "', which the evaluation in " + a[0] + " has not written");
+            QString inhalt = QString::fromUtf8(teil.readAll());
+            if (inhalt.endsWith('\n')) inhalt.chop(1);
+            neu << inhalt.split('\n') << ende;
+            z = schluss;
+            ++ersetzt;
+        }
+        Schreiben(a[i], neu.join('\n').toUtf8());
+        std::printf("%s: %d parts of the evaluation\n", a[i].toLocal8Bit().constData(), ersetzt);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QStringList a;
     for (int i = 1; i < argc; ++i) a << QString::fromLocal8Bit(argv[i]);
-    if (a.isEmpty()) FalscherAufruf("missing the command (seed, merge, network, game, table, play or charts)");
+    if (a.isEmpty()) FalscherAufruf("missing the command (seed, merge, network, game, table, play, docs or charts)");
     if (a.contains("-h") || a.contains("--help")) {
         std::fputs(HILFE, stdout);
         return 0;
@@ -1405,6 +1477,8 @@ int main(int argc, char** argv) {
     if (befehl == "game") return SpielBefehl(a);
     if (befehl == "table") return TabelleBefehl(a);
     if (befehl == "play") return PlayBefehl(a);
+    if (befehl == "docs") return DocsBefehl(a);
     if (befehl.startsWith("-")) FalscherAufruf("unknown option: " + befehl);
-    FalscherAufruf("unknown command: '" + befehl + "' (allowed: seed, merge, network, game, table, play, charts)");
+    FalscherAufruf("unknown command: '" + befehl +
+                   "' (allowed: seed, merge, network, game, table, play, docs, charts)");
 }

@@ -226,6 +226,31 @@ TEST(Auswertung, NoRatioAgainstAFloorOrAZero) {
             EXPECT_LE(QString::fromStdString(z).size(), 80) << z;
         }
     }
+
+    // The report's parts into a page of the docs between their markers (make
+    // evaluation-docs): the text around them stays, a second run changes
+    // nothing, and a part the run did not write (no sweep here) is refused.
+    const std::string seite = o + "/seite.md";
+    const std::string vorher =
+        "# Page\n\ntext before\n<!-- evaluation verdict -->\nan old verdict\n"
+        "<!-- evaluation end -->\ntext after\n";
+    Datei(seite, vorher);
+    auto docs = [&](const std::string& datei) {
+        Kindprozess d;
+        EXPECT_TRUE(d.Starten(BinaerPfad("vandor-auswertung"), {"docs", o + "/aus", datei}));
+        EXPECT_TRUE(d.Warten(milliseconds(30000)));
+        return d.Exitcode();
+    };
+    ASSERT_EQ(docs(seite), 0);
+    const std::string nachher = DateiLesen(seite);
+    EXPECT_EQ(nachher, "# Page\n\ntext before\n<!-- evaluation verdict -->\n" +
+                           DateiLesen(o + "/aus/report-verdict.md") + "<!-- evaluation end -->\ntext after\n");
+    EXPECT_NE(nachher.find("Seeds 101 to 103 (3 seeds)"), std::string::npos) << nachher;
+    ASSERT_EQ(docs(seite), 0);
+    EXPECT_EQ(DateiLesen(seite), nachher);
+    Datei(seite, "<!-- evaluation network -->\n<!-- evaluation end -->\n");
+    EXPECT_EQ(docs(seite), 1);
+    EXPECT_EQ(DateiLesen(seite), "<!-- evaluation network -->\n<!-- evaluation end -->\n") << "left as it was";
     Entfernen(o);
 }
 
