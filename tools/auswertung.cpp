@@ -883,7 +883,7 @@ QString Urteil(const Spieler& s, const std::vector<Spieler>& spieler, bool markd
     z += Zahl(punkte ? punkte->median : 0) + " points, ";
     const double lebenMedian = leben ? leben->median : 0;
     z += Anzahl(lebenMedian, "life", "lives") + " lost (" + Zahl(Summe(s, "lives_lost")) + " in " +
-         QString::number(punkte ? punkte->n : 0) + " seeds), ";
+         Anzahl(punkte ? punkte->n : 0, "seed", "seeds") + "), ";
     if (lebenMedian > 0) z += Zahl(jeLeben ? jeLeben->median : 0) + " points per life, ";
     z += treffer ? Zahl(treffer->median, true) + " of its shots hit" : QStringLiteral("never fires");
     if (s.rolle != "autopilot") return z + "\n";
@@ -1035,25 +1035,27 @@ int MergeBefehl(const QStringList& a, char* programm) {
     Schreiben(ziel + "/results.json", QJsonDocument(ergebnis).toJson(QJsonDocument::Indented));
 
     // What the seeds are: the same words in the report and on the terminal.
+    const auto anzahlSeeds = static_cast<double>(seeds.size());
     QString seedSatz = QStringLiteral(
-                           "%1 (%2 seeds), one lockstep game of %3 frames (%4 minutes of game time) per "
+                           "%1 (%2), one lockstep game of %3 frames (%4 minutes of game time) per "
                            "seed and player. ")
-                           .arg(SeedsText(seeds))
-                           .arg(seeds.size())
-                           .arg(Zahl(static_cast<double>(frames)))
-                           .arg(Minuten(frames));
+                           .arg(SeedsText(seeds), Anzahl(anzahlSeeds, "seed", "seeds"),
+                                Zahl(static_cast<double>(frames)), Minuten(frames));
+    const QString abstimmung = QStringLiteral("(%1 to %2)").arg(ABSTIMMUNG_ERSTER).arg(ABSTIMMUNG_LETZTER);
     if (abgestimmt == 0)
-        seedSatz += QStringLiteral("No tuning used these seeds: the strong decisions were tuned on seeds %1 to %2.")
-                        .arg(ABSTIMMUNG_ERSTER)
-                        .arg(ABSTIMMUNG_LETZTER);
+        seedSatz += "No tuning used these seeds: the strong decisions were tuned on seeds " +
+                    abstimmung.mid(1).chopped(1) + ".";
+    else if (abgestimmt == static_cast<int>(seeds.size()))
+        seedSatz += QString(seeds.size() == 1 ? "It is a tuning seed " : "All of them are tuning seeds ") + abstimmung +
+                    ": the strong decisions were tuned on " + (seeds.size() == 1 ? "it" : "them") +
+                    ", so their figures there flatter them.";
     else
         seedSatz += QStringLiteral(
-                        "%1 of them %2 tuning seeds (%3 to %4): the strong decisions were tuned on "
-                        "them, so their figures there flatter them.")
+                        "%1 of them %2 tuning seeds %3: the strong decisions were tuned on them, so "
+                        "their figures there flatter them.")
                         .arg(abgestimmt)
                         .arg(abgestimmt == 1 ? "is one of the" : "are")
-                        .arg(ABSTIMMUNG_ERSTER)
-                        .arg(ABSTIMMUNG_LETZTER);
+                        .arg(abstimmung);
     const QJsonObject netz = QFile::exists(ziel + "/network.json") ? JsonLesen(ziel + "/network.json") : QJsonObject();
 
     // The report's parts, each also a file of its own (report-NAME.md), which

@@ -119,8 +119,8 @@ TEST(Auswertung, MergeGivesMediansQuartilesAndRatios) {
                            "of its shots hit; score 3.3× random's; points per life 2.0× random's\n"),
               std::string::npos)
         << bericht;
-    EXPECT_NE(bericht.find("4 of them are tuning seeds (1 to 20)"), std::string::npos) << bericht;
-    EXPECT_NE(k.Ausgabe().find("4 of them are tuning"), std::string::npos) << k.Ausgabe();
+    EXPECT_NE(bericht.find("All of them are tuning seeds (1 to 20)"), std::string::npos) << bericht;
+    EXPECT_NE(k.Ausgabe().find("All of them are tuning"), std::string::npos) << k.Ausgabe();
     // Every column of the table is defined under it.
     for (const char* spalte :
          {"score", "points per life", "hit rate", "lives lost", "asteroids", "saucers", "shots", "calibrations"})
