@@ -306,13 +306,14 @@ TEST(Auswertung, TheOneReaderOfAGame) {
     EXPECT_EQ(spiel.rfind("frames:              600\n", 0), 0u) << spiel;
 
     const std::string play = lauf({"play", summary, o + "/vandor.log"});
-    for (const char* zeile :
-         {"play: the strong decisions (VANDOR_STRATEGY=strong), seed 3\n",
-          "play: 600 frames (10.0 s of game time), 1 game, score 640\n",
-          "play: 0 lives lost, 10 hits of 28 shots (35.7 %)\n",
-          "play: 0 late frames (a frame the simulator sent before the key packet answering the frame before had come); "
-          "reaction median 74 µs, 99th percentile 3.2 ms\n",
-          "play: vandor: 2 heading calibrations (a few shots to measure which way the ship points"})
+    const std::string verspaetet =
+        "play: 0 late frames (a frame the simulator sent before the key packet answering the frame before had "
+        "come); reaction median 74 µs, 99th percentile 3.2 ms\n";
+    for (const std::string& zeile :
+         {std::string("play: the strong decisions (VANDOR_STRATEGY=strong), seed 3\n"),
+          std::string("play: 600 frames (10.0 s of game time), 1 game, score 640\n"),
+          std::string("play: 0 lives lost, 10 hits of 28 shots (35.7 %)\n"), verspaetet,
+          std::string("play: vandor: 2 heading calibrations (a few shots to measure which way the ship points")})
         EXPECT_NE(play.find(zeile), std::string::npos) << zeile << "\n" << play;
 
     // The same game again with two lives lost and a second game, without
@@ -390,8 +391,12 @@ TEST(Auswertung, AShortWholeRun) {
     // charts, in the report and on the terminal.
     const struct { int delay, jitter; } umlaeufe[] = {{0, 0}, {4, 1}};
     for (const auto& u : umlaeufe) {
-        const std::string name = "delay-" + std::to_string(u.delay) + "-jitter-" + std::to_string(u.jitter);
-        const QJsonObject s = JsonDatei(o + "/network/" + name + "-seed-3.json");
+        std::string name = "delay-" + std::to_string(u.delay);
+        name += "-jitter-" + std::to_string(u.jitter);
+        std::string pfad = o + "/network/";
+        pfad += name;
+        pfad += "-seed-3.json";
+        const QJsonObject s = JsonDatei(pfad);
         const QJsonArray p = s["players"].toArray();
         ASSERT_EQ(p.size(), 2) << name;
         for (const auto& v : p) {
