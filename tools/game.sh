@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # One way to run a game, sourced by the tools that play one (play.sh,
-# evaluate.sh, soak.sh, scores.sh, reaction.sh):
+# evaluate.sh, soak.sh, scores.sh, network-table.sh, reaction.sh,
+# strategies.sh):
 #
 #   game_private_runtime           a private XDG_RUNTIME_DIR (mode 0700) for
 #                                  the programs started from here on, so the

@@ -42,7 +42,7 @@ game_private_runtime
 gespielt=()
 for seed in $seeds; do
     summary="$tmp/summary-$seed.json"
-    start=$SECONDS
+    start=${EPOCHREALTIME/./}
     game_start_sim "$tmp/sim.log" timeout "$grenze" "$build/vandor-sim" --bind "$adresse" --lockstep \
         --seed "$seed" --frames "$frames" --summary "$summary" "${sim_optionen[@]}"
     game_wait_ready "$GAME_SIM_PID" "$tmp/sim.log" "$adresse" 10 || exit 1
@@ -52,7 +52,9 @@ for seed in $seeds; do
     game_stop "$GAME_VANDOR_PID"
     GAME_VANDOR_PID=""
     if [ -s "$summary" ]; then
-        echo "scores: seed $seed played in $((SECONDS - start)) s" >&2
+        us=$((${EPOCHREALTIME/./} - start))
+        printf 'scores: seed %s played in %d.%02d s (both programs started and ended)\n' "$seed" \
+            $((us / 1000000)) $((us % 1000000 / 10000)) >&2
         gespielt+=("$summary:$tmp/vandor-$seed.log")
     else
         echo "scores: seed $seed given up after $grenze s" >&2
