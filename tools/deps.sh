@@ -5,7 +5,7 @@
 # command line that are not installed yet, with apt-get as root (directly,
 # or through sudo). Without root and without sudo it names them in one line.
 # shellcheck source=tools/kommandozeile.sh
-. "$(dirname "$0")/kommandozeile.sh"
+. "${0%/*}/kommandozeile.sh" # ${0%/*}, not dirname: the tests give it a PATH of stand-ins only
 kommandozeile "" "$@"
 set -u
 fehlend=()

@@ -235,9 +235,10 @@ TEST(Play, TheGameViewFitsBesideTheRadar) {
     std::filesystem::remove_all(ablage);
 }
 
-// Stand-ins for the two programs in a folder of their own: a simulator that
-// never says it is listening (or gives up at once), and a vandor that leaves
-// a mark when it is started.
+// Stand-ins for the three programs in a folder of their own: a simulator
+// that never says it is listening (or gives up at once), a vandor that
+// leaves a mark when it is started, and a vandor-auswertung that leaves one
+// too (nothing is to be summed up).
 TEST(Play, VandorStartsOnlyAfterTheReadyLine) {
     const std::string ordner = "/tmp/vandor-play-test-" + std::to_string(::getpid());
     ::mkdir(ordner.c_str(), 0700);
@@ -247,6 +248,7 @@ TEST(Play, VandorStartsOnlyAfterTheReadyLine) {
         ::chmod((ordner + "/" + name).c_str(), 0700);
     };
     skript("vandor", "touch " + marke);
+    skript("vandor-auswertung", "touch " + marke);
     const struct {
         const char* sim;
         const char* meldung;
@@ -268,7 +270,7 @@ TEST(Play, VandorStartsOnlyAfterTheReadyLine) {
         EXPECT_NE(play.Fehler().find(fall.meldung), std::string::npos) << play.Fehler();
         EXPECT_NE(::access(marke.c_str(), F_OK), 0) << "vandor was started";
     }
-    std::remove((ordner + "/vandor").c_str());
-    std::remove((ordner + "/vandor-sim").c_str());
+    for (const char* programm : {"/vandor", "/vandor-sim", "/vandor-auswertung"})
+        std::remove((ordner + programm).c_str());
     ::rmdir(ordner.c_str());
 }

@@ -164,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
              "vandor-auswertung",
              {"sum"},
              2,
-             "vandor-auswertung: unknown command: 'sum' (allowed: seed, merge, network, charts)"},
+             "vandor-auswertung: unknown command: 'sum' (allowed: seed, merge, network, game, table, play, docs, "
+             "charts)"},
         Fall{"AuswertungOhneWert",
              "vandor-auswertung",
              {"merge", "/tmp", "--realtime"},
