@@ -5,6 +5,9 @@ TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 PLAY_SECONDS ?= 60
+# make play STRATEGY=strong: the strong decisions (VANDOR_STRATEGY); empty
+# keeps VANDOR_STRATEGY as the environment has it (unset: standard).
+STRATEGY ?=
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 25
@@ -15,13 +18,14 @@ SOAK_FRAMES ?= 1000000
 
 EVAL_OUT   ?= evaluation
 EVAL_SEEDS ?= 20
+EVAL_FIRST_SEED ?= 101
 EVAL_FRAMES ?= 18000
 EVAL_REALTIME_FRAMES ?= 3600
 EVAL_JOBS  ?= $(shell nproc)
 EVAL_NET   ?= 0
 EVAL_HOST  ?= 200
-EVAL_NETWORK_SEEDS ?= 1 2
-EVAL_NETWORK_DELAYS ?= 0 2 4 8
+EVAL_NETWORK_SEEDS ?= 101 102
+EVAL_NETWORK_DELAYS ?= 0 2 3 3:1 3:2 4 8
 
 # Debian packages. Building and running (make build, make play, make
 # evaluate): the compiler and build tools, Qt with Qt Charts (the
@@ -38,7 +42,7 @@ ifeq ($(CI),true)
 CMAKE_EXTRA += -DVANDOR_WERROR=ON
 endif
 
-.PHONY: all deps deps-test deps-package build build-test test-asan test-tsan test-fuzz evaluate evaluate-merge evaluation-docs build-asan build-fuzz build-tsan test test-fast fuzz fuzz-short play soak bench package lint picture clean
+.PHONY: man all deps deps-test deps-package build build-test test-asan test-tsan test-fuzz evaluate evaluate-merge evaluation-docs build-asan build-fuzz build-tsan test test-fast fuzz fuzz-short play soak bench package lint picture clean
 
 all: build
 
@@ -132,10 +136,11 @@ test-fast: build-test
 # headless for PLAY_SECONDS. Either way a short summary of the game is
 # printed. It builds only the two programs it runs, not the tests.
 # PLAY_ADDRESS (default 127.0.0.1) moves the game to another loopback address,
-# PLAY_SIM_OPTIONS passes options to vandor-sim (e.g. "--seed 5").
+# PLAY_SIM_OPTIONS passes options to vandor-sim (e.g. "--seed 5"), STRATEGY
+# picks the decisions (standard or strong).
 play: deps $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS) --target vandor vandor-sim
-	@./tools/play.sh $(BUILD) $(PLAY_SECONDS)
+	cmake --build $(BUILD) -j $(JOBS) --target vandor vandor-sim vandor-auswertung
+	@$(if $(STRATEGY),VANDOR_STRATEGY='$(STRATEGY)' )./tools/play.sh $(BUILD) $(PLAY_SECONDS)
 
 # How well Vandor plays: EVAL_SEEDS seeded lockstep games of EVAL_FRAMES
 # frames with Vandor and with each of the simulator's built-in players, as
@@ -145,21 +150,30 @@ play: deps $(BUILD)/build.ninja
 # EVAL_NETWORK_DELAYS frames, on the seeds EVAL_NETWORK_SEEDS),
 # and one real-time game of EVAL_REALTIME_FRAMES frames for the reaction
 # times. Writes EVAL_OUT/: results.json, network.json, report.md and the charts.
-EVAL_ENV = EVAL_SEEDS='$(EVAL_SEEDS)' EVAL_FRAMES=$(EVAL_FRAMES) EVAL_REALTIME_FRAMES=$(EVAL_REALTIME_FRAMES) \
+EVAL_ENV = EVAL_SEEDS='$(EVAL_SEEDS)' EVAL_FIRST_SEED=$(EVAL_FIRST_SEED) EVAL_FRAMES=$(EVAL_FRAMES) EVAL_REALTIME_FRAMES=$(EVAL_REALTIME_FRAMES) \
            EVAL_JOBS=$(EVAL_JOBS) EVAL_NET=$(EVAL_NET) EVAL_HOST=$(EVAL_HOST) \
            EVAL_NETWORK_SEEDS='$(EVAL_NETWORK_SEEDS)' EVAL_NETWORK_DELAYS='$(EVAL_NETWORK_DELAYS)'
-evaluate: build
+# It builds only the three programs it runs, not the tests.
+EVAL_PROGRAMS = vandor vandor-sim vandor-auswertung
+evaluate: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target $(EVAL_PROGRAMS)
 	@$(EVAL_ENV) ./tools/evaluate.sh all $(BUILD) $(EVAL_OUT)
 
 # EVAL_OUT/seeds/*.json (and EVAL_OUT/realtime.json) from any number of
 # machines into the report and the charts again.
-evaluate-merge: build
+evaluate-merge: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target $(EVAL_PROGRAMS)
 	@$(EVAL_ENV) ./tools/evaluate.sh merge $(BUILD) $(EVAL_OUT)
 
-# The charts the README and docs/evaluation.md show, from a fresh evaluation.
+# Everything of the evaluation that the docs quote, from a fresh evaluation:
+# the charts into docs/, and the report's parts (verdict, figures, reaction
+# times, sweep) into the README, docs/evaluation.md and docs/strategy.md,
+# between their lines <!-- evaluation NAME --> and <!-- evaluation end -->.
+EVAL_DOCS = README.md docs/evaluation.md docs/strategy.md
 evaluation-docs: evaluate
 	for c in $$($(BUILD)/vandor-auswertung charts); do \
 	  cp $(EVAL_OUT)/$$c.png docs/evaluation-$$c.png; done
+	$(BUILD)/vandor-auswertung docs $(EVAL_OUT) $(EVAL_DOCS)
 
 # Benchmarks in a Release build: each runs BENCH_REPETITIONS times, and a
 # table shows the medians with their share of the frame period (16.7 ms) or
@@ -193,6 +207,12 @@ picture: deps $(BUILD)/build.ninja
 	QT_QPA_PLATFORM=offscreen $(BUILD)/vandor-radar-png $(BUILD)/radar.png --sim 900 --seed 7 --keys VZ \
 	  --side-by-side docs/game-and-radar.png
 	QT_QPA_PLATFORM=offscreen $(BUILD)/vandor-radar-png docs/radar-labelled.png --keys SVZD --labels
+
+# The manual pages where man finds them from a clone: BUILD/man/man1. Then
+# MANPATH="$PWD/build/man:" man vandor (the colon keeps the system's pages).
+man: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target manpages
+	@echo 'man: the pages are in $(BUILD)/man/man1; read them with MANPATH="$$PWD/$(BUILD)/man:" man vandor'
 
 # A Debian package of vandor, vandor-sim, vandor-replay and their manual pages, in build/.
 package: build deps-package

@@ -145,6 +145,9 @@ int main(int argc, char** argv) {
     // signal that would end the process.
     if (gesetzt("VANDOR_RECORD")) std::signal(SIGXFSZ, SIG_IGN);
     if (gesetzt("VANDOR_RECORD") && aufnahme.Oeffnen(std::getenv("VANDOR_RECORD"))) {
+        // One line names the file, so that a recording is never made unawares.
+        std::fprintf(stderr, "Aufnahme nach '%s' (jedes Datagramm der Verbindung, pcap)\n",
+                     std::getenv("VANDOR_RECORD"));
         ProzessAufnahmeSetzen(&aufnahme);  // an ending with a link failure writes it out too
         if (::pipe2(signalRohr, O_CLOEXEC | O_NONBLOCK) == 0) {
             struct sigaction sa;

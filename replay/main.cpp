@@ -212,6 +212,12 @@ int Pruefen(const replay::Sitzung& a, const replay::Quelle& q) {
     return 0;
 }
 
+// The check's last line: its verdict, passed only with status 0.
+int Urteilen(int status) {
+    std::fprintf(stderr, "vandor-replay: check %s\n", status == 0 ? "passed" : "failed");
+    return status;
+}
+
 int BildSchreiben(const replay::Sitzung& a, const replay::Quelle& q, long long n, const char* aus, const char* tasten) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
@@ -341,7 +347,7 @@ int main(int argc, char** argv) {
     if (!replay::SitzungLesen(q, mitClient ? &client : nullptr, *a, fehler))
         Abbruch(std::string(datei) + ": " + fehler);
     a->strategie = strategie;
-    if (pruefen) return Pruefen(*a, q);
+    if (pruefen) return Urteilen(Pruefen(*a, q));
     if (mitBild) return BildSchreiben(*a, q, bildFrame, bildDatei, tasten);
 
     // The window. Without a display the toolkit would abort; say what to do instead.

@@ -1,21 +1,29 @@
-// vandor-auswertung: how well Vandor plays, from the summaries vandor-sim
-// writes, read with QJsonDocument.
+// vandor-auswertung: the one reader of the games. It reads the summaries
+// vandor-sim writes (JSON, with QJsonDocument) and Vandor's diagnostic lines,
+// computes every figure, and writes what the scripts in tools/ print.
 //
 //   vandor-auswertung seed OUT SEED FRAMES NAME=ROLE:SUMMARY[:LOG] ...
 //       One seed's games, one per player, into one file OUT. ROLE is
-//       "autopilot" (vandor played over UDP; LOG is its standard output, for
-//       the heading calibrations) or "baseline" (a built-in player of the
+//       "autopilot" (vandor played over UDP; LOG is its output, for the
+//       heading calibrations) or "baseline" (a built-in player of the
 //       simulator). Every summary must count FRAMES frames.
 //   vandor-auswertung merge DIR [--realtime SUMMARY] SEEDFILE...
 //       The seed files (from any number of machines) together: DIR/results.json,
 //       DIR/report.md and the charts DIR/*.png; with --realtime also the
-//       reaction times of a real-time game.
+//       reaction times of a real-time game, and with DIR/network.json (from
+//       network) the round-trip sweep. Prints the short report.
 //   vandor-auswertung network DIR SEEDFILE...
 //       The round-trip sweep: seed files of games across a network (each
-//       player's summary names its delay) into DIR/network.json, the charts
-//       DIR/network-score.png and DIR/network-points-per-life.png (one line
-//       per autopilot against the round trip), and a section of its own at
-//       the end of DIR/report.md (written again on every run).
+//       player's summary names its delay and jitter) into DIR/network.json
+//       and the charts DIR/network-*.png. Prints the sweep's short table.
+//   vandor-auswertung game SUMMARY [LOG]
+//       The figures of one game, one "name: value" line each.
+//   vandor-auswertung table SUMMARY[:LOG]...
+//       A table of games, one row each, and a row of them all.
+//   vandor-auswertung play SUMMARY LOG
+//       make play's short summary.
+//   vandor-auswertung docs DIR FILE...
+//       The report's parts into the docs (make evaluation-docs).
 //
 // Figures of one game (all games of one run of FRAMES frames together):
 // - score: the points of every game of the run added up (the scores list of
@@ -27,10 +35,9 @@
 #include <QApplication>
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
 #include <QBoxPlotSeries>
 #include <QBoxSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QDir>
@@ -38,6 +45,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLegend>
 #include <QLineSeries>
 #include <QLocale>
 #include <QLogValueAxis>
@@ -60,25 +68,46 @@ namespace {
 
 constexpr double FRAME_PERIODE_US = 1e6 / 60.0;  // 16.7 ms
 constexpr int BILD_BREITE = 900, BILD_HOEHE = 520;
+// The seeds the strong decisions were tuned on. A report on any of them says
+// so: its figures flatter the strong decisions.
+constexpr long long ABSTIMMUNG_ERSTER = 1, ABSTIMMUNG_LETZTER = 20;
+// The simulator's reaction histogram has a bucket per microsecond up to
+// this; its last bucket holds every time from there on.
+constexpr long long HISTOGRAMM_GRENZE_US = 20000;
+// Vandor's diagnostic lines that the figures count.
+constexpr const char* KALIBRIERUNG_ZEILE = "Kalibrierung Winkel:";
+constexpr const char* LATENZ_ZEILE = "Latenz";
+constexpr const char* STRATEGIE_ZEILE = "Strategie: ";
 
 const char* const HILFE =
     "Usage: vandor-auswertung seed OUT SEED FRAMES NAME=ROLE:SUMMARY[:LOG] ...\n"
     "       vandor-auswertung merge DIR [--realtime SUMMARY] SEEDFILE...\n"
     "       vandor-auswertung network DIR SEEDFILE...\n"
+    "       vandor-auswertung game SUMMARY [LOG]\n"
+    "       vandor-auswertung table SUMMARY[:LOG]...\n"
+    "       vandor-auswertung play SUMMARY LOG\n"
+    "       vandor-auswertung docs DIR FILE...\n"
     "       vandor-auswertung charts\n"
     "\n"
-    "How well Vandor plays, from the summaries vandor-sim writes (make evaluate\n"
-    "runs it through tools/evaluate.sh).\n"
+    "How well Vandor plays, from the summaries vandor-sim writes and vandor's\n"
+    "diagnostic lines (LOG: its output). The scripts in tools/ print what it gives.\n"
     "\n"
     "  seed    one seed's games, one per player, into the file OUT; ROLE is\n"
-    "          autopilot (LOG: vandor's standard output) or baseline (a built-in\n"
-    "          player of vandor-sim); every summary must count FRAMES frames\n"
+    "          autopilot (LOG: vandor's output) or baseline (a built-in player\n"
+    "          of vandor-sim); every summary must count FRAMES frames\n"
     "  merge   the seed files together: DIR/results.json, DIR/report.md and the\n"
-    "          charts DIR/*.png; --realtime SUMMARY adds the reaction times of a\n"
-    "          real-time game\n"
-    "  network the round-trip sweep's seed files (games with vandor-sim --delay)\n"
-    "          together: DIR/network.json, the section of DIR/report.md and the\n"
-    "          charts DIR/network-*.png\n"
+    "          charts DIR/*.png, with DIR/network.json's sweep if there;\n"
+    "          --realtime SUMMARY adds the reaction times of a real-time game;\n"
+    "          prints the short report\n"
+    "  network the round-trip sweep's seed files (games with vandor-sim --delay\n"
+    "          and --jitter) together: DIR/network.json and the charts\n"
+    "          DIR/network-*.png; prints the sweep's short table\n"
+    "  game    the figures of one game, one \"name: value\" line each\n"
+    "  table   a Markdown table of games, one row each, and a row of them all\n"
+    "  play    make play's short summary of a game\n"
+    "  docs    puts the parts of DIR's report (merge writes them as\n"
+    "          DIR/report-NAME.md) into the FILEs, between the lines\n"
+    "          <!-- evaluation NAME --> and <!-- evaluation end -->\n"
     "  charts  the names of the charts, one a line\n"
     "  -h, --help  show this text\n";
 
@@ -109,6 +138,74 @@ void Schreiben(const QString& pfad, const QByteArray& inhalt) {
         Fehler("cannot write " + pfad);
 }
 
+void Drucken(const QString& text) { std::fputs(text.toUtf8().constData(), stdout); }
+
+// ---- Vandor's diagnostic lines ----
+
+struct Protokoll {
+    int zeilen = 0, kalibrierungen = 0, latenz = 0;
+    QString strategie;  // from its start-up line; empty when there is none
+};
+
+Protokoll ProtokollLesen(const QString& log) {
+    QFile f(log);
+    if (!f.open(QIODevice::ReadOnly)) Fehler("cannot read " + log);
+    Protokoll p;
+    while (!f.atEnd()) {
+        const QByteArray z = f.readLine();
+        ++p.zeilen;
+        if (z.startsWith(KALIBRIERUNG_ZEILE)) ++p.kalibrierungen;
+        if (z.startsWith(LATENZ_ZEILE)) ++p.latenz;
+        if (z.startsWith(STRATEGIE_ZEILE)) p.strategie = QString::fromUtf8(z.mid(11)).trimmed();
+    }
+    return p;
+}
+
+// ---- Numbers as text ----
+
+QString Zahl(double v, bool prozent = false) {
+    if (prozent) return QString::number(100.0 * v, 'f', 1) + " %";
+    if (v == std::round(v)) return QLocale(QLocale::English).toString(std::llround(v));
+    if (std::fabs(v) >= 100) return QLocale(QLocale::English).toString(std::lround(v));
+    return QString::number(v, 'f', std::fabs(v) >= 10 ? 1 : 2);
+}
+
+QString Mal(double v) { return QString::number(v, 'f', v >= 10 ? 0 : 1) + "×"; }
+
+// "3 lives", "1 life": a count with its noun.
+QString Anzahl(double n, const QString& eins, const QString& mehr) { return Zahl(n) + " " + (n == 1 ? eins : mehr); }
+
+// A reaction time: µs below a millisecond, ms above; in the histogram's last
+// bucket only that it is over the bucket's start.
+QString Zeit(long long us, long long grenze) {
+    if (us >= grenze) return "over " + Zahl(static_cast<double>(grenze) / 1000.0) + " ms";
+    if (us >= 1000) return QString::number(static_cast<double>(us) / 1000.0, 'f', us >= 10000 ? 0 : 1) + " ms";
+    return Zahl(static_cast<double>(us)) + " µs";
+}
+
+// Lines longer than `breite` broken at spaces for a terminal; what follows
+// a break is indented by four spaces.
+QString Umbrechen(const QString& text, int breite = 78) {
+    QString aus;
+    for (const QString& zeile : text.split('\n')) {
+        QString rest = zeile;
+        while (rest.size() > breite) {
+            qsizetype bruch = rest.lastIndexOf(' ', breite);
+            if (bruch <= 4) bruch = rest.indexOf(' ', breite);
+            if (bruch < 0) break;
+            aus += rest.left(bruch) + "\n";
+            rest = "    " + rest.mid(bruch + 1);
+        }
+        aus += rest + "\n";
+    }
+    aus.chop(1);
+    return aus;
+}
+
+QString Minuten(long long frames) { return QString::number(static_cast<double>(frames) / 3600.0, 'g', 3); }
+
+// ---- One game ----
+
 // Percentiles of the reaction times from the summary's histogram
 // ([microseconds, count] pairs, ascending).
 std::optional<double> HistogrammQuantil(const QJsonArray& h, double q) {
@@ -124,6 +221,8 @@ std::optional<double> HistogrammQuantil(const QJsonArray& h, double q) {
     return h.last().toArray()[0].toDouble();
 }
 
+// The reaction times: percentiles, maximum, and from where on the histogram
+// holds no more than "over" (histogram_last_us).
 QJsonObject Reaktion(const QJsonObject& summary) {
     const QJsonArray h = summary["reaction_histogram_us"].toArray();
     QJsonObject r;
@@ -132,21 +231,15 @@ QJsonObject Reaktion(const QJsonObject& summary) {
     for (const auto& [name, q] : {std::pair{"p50", 0.5}, {"p90", 0.9}, {"p99", 0.99}, {"p999", 0.999}})
         r[name] = *HistogrammQuantil(h, q);
     r["max"] = summary["reaction_us"].toObject()["max"];
+    r["histogram_last_us"] = HISTOGRAMM_GRENZE_US;
     r["late_answers"] = summary["late_answers"];
     return r;
 }
 
-int KalibrierungenZaehlen(const QString& log) {
-    QFile f(log);
-    if (!f.open(QIODevice::ReadOnly)) Fehler("cannot read " + log);
-    int n = 0;
-    while (!f.atEnd())
-        if (f.readLine().startsWith("Kalibrierung Winkel:")) ++n;
-    return n;
-}
-
-// The figures of one game from its summary.
-QJsonObject Kennzahlen(const QJsonObject& s, const QString& name, const QString& rolle, std::optional<int> kalib) {
+// The figures of one game from its summary (and vandor's lines, for an
+// autopilot).
+QJsonObject Kennzahlen(const QJsonObject& s, const QString& name, const QString& rolle,
+                       const std::optional<Protokoll>& log) {
     QJsonObject k;
     k["player"] = name;
     k["role"] = rolle;
@@ -154,6 +247,8 @@ QJsonObject Kennzahlen(const QJsonObject& s, const QString& name, const QString&
     for (const auto& v : s["scores"].toArray()) punkte += v.toInteger();
     const long long leben = s["lives_lost"].toInteger();
     const long long schuesse = s["shots_fired"].toInteger(), treffer = s["shot_hits"].toInteger();
+    k["seed"] = s["seed"];
+    k["frames"] = s["frames"];
     k["scores"] = s["scores"];
     k["games"] = s["games"];
     k["score"] = punkte;
@@ -166,8 +261,10 @@ QJsonObject Kennzahlen(const QJsonObject& s, const QString& name, const QString&
     k["asteroids_destroyed"] = s["asteroids_destroyed"].toObject()["total"];
     k["saucers_destroyed"] = s["saucers_destroyed"].toObject()["total"];
     k["hyperspace_jumps"] = s["hyperspace_jumps"];
-    k["delay"] = s["delay"].toInteger();  // frames of round trip the keys went through (0: none)
-    k["calibrations"] = kalib ? QJsonValue(*kalib) : QJsonValue(QJsonValue::Null);
+    k["thrust_frames"] = s["key_frames"].toObject()["thrust"].toInteger();
+    k["delay"] = s["delay"].toInteger();    // frames of round trip the keys went through (0: none)
+    k["jitter"] = s["jitter"].toInteger();  // and the frames it varied by
+    k["calibrations"] = log ? QJsonValue(log->kalibrierungen) : QJsonValue(QJsonValue::Null);
     const QJsonObject r = Reaktion(s);
     k["reaction_us"] = r.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(r);
     return k;
@@ -201,9 +298,9 @@ int SeedBefehl(const QStringList& a) {
                        .arg(frames)
                        .arg(s["frames"].toInteger())
                        .arg(s["seed"].toInteger()));
-        std::optional<int> kalib;
-        if (teile.size() >= 3) kalib = KalibrierungenZaehlen(teile[2]);
-        spieler.append(Kennzahlen(s, name, teile[0], kalib));
+        std::optional<Protokoll> log;
+        if (teile.size() >= 3) log = ProtokollLesen(teile[2]);
+        spieler.append(Kennzahlen(s, name, teile[0], log));
     }
     QJsonObject o;
     o["seed"] = static_cast<double>(seed);
@@ -213,7 +310,7 @@ int SeedBefehl(const QStringList& a) {
     return 0;
 }
 
-// ---- merge ----
+// ---- Distributions ----
 
 struct Verteilung {
     double median = 0, q1 = 0, q3 = 0, min = 0, max = 0;
@@ -252,21 +349,29 @@ QJsonValue Json(const std::optional<Verteilung>& d) {
     return o;
 }
 
-// The figures compared across players, in the order of the report's table.
+// The figures compared across players, in the order of the report's table,
+// each with its definition under the table.
 struct Kennzahl {
     const char* schluessel;
     const char* titel;
     bool prozent;
+    const char* definition;
 };
 const Kennzahl KENNZAHLEN[] = {
-    {"score", "score", false},
-    {"points_per_life", "points per life", false},
-    {"hit_rate", "hit rate", true},
-    {"lives_lost", "lives lost", false},
-    {"asteroids_destroyed", "asteroids", false},
-    {"saucers_destroyed", "saucers", false},
-    {"shots", "shots", false},
-    {"calibrations", "calibrations", false},
+    {"score", "score", false,
+     "the points of every game in the seed's run added up (a game that ended and the one still running)"},
+    {"points_per_life", "points per life", false,
+     "score divided by the lives lost; a seed without a lost life counts as one life lost, so its points per "
+     "life are its score"},
+    {"hit_rate", "hit rate", true, "shots that hit something / shots fired (– for a player that never fires)"},
+    {"lives_lost", "lives lost", false,
+     "ships lost: to an asteroid, a saucer or its shot, or on the return from hyperspace"},
+    {"asteroids_destroyed", "asteroids", false, "asteroids destroyed, large, medium and small together"},
+    {"saucers_destroyed", "saucers", false, "saucers (the flying enemies that shoot back) destroyed"},
+    {"shots", "shots", false, "shots fired by the ship"},
+    {"calibrations", "calibrations", false,
+     "Vandor's heading calibrations (its lines \"Kalibrierung Winkel:\"): it fires a few shots to measure which "
+     "way the ship points, at the start and whenever it may have lost count; – for the simulator's players"},
 };
 
 struct Spieler {
@@ -275,12 +380,20 @@ struct Spieler {
     std::vector<std::pair<double, double>> punkteJeSeed;  // seed, score
 };
 
-QString Zahl(double v, bool prozent) {
-    if (prozent) return QString::number(100.0 * v, 'f', 1) + " %";
-    if (v == std::round(v)) return QLocale(QLocale::English).toString(std::llround(v));
-    if (std::fabs(v) >= 100) return QLocale(QLocale::English).toString(std::lround(v));
-    return QString::number(v, 'f', std::fabs(v) >= 10 ? 1 : 2);
+std::optional<Verteilung> VerteilungVon(const Spieler& s, const char* schluessel) {
+    const auto it = s.werte.find(schluessel);
+    return it == s.werte.end() ? std::nullopt : Verteilen(it->second);
 }
+
+double Summe(const Spieler& s, const char* schluessel) {
+    const auto it = s.werte.find(schluessel);
+    double summe = 0;
+    if (it != s.werte.end())
+        for (const double v : it->second) summe += v;
+    return summe;
+}
+
+// ---- Charts ----
 
 QColor Farbe(int i) {
     static const QColor farben[] = {QColor("#1f77b4"), QColor("#d62728"), QColor("#7f7f7f"),
@@ -297,57 +410,89 @@ void BildSpeichern(QChart* chart, const QString& pfad) {
     if (!view.grab().save(pfad, "PNG")) Fehler("cannot write " + pfad);
 }
 
+// A value axis for values from `tiefst` to `hoechst` (all above 0 when
+// `log`), with room above the highest: logarithmic (powers of ten, one
+// at least within) where the values span an order of magnitude or more,
+// otherwise from 0.
+QAbstractAxis* Wertachse(double tiefst, double hoechst, bool log, const QString& titel) {
+    QAbstractAxis* achse = nullptr;
+    if (log) {
+        auto* l = new QLogValueAxis;
+        l->setBase(10);
+        // Below the lowest value the largest of 1, 2 and 5 times a power of
+        // ten that leaves some room; above the highest, room for the marks.
+        const double zehner = std::pow(10.0, std::floor(std::log10(tiefst / 1.3)));
+        double unten = zehner;
+        for (const double f : {2.0, 5.0})
+            if (f * zehner <= tiefst / 1.3) unten = f * zehner;
+        l->setRange(unten, hoechst * 2.5);
+        l->setLabelFormat("%.0f");  // whole numbers: 1, 10, 100, ...
+        l->setMinorTickCount(8);
+        achse = l;
+    } else {
+        auto* v = new QValueAxis;
+        v->setRange(0, hoechst > 0 ? hoechst * 1.15 : 1);
+        v->applyNiceNumbers();
+        v->setLabelFormat("%d");
+        achse = v;
+    }
+    achse->setTitleText(titel);
+    return achse;
+}
+
+// Whether values from tiefst to hoechst need a logarithmic axis.
+bool LogNoetig(double tiefst, double hoechst) { return tiefst > 0 && hoechst / tiefst >= 10; }
+
+// The score of each seed, a dot per player and seed, on a logarithmic axis
+// when the players lie orders of magnitude apart.
 void PunkteJeSeed(const std::vector<Spieler>& spieler, const std::vector<double>& seeds, long long frames,
                   const QString& pfad) {
     auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("Score per seed: the points of all games in %1 frames (%2 minutes of game time)")
-                        .arg(frames)
-                        .arg(static_cast<double>(frames) / 3600.0, 0, 'g', 3));
-    auto* y = new QValueAxis;
-    y->setTitleText("points");
-    y->setLabelFormat("%d");
-    if (seeds.size() <= 40) {
-        auto* reihe = new QBarSeries;
-        QStringList kategorien;
-        for (const double s : seeds) kategorien << QString::number(static_cast<qulonglong>(s));
-        for (std::size_t i = 0; i < spieler.size(); ++i) {
-            auto* set = new QBarSet(spieler[i].name);
-            set->setColor(Farbe(static_cast<int>(i)));
-            set->setBorderColor(Farbe(static_cast<int>(i)));
-            std::map<double, double> je;
-            for (const auto& [s, p] : spieler[i].punkteJeSeed) je[s] = p;
-            for (const double s : seeds) *set << (je.count(s) ? je[s] : 0.0);
-            reihe->append(set);
+    double tiefst = 0, hoechst = 0;
+    bool erster = true;
+    for (const Spieler& s : spieler)
+        for (const auto& [seed, p] : s.punkteJeSeed) {
+            tiefst = erster ? p : std::min(tiefst, p);
+            hoechst = erster ? p : std::max(hoechst, p);
+            erster = false;
         }
+    const bool log = LogNoetig(tiefst, hoechst);
+    chart->setTitle(QStringLiteral("Score per seed: the points of all games in %1 frames (%2 minutes of game time)%3")
+                        .arg(frames)
+                        .arg(Minuten(frames))
+                        .arg(log ? QStringLiteral("<br><small>logarithmic scale: each step up is ten times as "
+                                                  "many points; a seed with 0 points is left out</small>")
+                                 : QString()));
+    QAbstractAxis* x = nullptr;
+    if (seeds.size() <= 40) {
+        // A label at every seed played, and nowhere else.
+        auto* k = new QCategoryAxis;
+        k->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        for (const double s : seeds) k->append(QString::number(static_cast<qulonglong>(s)), s);
+        k->setRange(seeds.front() - 0.5, seeds.back() + 0.5);
+        x = k;
+    } else {
+        auto* v = new QValueAxis;
+        v->setLabelFormat("%d");
+        v->setRange(seeds.front() - 1, seeds.back() + 1);
+        x = v;
+    }
+    x->setTitleText("seed");
+    QAbstractAxis* y = Wertachse(std::max(1.0, tiefst), hoechst, log, "points");
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    for (std::size_t i = 0; i < spieler.size(); ++i) {
+        auto* reihe = new QScatterSeries;
+        reihe->setName(spieler[i].name);
+        reihe->setMarkerSize(seeds.size() <= 40 ? 9 : 5);
+        reihe->setColor(Farbe(static_cast<int>(i)));
+        reihe->setBorderColor(Farbe(static_cast<int>(i)));
+        for (const auto& [s, p] : spieler[i].punkteJeSeed)
+            if (!log || p > 0) reihe->append(s, p);
         chart->addSeries(reihe);
-        auto* x = new QBarCategoryAxis;
-        x->append(kategorien);
-        x->setTitleText("seed");
-        chart->addAxis(x, Qt::AlignBottom);
-        chart->addAxis(y, Qt::AlignLeft);
         reihe->attachAxis(x);
         reihe->attachAxis(y);
-    } else {
-        // Too many seeds for bars: one dot per seed and player.
-        auto* x = new QValueAxis;
-        x->setTitleText("seed");
-        x->setLabelFormat("%d");
-        chart->addAxis(x, Qt::AlignBottom);
-        chart->addAxis(y, Qt::AlignLeft);
-        for (std::size_t i = 0; i < spieler.size(); ++i) {
-            auto* reihe = new QScatterSeries;
-            reihe->setName(spieler[i].name);
-            reihe->setMarkerSize(5);
-            reihe->setColor(Farbe(static_cast<int>(i)));
-            reihe->setBorderColor(Farbe(static_cast<int>(i)));
-            for (const auto& [s, p] : spieler[i].punkteJeSeed) reihe->append(s, p);
-            chart->addSeries(reihe);
-            reihe->attachAxis(x);
-            reihe->attachAxis(y);
-        }
     }
-    y->setMin(0);
-    y->applyNiceNumbers();
     BildSpeichern(chart, pfad);
 }
 
@@ -364,16 +509,16 @@ void Kasten(const std::vector<Spieler>& spieler, const char* schluessel, const Q
     bool ersterWert = true, unterEins = false;
     QStringList namen;
     for (std::size_t i = 0; i < spieler.size(); ++i) {
-        const auto it = spieler[i].werte.find(schluessel);
-        if (it == spieler[i].werte.end() || it->second.empty()) continue;
-        const Verteilung d = *Verteilen(it->second);
-        auto wert = [&](double v) {
-            v *= faktor;
-            if (logAchse && v < 1.0) {
+        const std::optional<Verteilung> v = VerteilungVon(spieler[i], schluessel);
+        if (!v) continue;
+        const Verteilung& d = *v;
+        auto wert = [&](double w) {
+            w *= faktor;
+            if (logAchse && w < 1.0) {
                 unterEins = true;
-                v = 1.0;
+                w = 1.0;
             }
-            return v;
+            return w;
         };
         auto* box = new QBoxSet(wert(d.min), wert(d.q1), wert(d.median), wert(d.q3), wert(d.max), spieler[i].name);
         box->setBrush(Farbe(static_cast<int>(i)).lighter(150));
@@ -390,24 +535,9 @@ void Kasten(const std::vector<Spieler>& spieler, const char* schluessel, const Q
     auto* x = new QBarCategoryAxis;
     x->append(namen);
     x->setTitleText("player");
-    QAbstractAxis* y = nullptr;
-    if (logAchse) {
-        auto* l = new QLogValueAxis;
-        l->setBase(10);
-        const double unten = std::pow(10.0, std::floor(std::log10(std::max(1.0, tiefst))));
-        const double oben = std::pow(10.0, std::ceil(std::log10(std::max(10.0, hoechst * 1.01))));
-        l->setRange(unten, oben);
-        l->setLabelFormat("%.0f");  // whole numbers: 1, 10, 100, ...
-        l->setMinorTickCount(8);
-        y = l;
-    } else {
-        auto* v = new QValueAxis;
-        v->setRange(0, hoechst > 0 ? hoechst * 1.1 : 1);
-        v->applyNiceNumbers();
-        v->setLabelFormat("%d");
-        y = v;
-    }
-    y->setTitleText(achse);
+    QAbstractAxis* y = Wertachse(std::max(1.0, tiefst), std::max(hoechst, 1.0), logAchse, achse);
+    if (!logAchse) static_cast<QValueAxis*>(y)->setRange(0, std::max(1.0, std::min(faktor, hoechst * 1.15)));
+    if (!logAchse) static_cast<QValueAxis*>(y)->applyNiceNumbers();
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     reihe->attachAxis(x);
@@ -447,7 +577,7 @@ void ReaktionsHistogramm(const QJsonObject& s, const QString& pfad) {
     // area series, and the area series its lines.
     treppe->setParent(flaeche);
     basis->setParent(flaeche);
-    flaeche->setName("frames per bin (10 bins per decade)");
+    flaeche->setName("frames per bin (10 bins per decade; the bin at 20 ms holds every time from 20 ms on)");
     flaeche->setColor(Farbe(0).lighter(140));
     flaeche->setBorderColor(Farbe(0));
     auto* periode = new QLineSeries;
@@ -457,12 +587,13 @@ void ReaktionsHistogramm(const QJsonObject& s, const QString& pfad) {
     periode->setPen(QPen(QColor("#d62728"), 2, Qt::DashLine));
 
     auto* chart = new QChart;
-    const QJsonObject r = s["reaction_us"].toObject();
-    chart->setTitle(QStringLiteral("Reaction time in a real-time game of %1 frames: median %2 µs, 99th percentile "
-                                   "%3 µs;<br>%4 frames went without their key packet (it came after the next frame)")
+    const QJsonObject r = Reaktion(s);
+    chart->setTitle(QStringLiteral("Reaction time in a real-time game of %1 frames: median %2, 99th percentile "
+                                   "%3;<br>%4 late frames (sent before the key packet answering the frame before "
+                                   "had come)")
                         .arg(s["frames"].toInteger())
-                        .arg(r["median"].toInteger())
-                        .arg(r["p99"].toInteger())
+                        .arg(Zeit(r["p50"].toInteger(), HISTOGRAMM_GRENZE_US))
+                        .arg(Zeit(r["p99"].toInteger(), HISTOGRAMM_GRENZE_US))
                         .arg(s["late_answers"].toInteger()));
     chart->addSeries(flaeche);
     chart->addSeries(periode);
@@ -473,7 +604,7 @@ void ReaktionsHistogramm(const QJsonObject& s, const QString& pfad) {
     x->setTitleText("µs from sending a frame to the key packet that answers it");
     x->setMinorTickCount(8);
     auto* y = new QValueAxis;
-    y->setRange(0, hoechst * 1.05);
+    y->setRange(0, hoechst * 1.15);
     y->applyNiceNumbers();
     y->setLabelFormat("%d");
     y->setTitleText("frames");
@@ -523,6 +654,274 @@ void DiagrammeZeichnen(Grundlage grundlage, const std::map<QString, std::functio
 void DiagrammeVerweisen(Grundlage grundlage, QTextStream& t) {
     for (const Diagramm& d : DIAGRAMME)
         if (d.grundlage == grundlage) t << "\n![" << d.titel << "](" << d.name << ".png)\n";
+}
+
+// ---- The round-trip sweep: its figures, table and charts ----
+
+// A round trip of the sweep: D frames, varied by up to J more per packet.
+using Umlauf = std::pair<int, int>;  // delay, jitter
+
+QString UmlaufText(const Umlauf& u) {
+    if (u.second == 0) return QString::number(u.first);
+    return QStringLiteral("%1 to %2 (jitter %3)").arg(u.first).arg(u.first + u.second).arg(u.second);
+}
+
+// One autopilot's games at one round trip.
+struct NetzPunkt {
+    std::vector<double> punkte, jeLeben, leben, sprunge;
+    long long schuesse = 0, treffer = 0;
+};
+
+using NetzSpieler = std::vector<std::pair<QString, std::map<Umlauf, NetzPunkt>>>;
+
+// A chart of one figure's median against the round trip, one line per
+// autopilot through its steady round trips, the jittery ones as marks of
+// their own at their mean round trip; x labels only where games were played.
+void NetzBild(const NetzSpieler& spieler, std::vector<double> NetzPunkt::*werte, const QString& titel,
+              const QString& achse, const QString& pfad) {
+    auto* chart = new QChart;
+    std::map<int, bool> gemessen;
+    double tiefst = 0, hoechst = 0, rechts = 0;
+    bool erster = true;
+    for (const auto& s : spieler)
+        for (const auto& [u, punkt] : s.second) {
+            const double wert = Quantil(punkt.*werte, 0.5);
+            tiefst = erster ? wert : std::min(tiefst, wert);
+            hoechst = erster ? wert : std::max(hoechst, wert);
+            erster = false;
+            gemessen[u.first] = true;
+            rechts = std::max(rechts, u.first + u.second / 2.0);
+        }
+    const bool log = LogNoetig(tiefst, hoechst);
+    chart->setTitle(titel + (log ? QStringLiteral("<br><small>logarithmic scale: each step up is ten times as much; "
+                                                  "marks off the lines: a jittery round trip, at its mean</small>")
+                                 : QStringLiteral("<br><small>marks off the lines: a jittery round trip, at its "
+                                                  "mean</small>")));
+    auto* x = new QCategoryAxis;
+    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    for (const auto& [d, _] : gemessen) x->append(QString::number(d), d);
+    x->setRange(-0.5, rechts + 0.5);
+    x->setTitleText("round trip, frames (16.7 ms each): a key packet acts this many frames after the frame it answers");
+    QAbstractAxis* y = Wertachse(std::max(1.0, tiefst), hoechst, log, achse);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    const QScatterSeries::MarkerShape formen[] = {
+        QScatterSeries::MarkerShapeTriangle, QScatterSeries::MarkerShapeRectangle, QScatterSeries::MarkerShapeStar};
+    for (std::size_t i = 0; i < spieler.size(); ++i) {
+        auto* linie = new QLineSeries;
+        linie->setName(spieler[i].first);
+        linie->setColor(Farbe(static_cast<int>(i)));
+        linie->setPointsVisible(true);
+        QPen stift(Farbe(static_cast<int>(i)));
+        stift.setWidth(2);
+        linie->setPen(stift);
+        std::map<int, QScatterSeries*> zitter;
+        for (const auto& [u, punkt] : spieler[i].second) {
+            const double wert = Quantil(punkt.*werte, 0.5);
+            if (log && wert <= 0) continue;
+            if (u.second == 0) {
+                linie->append(u.first, wert);
+                continue;
+            }
+            QScatterSeries*& z = zitter[u.second];
+            if (z == nullptr) {
+                z = new QScatterSeries;
+                z->setName(spieler[i].first + QStringLiteral(", jitter %1").arg(u.second));
+                z->setMarkerShape(formen[(zitter.size() - 1) % 3]);
+                z->setMarkerSize(12);
+                z->setColor(Farbe(static_cast<int>(i)).lighter(130));
+                z->setBorderColor(Farbe(static_cast<int>(i)));
+            }
+            z->append(u.first + u.second / 2.0, wert);
+        }
+        chart->addSeries(linie);
+        linie->attachAxis(x);
+        linie->attachAxis(y);
+        for (const auto& [_, z] : zitter) {
+            chart->addSeries(z);
+            z->attachAxis(x);
+            z->attachAxis(y);
+        }
+    }
+    chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
+    BildSpeichern(chart, pfad);
+}
+
+// The sweep's figures (network.json) as tables: in Markdown for report.md,
+// every column defined; or short, in fixed columns for a terminal.
+QString NetzTabelle(const QJsonObject& netz, bool kurz) {
+    const QJsonArray spieler = netz["players"].toArray();
+    QStringList seeds;
+    for (const auto& s : netz["seeds"].toArray()) seeds << s.toString();
+    std::map<Umlauf, bool> umlaeufe;
+    for (const auto& s : spieler)
+        for (const auto& p : s.toObject()["by_delay"].toArray())
+            umlaeufe[{p.toObject()["delay"].toInt(), p.toObject()["jitter"].toInt()}] = true;
+    auto finden = [&](const QJsonObject& s, const Umlauf& u) -> std::optional<QJsonObject> {
+        for (const auto& p : s["by_delay"].toArray())
+            if (p.toObject()["delay"].toInt() == u.first && p.toObject()["jitter"].toInt() == u.second)
+                return p.toObject();
+        return std::nullopt;
+    };
+    QString text;
+    QTextStream t(&text);
+    const bool verhaeltnis = spieler.size() >= 2;
+    const QString erster = spieler.isEmpty() ? QString() : spieler[0].toObject()["player"].toString();
+    const QString zweiter = verhaeltnis ? spieler[1].toObject()["player"].toString() : QString();
+    auto quotient = [&](const Umlauf& u) -> QString {
+        const auto a = finden(spieler[0].toObject(), u), b = finden(spieler[1].toObject(), u);
+        if (!a || !b) return "–";
+        if ((*a)["score"].toDouble() <= 0) return "– (" + erster + " 0 points)";
+        return Mal((*b)["score"].toDouble() / (*a)["score"].toDouble());
+    };
+    if (kurz) {
+        t << Umbrechen("Across a network, medians over the seeds " + seeds.join(", ") +
+                       " (round trip: a key packet acts that many frames of 16.7 ms after the frame it answers; "
+                       "jitter J: each packet up to J frames more):")
+          << "\n";
+        t << QStringLiteral("%1").arg("round trip", -18);
+        for (const auto& s : spieler)
+            t << QStringLiteral("%1%2").arg(s.toObject()["player"].toString() + " score", 15).arg("lives", 6);
+        if (verhaeltnis) t << "  " << zweiter << "/" << erster;
+        t << "\n";
+        for (const auto& [u, _] : umlaeufe) {
+            t << QStringLiteral("%1").arg(UmlaufText(u), -18);
+            for (const auto& s : spieler) {
+                const auto p = finden(s.toObject(), u);
+                t << QStringLiteral("%1%2")
+                         .arg(p ? Zahl((*p)["score"].toDouble()) : "–", 15)
+                         .arg(p ? Zahl((*p)["lives_lost"].toDouble()) : "–", 6);
+            }
+            if (verhaeltnis) t << "  " << quotient(u);
+            t << "\n";
+        }
+        t.flush();
+        return text;
+    }
+    t << "The autopilots with a network between them and the game server (`vandor-sim --delay D --jitter J`: a "
+         "key packet acts D frames after the frame it answers, or with a jitter of J each packet D to D+J frames "
+         "after it), on the seeds "
+      << seeds.join(", ") << ", one lockstep game each. Medians over the seeds.\n\n";
+    t << "| round trip (frames) |";
+    for (const auto& s : spieler)
+        t << " " << s.toObject()["player"].toString() << ": score | lives lost | points per life | hit rate |";
+    if (verhaeltnis) t << " " << zweiter << " / " << erster << " (score) |";
+    t << "\n|---|";
+    for (qsizetype i = 0; i < spieler.size(); ++i) t << "---|---|---|---|";
+    if (verhaeltnis) t << "---|";
+    t << "\n";
+    for (const auto& [u, _] : umlaeufe) {
+        t << "| " << UmlaufText(u) << " |";
+        for (const auto& s : spieler) {
+            const auto p = finden(s.toObject(), u);
+            if (!p) {
+                t << " – | – | – | – |";
+                continue;
+            }
+            t << " " << Zahl((*p)["score"].toDouble()) << " | " << Zahl((*p)["lives_lost"].toDouble()) << " | "
+              << Zahl((*p)["points_per_life"].toDouble()) << " | "
+              << ((*p)["hit_rate"].isDouble() ? Zahl((*p)["hit_rate"].toDouble(), true) : QString("–")) << " |";
+        }
+        if (verhaeltnis) t << " " << quotient(u) << " |";
+        t << "\n";
+    }
+    t << "\nRound trip: frames of 16.7 ms from the frame a key packet answers to the frame in which it acts; \"3 to 4 "
+         "(jitter 1)\" draws each packet's round trip from 3 to 4 frames, and of two packets due in one frame only "
+         "the newer acts. Score, lives lost and points per life as in the figures of the seeds (a seed without a lost "
+         "life "
+         "counts as one life lost); hit rate: all hits over all shots of the seeds.";
+    if (verhaeltnis) t << " " << zweiter << " / " << erster << ": the ratio of the two medians of the score.";
+    t << "\n";
+    t.flush();
+    return text;
+}
+
+// ---- merge: the report ----
+
+// Whether a seed is one of the strong decisions' tuning seeds.
+bool AbstimmungsSeed(double seed) { return seed >= ABSTIMMUNG_ERSTER && seed <= ABSTIMMUNG_LETZTER; }
+
+// "Seeds 101 to 120" or "Seeds 3, 8, 21".
+QString SeedsText(const std::vector<double>& seeds) {
+    bool zusammenhaengend = true;
+    for (std::size_t i = 1; i < seeds.size(); ++i) zusammenhaengend &= seeds[i] == seeds[i - 1] + 1;
+    if (seeds.size() == 1) return "Seed " + QString::number(static_cast<qulonglong>(seeds[0]));
+    if (zusammenhaengend)
+        return QStringLiteral("Seeds %1 to %2")
+            .arg(static_cast<qulonglong>(seeds.front()))
+            .arg(static_cast<qulonglong>(seeds.back()));
+    QStringList l;
+    for (const double s : seeds) l << QString::number(static_cast<qulonglong>(s));
+    return "Seeds " + l.join(", ");
+}
+
+// The ratio of two players' medians of a figure as text, or why there is no
+// number: a denominator of 0, or points per life where either player lost no
+// life in most seeds (its figure is then its score, not points per life).
+QString Verhaeltnis(const Spieler& p, const Spieler& b, const char* schluessel, std::optional<double>& wert) {
+    wert.reset();
+    const auto vp = VerteilungVon(p, schluessel), vb = VerteilungVon(b, schluessel);
+    if (!vb && QString(schluessel) == "hit_rate") return "– (" + b.name + " never fires)";
+    if (!vp || !vb) return "–";
+    if (QString(schluessel) == "points_per_life") {
+        for (const Spieler* s : {&p, &b}) {
+            const auto l = VerteilungVon(*s, "lives_lost");
+            if (l && l->median == 0) return "– (" + s->name + " lost no life in most seeds)";
+        }
+    }
+    if (vb->median <= 0) return "– (" + b.name + " " + (QString(schluessel) == "score" ? "scored 0" : "0") + ")";
+    wert = vp->median / vb->median;
+    return Mal(*wert);
+}
+
+// The verdict on one player in two lines: its medians, then for an
+// autopilot how it compares with the players before it and the baselines.
+QString Urteil(const Spieler& s, const std::vector<Spieler>& spieler, bool markdown) {
+    const auto punkte = VerteilungVon(s, "score"), leben = VerteilungVon(s, "lives_lost"),
+               jeLeben = VerteilungVon(s, "points_per_life"), treffer = VerteilungVon(s, "hit_rate");
+    QString z = (markdown ? "- **" + s.name + "**" : s.name) + ": ";
+    z += Zahl(punkte ? punkte->median : 0) + " points, ";
+    const double lebenMedian = leben ? leben->median : 0;
+    z += Anzahl(lebenMedian, "life", "lives") + " lost (" + Zahl(Summe(s, "lives_lost")) + " in " +
+         Anzahl(punkte ? punkte->n : 0, "seed", "seeds") + "), ";
+    if (lebenMedian > 0) z += Zahl(jeLeben ? jeLeben->median : 0) + " points per life, ";
+    z += treffer ? Zahl(treffer->median, true) + " of its shots hit" : QStringLiteral("never fires");
+    if (s.rolle != "autopilot") return z + "\n";
+    // Against the autopilots listed before it, then the baselines.
+    std::vector<const Spieler*> vergleiche;
+    for (const Spieler& b : spieler) {
+        if (&b == &s) break;
+        if (b.rolle == "autopilot") vergleiche.push_back(&b);
+    }
+    for (const Spieler& b : spieler)
+        if (b.rolle == "baseline") vergleiche.push_back(&b);
+    QStringList punkteTeil, lebenTeil;
+    for (const Spieler* b : vergleiche) {
+        std::optional<double> w;
+        punkteTeil << Verhaeltnis(s, *b, "score", w) + " " + b->name + "'s";
+        const QString l = Verhaeltnis(s, *b, "points_per_life", w);
+        if (w) lebenTeil << l + " " + b->name + "'s";
+    }
+    if (!punkteTeil.isEmpty()) {
+        z += markdown ? "; " : "\n    ";
+        z += "score " + punkteTeil.join(", ");
+        if (!lebenTeil.isEmpty()) z += "; points per life " + lebenTeil.join(", ");
+    }
+    return z + "\n";
+}
+
+// The reaction times of the real-time game in one sentence.
+QString ReaktionText(const QJsonObject& echt) {
+    const QJsonObject r = echt["reaction_us"].toObject();
+    const long long g = r["histogram_last_us"].toInteger(HISTOGRAMM_GRENZE_US);
+    return QStringLiteral(
+               "Reaction time in a real-time game of %1 frames (from sending a frame to the key packet "
+               "that answers it): median %2, 90th percentile %3, 99th %4, 99.9th %5, maximum %6; %7 of "
+               "the frames were late (sent before the key packet answering the frame before had come; "
+               "the frame period is 16.7 ms).\n")
+        .arg(Zahl(echt["frames"].toDouble()), Zeit(r["p50"].toInteger(), g), Zeit(r["p90"].toInteger(), g),
+             Zeit(r["p99"].toInteger(), g), Zeit(r["p999"].toInteger(), g), Zeit(r["max"].toInteger(), 1LL << 62),
+             Zahl(echt["late_answers"].toDouble()));
 }
 
 int MergeBefehl(const QStringList& a, char* programm) {
@@ -577,35 +976,35 @@ int MergeBefehl(const QStringList& a, char* programm) {
             it->punkteJeSeed.emplace_back(seed, p["score"].toDouble());
         }
     }
+    const auto abgestimmt = static_cast<int>(std::count_if(seeds.begin(), seeds.end(), AbstimmungsSeed));
 
     // results.json
     QJsonObject ergebnis;
     ergebnis["frames_per_game"] = frames;
+    ergebnis["tuning_seeds_played"] = abgestimmt;
     ergebnis["seeds"] = seedListe;
     QJsonArray zusammen;
     for (const Spieler& s : spieler) {
         QJsonObject o;
         o["player"] = s.name;
         o["role"] = s.rolle;
-        for (const Kennzahl& k : KENNZAHLEN) {
-            const auto it = s.werte.find(k.schluessel);
-            o[k.schluessel] = Json(it == s.werte.end() ? std::nullopt : Verteilen(it->second));
-        }
+        for (const Kennzahl& k : KENNZAHLEN) o[k.schluessel] = Json(VerteilungVon(s, k.schluessel));
+        o["lives_lost_sum"] = Summe(s, "lives_lost");
         zusammen.append(o);
     }
     ergebnis["summary"] = zusammen;
     QJsonObject echt;
     if (!echtzeit.isEmpty()) {
         const QJsonObject s = JsonLesen(echtzeit);
-        echt = Kennzahlen(s, "vandor", "autopilot", std::nullopt);
-        echt["frames"] = s["frames"];
+        echt = Kennzahlen(s, "standard", "autopilot", std::nullopt);
         echt["late_answers"] = s["late_answers"];
         ergebnis["realtime"] = echt;
     }
 
     // Ratios of the medians: every autopilot against every autopilot listed
     // before it (the second strategy against the first), then against every
-    // baseline.
+    // baseline. No number where it would divide by 0, or points per life
+    // where a player lost no life in most seeds.
     QJsonArray verhaeltnisse;
     QString verhaeltnisTabelle;
     for (std::size_t nr = 0; nr < spieler.size(); ++nr) {
@@ -623,18 +1022,9 @@ int MergeBefehl(const QStringList& a, char* programm) {
             v["baseline"] = b.name;
             verhaeltnisTabelle += "| " + p.name + " / " + b.name + " |";
             for (const char* k : {"score", "points_per_life", "hit_rate"}) {
-                const auto pi = p.werte.find(k), bi = b.werte.find(k);
-                QString text = "–";
-                if (pi != p.werte.end() && bi != b.werte.end() && !pi->second.empty() && !bi->second.empty()) {
-                    const double mp = Verteilen(pi->second)->median, mb = Verteilen(bi->second)->median;
-                    if (mb > 0) {
-                        v[k] = mp / mb;
-                        text = QString::number(mp / mb, 'f', mp / mb >= 10 ? 0 : 1) + "x";
-                    } else {
-                        v[k] = QJsonValue(QJsonValue::Null);
-                        text = "– (baseline 0)";
-                    }
-                }
+                std::optional<double> w;
+                const QString text = Verhaeltnis(p, b, k, w);
+                v[k] = w ? QJsonValue(*w) : QJsonValue(QJsonValue::Null);
                 verhaeltnisTabelle += " " + text + " |";
             }
             verhaeltnisTabelle += "\n";
@@ -644,53 +1034,90 @@ int MergeBefehl(const QStringList& a, char* programm) {
     ergebnis["ratios"] = verhaeltnisse;
     Schreiben(ziel + "/results.json", QJsonDocument(ergebnis).toJson(QJsonDocument::Indented));
 
-    // report.md
-    QString md;
-    QTextStream t(&md);
-    t << "# How well Vandor plays\n\n";
-    t << seeds.size() << " seeds (" << static_cast<qulonglong>(seeds.front()) << " to "
-      << static_cast<qulonglong>(seeds.back()) << "), one lockstep run of " << frames << " frames ("
-      << QString::number(static_cast<double>(frames) / 3600.0, 'g', 3)
-      << " minutes of game time) per seed and player. Each cell: the median over the seeds, in brackets the "
-         "first to third quartile.\n\n";
-    t << "| player |";
-    for (const Kennzahl& k : KENNZAHLEN) t << " " << k.titel << " |";
-    t << "\n|---|";
-    for (std::size_t i = 0; i < std::size(KENNZAHLEN); ++i) t << "---|";
-    t << "\n";
-    for (const Spieler& s : spieler) {
-        t << "| " << s.name << (s.rolle == "baseline" ? " (baseline)" : "") << " |";
-        for (const Kennzahl& k : KENNZAHLEN) {
-            const auto it = s.werte.find(k.schluessel);
-            if (it == s.werte.end() || it->second.empty()) {
-                t << " – |";
-                continue;
+    // What the seeds are: the same words in the report and on the terminal.
+    const auto anzahlSeeds = static_cast<double>(seeds.size());
+    QString seedSatz = QStringLiteral(
+                           "%1 (%2), one lockstep game of %3 frames (%4 minutes of game time) per "
+                           "seed and player. ")
+                           .arg(SeedsText(seeds), Anzahl(anzahlSeeds, "seed", "seeds"),
+                                Zahl(static_cast<double>(frames)), Minuten(frames));
+    const QString abstimmung = QStringLiteral("(%1 to %2)").arg(ABSTIMMUNG_ERSTER).arg(ABSTIMMUNG_LETZTER);
+    if (abgestimmt == 0)
+        seedSatz += "No tuning used these seeds: the strong decisions were tuned on seeds " +
+                    abstimmung.mid(1).chopped(1) + ".";
+    else if (abgestimmt == static_cast<int>(seeds.size()))
+        seedSatz += QString(seeds.size() == 1 ? "It is a tuning seed " : "All of them are tuning seeds ") + abstimmung +
+                    ": the strong decisions were tuned on " + (seeds.size() == 1 ? "it" : "them") +
+                    ", so their figures there flatter them.";
+    else
+        seedSatz += QStringLiteral(
+                        "%1 of them %2 tuning seeds %3: the strong decisions were tuned on them, so "
+                        "their figures there flatter them.")
+                        .arg(abgestimmt)
+                        .arg(abgestimmt == 1 ? "is one of the" : "are")
+                        .arg(abstimmung);
+    const QJsonObject netz = QFile::exists(ziel + "/network.json") ? JsonLesen(ziel + "/network.json") : QJsonObject();
+
+    // The report's parts, each also a file of its own (report-NAME.md), which
+    // `docs` puts into the docs: the verdict, the figures with their columns
+    // defined, the reaction times, the sweep.
+    std::map<QString, QString> teile;
+    {
+        QString& u = teile["verdict"];
+        u = seedSatz + " Medians over the seeds; the lives lost in all seeds in brackets.\n\n";
+        for (const Spieler& s : spieler) u += Urteil(s, spieler, true);
+    }
+    {
+        QString& f = teile["figures"];
+        QTextStream t(&f);
+        t << "Each cell: the median over the seeds, in brackets the first to third quartile.\n\n";
+        t << "| player |";
+        for (const Kennzahl& k : KENNZAHLEN) t << " " << k.titel << " |";
+        t << "\n|---|";
+        for (std::size_t i = 0; i < std::size(KENNZAHLEN); ++i) t << "---|";
+        t << "\n";
+        for (const Spieler& s : spieler) {
+            t << "| " << s.name << (s.rolle == "baseline" ? " (baseline)" : "") << " |";
+            for (const Kennzahl& k : KENNZAHLEN) {
+                const auto d = VerteilungVon(s, k.schluessel);
+                if (!d) {
+                    t << " – |";
+                    continue;
+                }
+                t << " " << Zahl(d->median, k.prozent) << " (" << Zahl(d->q1, k.prozent) << " – "
+                  << Zahl(d->q3, k.prozent) << ") |";
             }
-            const Verteilung d = *Verteilen(it->second);
-            t << " " << Zahl(d.median, k.prozent) << " (" << Zahl(d.q1, k.prozent) << " – " << Zahl(d.q3, k.prozent)
-              << ") |";
+            t << "\n";
         }
         t << "\n";
+        for (const Kennzahl& k : KENNZAHLEN) t << "- " << k.titel << ": " << k.definition << ".\n";
+        t << "- player: `standard` and `strong` are Vandor with its two decision modules (`VANDOR_STRATEGY`); "
+             "`random` (baseline) is the simulator's player that presses keys at random, `idle` (baseline) the one "
+             "that presses none.\n";
+        if (!verhaeltnisTabelle.isEmpty()) {
+            t << "\nRatio of the medians (– where there is no number: a player with 0 as the divisor, or points per "
+                 "life of a player that lost no life in most seeds, whose figure is then its score):\n\n"
+                 "| | score | points per life | hit rate |\n|---|---|---|---|\n"
+              << verhaeltnisTabelle;
+        }
     }
-    t << "\nScore: the points of every game in the run added up. Points per life: that score divided by the "
-         "lives lost (at least 1). Hit rate: shot hits / shots fired (none for a player that never fires).\n\n";
-    if (!verhaeltnisTabelle.isEmpty()) {
-        t << "Ratio of the medians:\n\n| | score | points per life | hit rate |\n|---|---|---|---|\n"
-          << verhaeltnisTabelle << "\n";
+    if (!echt.isEmpty()) teile["reaction"] = ReaktionText(echt);
+    if (!netz.isEmpty()) teile["network"] = NetzTabelle(netz, false);
+    for (const char* name : {"verdict", "figures", "reaction", "network"}) {
+        const QString pfad = ziel + "/report-" + name + ".md";
+        if (teile.count(name))
+            Schreiben(pfad, teile[name].toUtf8());
+        else
+            QFile::remove(pfad);
     }
-    if (!echt.isEmpty()) {
-        const QJsonObject r = echt["reaction_us"].toObject();
-        t << "## Reaction time in real time\n\n"
-          << "One real-time game of " << echt["frames"].toInteger()
-          << " frames against vandor with its radar drawing (offscreen): from sending a frame to the key "
-             "packet that answers it, median "
-          << r["p50"].toInteger() << " µs, 90th percentile " << r["p90"].toInteger() << " µs, 99th percentile "
-          << r["p99"].toInteger() << " µs, 99.9th percentile " << r["p999"].toInteger() << " µs, maximum "
-          << r["max"].toInteger() << " µs. " << echt["late_answers"].toInteger() << " of " << echt["frames"].toInteger()
-          << " frames were made before the key packet answering the previous frame had come (the frame period "
-             "is 16.7 ms). Score "
-          << echt["score"].toInteger() << ".\n\n";
-    }
+
+    // report.md: the verdict, then the tables, the charts, the sweep.
+    QString md;
+    QTextStream t(&md);
+    t << "# How well Vandor plays\n\n## Verdict\n\n"
+      << teile["verdict"] << "\n## Figures\n\n"
+      << teile["figures"] << "\n";
+    if (!echt.isEmpty()) t << "## Reaction time in real time\n\n" << teile["reaction"] << "\n";
     const QString kastenErklaerung = QStringLiteral(
         "Box: first to third quartile over the seeds, the line in it the median; whiskers: the lowest and the "
         "highest seed.");
@@ -716,63 +1143,29 @@ int MergeBefehl(const QStringList& a, char* programm) {
     t << "## Charts\n";
     DiagrammeVerweisen(Grundlage::Seeds, t);
     if (!echt.isEmpty()) DiagrammeVerweisen(Grundlage::Echtzeit, t);
+    if (!netz.isEmpty()) {
+        t << "\n## Across a network\n\n" << teile["network"];
+        DiagrammeVerweisen(Grundlage::Netz, t);
+    }
     t.flush();
     Schreiben(ziel + "/report.md", md.toUtf8());
 
     DiagrammeZeichnen(Grundlage::Seeds, zeichnen, ziel);
     if (!echtzeit.isEmpty()) DiagrammeZeichnen(Grundlage::Echtzeit, zeichnen, ziel);
-    std::fputs(md.toUtf8().constData(), stdout);
+
+    // The short report for the terminal: the verdict, the sweep, the
+    // reaction times; the tables stay in report.md.
+    QString kurz = Umbrechen("How well Vandor plays. " + seedSatz) +
+                   "\n\nMedians over the seeds (lives lost in all seeds in brackets):\n";
+    for (const Spieler& s : spieler) kurz += Umbrechen(Urteil(s, spieler, false));
+    if (!netz.isEmpty()) kurz += "\n" + NetzTabelle(netz, true);
+    if (!echt.isEmpty()) kurz += "\n" + Umbrechen(ReaktionText(echt));
+    kurz += "\nEvery figure defined, with its spread, and the charts:\n    " + ziel + "/report.md\n";
+    Drucken(kurz);
     return 0;
 }
 
 // ---- network: the round-trip sweep ----
-
-// One autopilot's games at one round trip.
-struct NetzPunkt {
-    std::vector<double> punkte, jeLeben, leben, sprunge;
-    long long schuesse = 0, treffer = 0;
-};
-
-// A chart of one figure's median against the round trip, one line per
-// autopilot, each measured round trip marked.
-void NetzBild(const std::vector<std::pair<QString, std::map<int, NetzPunkt>>>& spieler,
-              std::vector<double> NetzPunkt::*werte, const QString& titel, const QString& achse, const QString& pfad) {
-    auto* chart = new QChart;
-    chart->setTitle(titel);
-    auto* x = new QValueAxis;
-    x->setTitleText("round trip, frames (16.7 ms each): a key packet acts this many frames after the frame it answers");
-    x->setLabelFormat("%d");
-    auto* y = new QValueAxis;
-    y->setTitleText(achse);
-    y->setLabelFormat("%d");
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    int groessteVerzoegerung = 0;
-    double hoechster = 0;
-    for (std::size_t i = 0; i < spieler.size(); ++i) {
-        auto* linie = new QLineSeries;
-        linie->setName(spieler[i].first);
-        linie->setColor(Farbe(static_cast<int>(i)));
-        linie->setPointsVisible(true);
-        QPen stift(Farbe(static_cast<int>(i)));
-        stift.setWidth(2);
-        linie->setPen(stift);
-        for (const auto& [verzoegerung, punkt] : spieler[i].second) {
-            const double wert = Quantil(punkt.*werte, 0.5);
-            linie->append(verzoegerung, wert);
-            hoechster = std::max(hoechster, wert);
-            groessteVerzoegerung = std::max(groessteVerzoegerung, verzoegerung);
-        }
-        chart->addSeries(linie);
-        linie->attachAxis(x);
-        linie->attachAxis(y);
-    }
-    x->setRange(0, std::max(1, groessteVerzoegerung));
-    x->setTickCount(std::min(groessteVerzoegerung, 12) + 1);
-    y->setRange(0, hoechster > 0 ? hoechster * 1.05 : 1.0);
-    y->applyNiceNumbers();
-    BildSpeichern(chart, pfad);
-}
 
 int NetzBefehl(const QStringList& a, char* programm) {
     if (a.size() < 2) FalscherAufruf("network needs DIR and at least one SEEDFILE");
@@ -783,7 +1176,7 @@ int NetzBefehl(const QStringList& a, char* programm) {
     const QApplication app(qargc, qargv);
     if (!QDir().mkpath(ziel)) Fehler("cannot create " + ziel);
     // Autopilots in the order they first appear; their figures by round trip.
-    std::vector<std::pair<QString, std::map<int, NetzPunkt>>> spieler;
+    NetzSpieler spieler;
     std::vector<double> seeds;
     for (int i = 1; i < a.size(); ++i) {
         const QJsonObject sd = JsonLesen(a[i]);
@@ -798,7 +1191,8 @@ int NetzBefehl(const QStringList& a, char* programm) {
                 spieler.push_back({p["player"].toString(), {}});
                 it = spieler.end() - 1;
             }
-            NetzPunkt& n = it->second[static_cast<int>(p["delay"].toInteger())];
+            NetzPunkt& n =
+                it->second[{static_cast<int>(p["delay"].toInteger()), static_cast<int>(p["jitter"].toInteger())}];
             n.punkte.push_back(p["score"].toDouble());
             n.jeLeben.push_back(p["points_per_life"].toDouble());
             n.leben.push_back(p["lives_lost"].toDouble());
@@ -819,9 +1213,10 @@ int NetzBefehl(const QStringList& a, char* programm) {
         QJsonObject o;
         o["player"] = name;
         QJsonArray je;
-        for (const auto& [verzoegerung, n] : punkte) {
+        for (const auto& [u, n] : punkte) {
             QJsonObject q;
-            q["delay"] = verzoegerung;
+            q["delay"] = u.first;
+            q["jitter"] = u.second;
             q["games"] = static_cast<int>(n.punkte.size());
             q["score"] = Quantil(n.punkte, 0.5);
             q["points_per_life"] = Quantil(n.jeLeben, 0.5);
@@ -840,59 +1235,6 @@ int NetzBefehl(const QStringList& a, char* programm) {
     ergebnis["players"] = liste;
     Schreiben(ziel + "/network.json", QJsonDocument(ergebnis).toJson(QJsonDocument::Indented));
 
-    // The report's section, in place of the one an earlier run wrote.
-    QString md;
-    QTextStream t(&md);
-    t << "## Across a network\n\n"
-      << "The autopilots with a round trip between them and the game server (`vandor-sim --delay N`: a key "
-         "packet acts N frames after the frame it answers), seeds "
-      << seedText.join(", ") << ". Medians over the seeds; hit rate: all hits over all shots.\n\n";
-    t << "| round trip (frames) |";
-    for (const auto& s : spieler) t << " " << s.first << ": score | points per life | lives lost | hit rate |";
-    if (spieler.size() >= 2) t << " " << spieler[1].first << " / " << spieler[0].first << " (score) |";
-    t << "\n|---|";
-    for (std::size_t i = 0; i < spieler.size(); ++i) t << "---|---|---|---|";
-    if (spieler.size() >= 2) t << "---|";
-    t << "\n";
-    std::map<int, bool> verzoegerungen;
-    for (const auto& s : spieler)
-        for (const auto& [v, n] : s.second) verzoegerungen[v] = true;
-    for (const auto& [v, _] : verzoegerungen) {
-        t << "| " << v << " |";
-        for (const auto& s : spieler) {
-            const auto it = s.second.find(v);
-            if (it == s.second.end()) {
-                t << " – | – | – | – |";
-                continue;
-            }
-            const NetzPunkt& n = it->second;
-            t << " " << Zahl(Quantil(n.punkte, 0.5), false) << " | " << Zahl(Quantil(n.jeLeben, 0.5), false) << " | "
-              << Zahl(Quantil(n.leben, 0.5), false) << " | "
-              << (n.schuesse > 0 ? Zahl(static_cast<double>(n.treffer) / static_cast<double>(n.schuesse), true)
-                                 : QString("–"))
-              << " |";
-        }
-        if (spieler.size() >= 2) {
-            const auto a0 = spieler[0].second.find(v), a1 = spieler[1].second.find(v);
-            const double nenner = a0 == spieler[0].second.end() ? 0.0 : Quantil(a0->second.punkte, 0.5);
-            if (a1 != spieler[1].second.end() && nenner > 0)
-                t << " " << QString::number(Quantil(a1->second.punkte, 0.5) / nenner, 'f', 2) << "x |";
-            else
-                t << " – |";
-        }
-        t << "\n";
-    }
-    DiagrammeVerweisen(Grundlage::Netz, t);
-    t.flush();
-    QFile alt(ziel + "/report.md");
-    QString bericht;
-    if (alt.open(QIODevice::ReadOnly)) bericht = QString::fromUtf8(alt.readAll());
-    const qsizetype anfang =
-        bericht.startsWith("## Across a network\n") ? 0 : bericht.indexOf("\n## Across a network\n");
-    if (anfang >= 0) bericht.truncate(anfang);
-    if (!bericht.isEmpty() && !bericht.endsWith('\n')) bericht += '\n';
-    Schreiben(ziel + "/report.md", (bericht + (bericht.isEmpty() ? "" : "\n") + md).toUtf8());
-
     const std::map<QString, std::function<void(const QString&)>> zeichnen = {
         {"network-score",
          [&](const QString& p) {
@@ -907,7 +1249,211 @@ int NetzBefehl(const QStringList& a, char* programm) {
          }},
     };
     DiagrammeZeichnen(Grundlage::Netz, zeichnen, ziel);
-    std::fputs(md.toUtf8().constData(), stdout);
+    Drucken(NetzTabelle(ergebnis, true));
+    return 0;
+}
+
+// ---- One game for the scripts: game, table, play ----
+
+int SpielBefehl(const QStringList& a) {
+    if (a.isEmpty() || a.size() > 2) FalscherAufruf("game needs SUMMARY and at most a LOG");
+    const QJsonObject s = JsonLesen(a[0]);
+    std::optional<Protokoll> log;
+    if (a.size() == 2) log = ProtokollLesen(a[1]);
+    const QJsonObject k = Kennzahlen(s, "", "", log);
+    QString text;
+    auto zeile = [&](const char* name, const QString& wert) {
+        text += QStringLiteral("%1%2\n").arg(QString(name) + ":", -21).arg(wert);
+    };
+    QStringList punkte;
+    for (const auto& p : s["scores"].toArray()) punkte << QString::number(p.toInteger());
+    zeile("frames", QString::number(s["frames"].toInteger()));
+    zeile("seed", QString::number(s["seed"].toInteger()));
+    zeile("mode", s["mode"].toString());
+    zeile("round trip", UmlaufText({s["delay"].toInt(), s["jitter"].toInt()}) + " frames");
+    zeile("games", QString::number(s["games"].toInt()));
+    zeile("scores", punkte.join(", "));
+    zeile("score", QString::number(k["score"].toInteger()));
+    zeile("high score", QString::number(s["high_score"].toInt()));
+    const auto spiele = static_cast<double>(punkte.size());
+    zeile("mean score", punkte.isEmpty() ? QStringLiteral("–")
+                                         : QString::number(std::llround(k["score"].toDouble() / spiele)) + " over " +
+                                               Anzahl(spiele, "game", "games"));
+    zeile("lives lost", QString::number(k["lives_lost"].toInteger()));
+    zeile("points per life", Zahl(k["points_per_life"].toDouble()));
+    zeile("shots / hits", QStringLiteral("%1 / %2").arg(k["shots"].toInteger()).arg(k["hits"].toInteger()));
+    zeile("hit rate", k["hit_rate"].isDouble() ? Zahl(k["hit_rate"].toDouble(), true) : QStringLiteral("–"));
+    zeile("asteroids", QString::number(k["asteroids_destroyed"].toInt()));
+    zeile("saucers", QString::number(k["saucers_destroyed"].toInt()));
+    zeile("hyperspace jumps", QString::number(k["hyperspace_jumps"].toInt()));
+    zeile("thrust frames", QString::number(k["thrust_frames"].toInteger()));
+    zeile("frames sent", QString::number(s["frames_sent"].toInteger()));
+    zeile("key packets", QString::number(s["key_packets"].toInteger()));
+    zeile("late frames", QString::number(s["late_answers"].toInteger()));
+    const QJsonObject r = k["reaction_us"].toObject();
+    if (!r.isEmpty() && r["count"].toInteger() > 0) {
+        const long long g = HISTOGRAMM_GRENZE_US;
+        zeile("reaction time",
+              QStringLiteral("median %1, 90th percentile %2, 99th %3, 99.9th %4, maximum %5 (%6 answers)")
+                  .arg(Zeit(r["p50"].toInteger(), g), Zeit(r["p90"].toInteger(), g), Zeit(r["p99"].toInteger(), g),
+                       Zeit(r["p999"].toInteger(), g), Zeit(r["max"].toInteger(), 1LL << 62),
+                       Zahl(r["count"].toDouble())));
+    }
+    if (log) {
+        zeile("strategy", log->strategie.isEmpty() ? QStringLiteral("–") : log->strategie);
+        zeile("calibrations", QString::number(log->kalibrierungen));
+        zeile("latency lines", QString::number(log->latenz));
+        zeile("diagnostic lines", QString::number(log->zeilen));
+    }
+    Drucken(text);
+    return 0;
+}
+
+int TabelleBefehl(const QStringList& a) {
+    if (a.isEmpty()) FalscherAufruf("table needs at least one SUMMARY[:LOG]");
+    QString t =
+        "| seed | round trip | games | scores | score | lives lost | points per life | jumps | hit rate | hit rate "
+        "(aimed) | asteroids | saucers | calibrations | thrust frames |\n"
+        "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+    long long punkte = 0, leben = 0, spruenge = 0, schuesse = 0, treffer = 0, asteroiden = 0, ufos = 0, schub = 0,
+              schubSeeds = 0, spiele = 0;
+    int kalib = 0;
+    bool alleMitLog = true;
+    std::vector<double> jeLeben;
+    // Aimed shots: the shots less four for each heading calibration (its
+    // shots measure, they do not aim; an estimate).
+    auto gezielt = [](long long s, long long h, int k) {
+        return s - 4LL * k > 0 ? Zahl(static_cast<double>(h) / static_cast<double>(s - 4LL * k), true)
+                               : QStringLiteral("–");
+    };
+    for (const QString& arg : a) {
+        const qsizetype trenner = arg.lastIndexOf(':');
+        const bool mitLog = trenner > 0 && !arg.endsWith(".json");
+        const QJsonObject s = JsonLesen(mitLog ? arg.left(trenner) : arg);
+        std::optional<Protokoll> log;
+        if (mitLog) log = ProtokollLesen(arg.mid(trenner + 1));
+        alleMitLog &= mitLog;
+        const QJsonObject k = Kennzahlen(s, "", "", log);
+        QStringList liste;
+        for (const auto& p : s["scores"].toArray()) liste << Zahl(p.toDouble());
+        const int kal = log ? log->kalibrierungen : 0;
+        t +=
+            QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 | %11 | %12 | %13 | %14 |\n")
+                .arg(QString::number(s["seed"].toInteger()), UmlaufText({s["delay"].toInt(), s["jitter"].toInt()}),
+                     QString::number(s["games"].toInt()), liste.join(", "), Zahl(k["score"].toDouble()),
+                     QString::number(k["lives_lost"].toInteger()), Zahl(k["points_per_life"].toDouble()),
+                     QString::number(k["hyperspace_jumps"].toInt()),
+                     k["hit_rate"].isDouble() ? Zahl(k["hit_rate"].toDouble(), true) : QStringLiteral("–"))
+                .arg(log ? gezielt(k["shots"].toInteger(), k["hits"].toInteger(), kal) : QStringLiteral("–"),
+                     QString::number(k["asteroids_destroyed"].toInt()), QString::number(k["saucers_destroyed"].toInt()),
+                     log ? QString::number(kal) : QStringLiteral("–"), Zahl(k["thrust_frames"].toDouble()));
+        punkte += k["score"].toInteger();
+        leben += k["lives_lost"].toInteger();
+        spruenge += k["hyperspace_jumps"].toInteger();
+        schuesse += k["shots"].toInteger();
+        treffer += k["hits"].toInteger();
+        asteroiden += k["asteroids_destroyed"].toInteger();
+        ufos += k["saucers_destroyed"].toInteger();
+        schub += k["thrust_frames"].toInteger();
+        schubSeeds += k["thrust_frames"].toInteger() > 0 ? 1 : 0;
+        spiele += s["games"].toInteger();
+        kalib += kal;
+        jeLeben.push_back(k["points_per_life"].toDouble());
+    }
+    t += QStringLiteral(
+             "| all %1 | | %2 | | %3 | %4 | median %5; total %6 | %7 | %8 | %9 | %10 | %11 | %12 | %13 (%14 "
+             "seeds) |\n")
+             .arg(QString::number(a.size()), Zahl(static_cast<double>(spiele)), Zahl(static_cast<double>(punkte)),
+                  Zahl(static_cast<double>(leben)), Zahl(Quantil(jeLeben, 0.5)),
+                  leben > 0 ? Zahl(static_cast<double>(punkte) / static_cast<double>(leben))
+                            : QStringLiteral("– (no life lost)"),
+                  Zahl(static_cast<double>(spruenge)),
+                  schuesse > 0 ? Zahl(static_cast<double>(treffer) / static_cast<double>(schuesse), true)
+                               : QStringLiteral("–"),
+                  alleMitLog ? gezielt(schuesse, treffer, kalib) : QStringLiteral("–"))
+             .arg(Zahl(static_cast<double>(asteroiden)), Zahl(static_cast<double>(ufos)),
+                  alleMitLog ? QString::number(kalib) : QStringLiteral("–"), Zahl(static_cast<double>(schub)),
+                  QString::number(schubSeeds));
+    t += "\nScore: the points of every game of the run added up. Points per life: score / lives lost, a run "
+         "without a lost life counted as one; in the last row the median over the runs and the total points over "
+         "the total lives lost. Jumps: hyperspace jumps. Hit rate: hits / shots; aimed: less four shots per "
+         "heading calibration (its shots measure the heading; an estimate). Calibrations: vandor's heading "
+         "calibrations. Thrust frames: frames with thrust held.\n";
+    Drucken(t);
+    return 0;
+}
+
+int PlayBefehl(const QStringList& a) {
+    if (a.size() != 2) FalscherAufruf("play needs SUMMARY and LOG");
+    const QJsonObject s = JsonLesen(a[0]);
+    const Protokoll log = ProtokollLesen(a[1]);
+    const QJsonObject k = Kennzahlen(s, "", "", log);
+    QStringList punkte;
+    for (const auto& p : s["scores"].toArray()) punkte << Zahl(p.toDouble());
+    const QString strategie = log.strategie.isEmpty() ? QStringLiteral("standard") : log.strategie;
+    QString t;
+    t += QStringLiteral("play: the %1 decisions (%2), seed %3\n")
+             .arg(strategie,
+                  strategie == "strong" ? QStringLiteral("VANDOR_STRATEGY=strong")
+                                        : QStringLiteral("make play STRATEGY=strong shows the strong ones"),
+                  QString::number(s["seed"].toInteger()));
+    const long long frames = s["frames"].toInteger();
+    t += QStringLiteral("play: %1 (%2 s of game time), %3, %4 %5\n")
+             .arg(Anzahl(static_cast<double>(frames), "frame", "frames"))
+             .arg(static_cast<double>(frames) / 60.0, 0, 'f', 1)
+             .arg(Anzahl(s["games"].toDouble(), "game", "games"), punkte.size() == 1 ? "score" : "scores",
+                  punkte.isEmpty() ? QStringLiteral("0") : punkte.join(", "));
+    t += "play: " + Anzahl(k["lives_lost"].toDouble(), "life", "lives") + " lost, " +
+         Anzahl(k["hits"].toDouble(), "hit", "hits") + " of " + Anzahl(k["shots"].toDouble(), "shot", "shots") +
+         (k["hit_rate"].isDouble() ? " (" + Zahl(k["hit_rate"].toDouble(), true) + ")" : QString()) + "\n";
+    QString reaktion;
+    const QJsonObject r = k["reaction_us"].toObject();
+    if (!r.isEmpty() && r["count"].toInteger() > 0)
+        reaktion = "; reaction median " + Zeit(r["p50"].toInteger(), HISTOGRAMM_GRENZE_US) + ", 99th percentile " +
+                   Zeit(r["p99"].toInteger(), HISTOGRAMM_GRENZE_US);
+    t += "play: " + Anzahl(s["late_answers"].toDouble(), "late frame", "late frames") +
+         " (a frame the simulator sent before the key packet answering the frame before had come)" + reaktion + "\n";
+    t += "play: vandor: " + Anzahl(log.kalibrierungen, "heading calibration", "heading calibrations") +
+         " (a few shots to measure which way the ship points, at the start and whenever it may have lost count), " +
+         Anzahl(log.zeilen, "diagnostic line", "diagnostic lines") + " in " + a[1] + "\n";
+    t += "play: the full summary (JSON): " + a[0] + "\n";
+    Drucken(t);
+    return 0;
+}
+
+// Puts the report's parts into the docs: in each FILE, what stands between
+// a line "<!-- evaluation NAME -->" and the next line "<!-- evaluation end -->"
+// becomes DIR/report-NAME.md, so that the docs quote the run's figures as
+// it gave them.
+int DocsBefehl(const QStringList& a) {
+    if (a.size() < 2) FalscherAufruf("docs needs DIR and at least one FILE");
+    const QString anfang = "<!-- evaluation ", ende = "<!-- evaluation end -->";
+    for (int i = 1; i < a.size(); ++i) {
+        QFile f(a[i]);
+        if (!f.open(QIODevice::ReadOnly)) Fehler("cannot read " + a[i]);
+        const QStringList zeilen = QString::fromUtf8(f.readAll()).split('\n');
+        f.close();
+        QStringList neu;
+        int ersetzt = 0;
+        for (qsizetype z = 0; z < zeilen.size(); ++z) {
+            neu << zeilen[z];
+            if (!zeilen[z].startsWith(anfang) || zeilen[z] == ende) continue;
+            const QString name = zeilen[z].mid(anfang.size()).chopped(4).trimmed();
+            qsizetype schluss = z + 1;
+            while (schluss < zeilen.size() && zeilen[schluss] != ende) ++schluss;
+            if (schluss == zeilen.size()) Fehler(a[i] + ": no \"" + ende + "\" after \"" + zeilen[z] + "\"");
+            QFile teil(a[0] + "/report-" + name + ".md");
+            if (!teil.open(QIODevice::ReadOnly))
+                Fehler(a[i] + " quotes the part '" + name + "', which the evaluation in " + a[0] + " has not written");
+            QString inhalt = QString::fromUtf8(teil.readAll());
+            if (inhalt.endsWith('\n')) inhalt.chop(1);
+            neu << inhalt.split('\n') << ende;
+            z = schluss;
+            ++ersetzt;
+        }
+        Schreiben(a[i], neu.join('\n').toUtf8());
+        std::printf("%s: %d parts of the evaluation\n", a[i].toLocal8Bit().constData(), ersetzt);
+    }
     return 0;
 }
 
@@ -916,7 +1462,7 @@ int NetzBefehl(const QStringList& a, char* programm) {
 int main(int argc, char** argv) {
     QStringList a;
     for (int i = 1; i < argc; ++i) a << QString::fromLocal8Bit(argv[i]);
-    if (a.isEmpty()) FalscherAufruf("missing the command (seed, merge, network or charts)");
+    if (a.isEmpty()) FalscherAufruf("missing the command (seed, merge, network, game, table, play, docs or charts)");
     if (a.contains("-h") || a.contains("--help")) {
         std::fputs(HILFE, stdout);
         return 0;
@@ -930,6 +1476,11 @@ int main(int argc, char** argv) {
     if (befehl == "seed") return SeedBefehl(a);
     if (befehl == "merge") return MergeBefehl(a, argv[0]);
     if (befehl == "network") return NetzBefehl(a, argv[0]);
+    if (befehl == "game") return SpielBefehl(a);
+    if (befehl == "table") return TabelleBefehl(a);
+    if (befehl == "play") return PlayBefehl(a);
+    if (befehl == "docs") return DocsBefehl(a);
     if (befehl.startsWith("-")) FalscherAufruf("unknown option: " + befehl);
-    FalscherAufruf("unknown command: '" + befehl + "' (allowed: seed, merge, network, charts)");
+    FalscherAufruf("unknown command: '" + befehl +
+                   "' (allowed: seed, merge, network, game, table, play, docs, charts)");
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Turns the JSON of vandor_bench into a table of medians.
+"""Usage: tools/bench_table.py BENCH.json
 
-Usage: tools/bench_table.py BENCH.json
+Turns the JSON of vandor_bench into a table of medians (make bench).
 
 The benchmark program runs with --benchmark_repetitions=N and
 --benchmark_report_aggregates_only=true; this script takes the median
@@ -60,8 +60,18 @@ def periode(name):
 
 
 def main(argv):
+    # -h and --help: this text on standard output; a wrong command line: one
+    # line on standard error and status 2, before anything is read.
+    if "-h" in argv[1:] or "--help" in argv[1:]:
+        print(__doc__.strip())
+        return 0
+    for a in argv[1:]:
+        if a.startswith("-"):
+            print("bench_table.py: unknown option: %s (see tools/bench_table.py --help)" % a, file=sys.stderr)
+            return 2
     if len(argv) != 2:
-        print(__doc__.strip().splitlines()[2], file=sys.stderr)
+        print("bench_table.py: one file BENCH.json, not %d arguments (see tools/bench_table.py --help)"
+              % (len(argv) - 1), file=sys.stderr)
         return 2
     with open(argv[1], encoding="utf-8") as f:
         data = json.load(f)

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
+# Usage: tools/deps.sh PACKAGE...
+#
 # make deps / make deps-test: installs the Debian packages named on the
 # command line that are not installed yet, with apt-get as root (directly,
 # or through sudo). Without root and without sudo it names them in one line.
-# Usage: tools/deps.sh PACKAGE...
+# shellcheck source=tools/kommandozeile.sh
+. "${0%/*}/kommandozeile.sh" # ${0%/*}, not dirname: the tests give it a PATH of stand-ins only
+kommandozeile "" "$@"
 set -u
 fehlend=()
 for p in "$@"; do

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# Usage: tools/evaluate.sh all|seed|realtime|merge|network BUILD OUT [SEED [ADDRESS]]
+#
 # make evaluate: how well Vandor plays, against the simulator's built-in
 # players as baselines.
 #
@@ -16,22 +18,36 @@
 #       OUT/seeds/*.json (and OUT/realtime.json, if there) into
 #       OUT/results.json, OUT/report.md and the charts OUT/*.png.
 #
-# Environment: EVAL_SEEDS (a count N for the seeds 1..N, or a list "3 8 21";
-# default 20), EVAL_FRAMES (frames per game, default 18000: five minutes of
+# Environment: EVAL_SEEDS (a count N for the N seeds from EVAL_FIRST_SEED on,
+# or a list "3 8 21"; default 20), EVAL_FIRST_SEED (default 101: the seeds 1
+# to 20 are the tuning seeds, on which the strong decisions were tuned; the
+# evaluation plays seeds that no tuning saw), EVAL_FRAMES (frames per game, default 18000: five minutes of
 # game time), EVAL_REALTIME_FRAMES (default 3600: one minute; 0 skips the
 # real-time game), EVAL_JOBS (games at once, default the number of cores),
 # EVAL_NET and EVAL_HOST (the games use 127.0.EVAL_NET.EVAL_HOST and up, the
 # real-time game the address below; default 127.0.0.200 and 127.0.0.199),
 # EVAL_PLAYERS (names from the list below, default all), EVAL_GAME_SECONDS
 # (time limit of one game, default 300), EVAL_NETWORK_SEEDS and
-# EVAL_NETWORK_DELAYS (the round-trip sweep: its seeds, default "1 2", and
-# round trips in frames, default "0 2 4 8"; an empty list of seeds leaves the
-# sweep out).
+# EVAL_NETWORK_DELAYS (the round-trip sweep: its seeds, default "101 102", and
+# round trips in frames, default "0 2 3 3:1 3:2 4 8", where D:J is D frames
+# with a jitter of J: each key packet takes D to D+J frames; an empty list of
+# seeds leaves the sweep out).
 #
 #   tools/evaluate.sh network BUILD OUT
 #       The round-trip sweep alone: every autopilot of the list on every seed
 #       and round trip (vandor-sim --delay), OUT/network/, then its part of
 #       the report and its charts.
+# shellcheck source=tools/kommandozeile.sh
+. "$(dirname "$0")/kommandozeile.sh"
+kommandozeile 5 "$@"
+case "${1:-}" in
+    all | seed | realtime | merge | network) ;;
+    *)
+        echo "evaluate: the first argument is all, seed, realtime, merge or network, not '${1:-}'" \
+            "(see tools/evaluate.sh --help)" >&2
+        exit 2
+        ;;
+esac
 set -u
 GAME_TOOL=evaluate
 # shellcheck source=tools/game.sh
@@ -42,7 +58,7 @@ GAME_TOOL=evaluate
 # against vandor-sim in lockstep, "vandor:VAR=VALUE" the same with that
 # variable in vandor's environment.
 PLAYERS=(
-    "vandor vandor"
+    "standard vandor:VANDOR_STRATEGY=standard"
     "strong vandor:VANDOR_STRATEGY=strong"
     "random sim:random"
     "idle sim:idle"
@@ -52,6 +68,7 @@ befehl=${1:-}
 build=${2:-build}
 out=${3:-evaluation}
 frames=${EVAL_FRAMES:-18000}
+ersterSeed=${EVAL_FIRST_SEED:-101}
 echtzeitFrames=${EVAL_REALTIME_FRAMES:-3600}
 netz=${EVAL_NET:-0}
 erster=${EVAL_HOST:-200}
@@ -65,7 +82,7 @@ fehler() {
     exit 1
 }
 
-game_whole_numbers "EVAL_FRAMES=$frames" "EVAL_REALTIME_FRAMES=$echtzeitFrames" "EVAL_NET=$netz" \
+game_whole_numbers "EVAL_FRAMES=$frames" "EVAL_FIRST_SEED=$ersterSeed" "EVAL_REALTIME_FRAMES=$echtzeitFrames" "EVAL_NET=$netz" \
     "EVAL_HOST=$erster" "EVAL_GAME_SECONDS=$spielFrist" "EVAL_JOBS=${EVAL_JOBS:-1}"
 for s in ${EVAL_SEEDS:-20}; do game_whole_numbers "EVAL_SEEDS=$s"; done
 [ "$netz" -le 255 ] || fehler "EVAL_NET must be 0 to 255, not $netz"
@@ -105,8 +122,8 @@ spielMitVandor() {
         return 1
     fi
     # shellcheck disable=SC2086  # the variables are words of their own
-    env QT_QPA_PLATFORM=offscreen $umgebung "$vandor" "$adresse" >"$log" 2>&1 &
-    vandor_pid=$!
+    game_start_vandor "$vandor" "$log" "$adresse" $umgebung
+    vandor_pid=$GAME_VANDOR_PID
     laufend="$sim_pid $vandor_pid"
     wait -n "$sim_pid" "$vandor_pid"
     if kill -0 "$sim_pid" 2>/dev/null; then
@@ -174,7 +191,7 @@ echtzeitSpielen() {
     spielEndeBeiTerm
     mkdir -p "$out"
     rm -f "$out/realtime.json"
-    spielMitVandor "$adresse" "$out/realtime.json" "$tmp/vandor.log" "" --seed 5 --frames "$echtzeitFrames" \
+    spielMitVandor "$adresse" "$out/realtime.json" "$tmp/vandor.log" VANDOR_STRATEGY=standard --seed 5 --frames "$echtzeitFrames" \
         --progress 60 || fehler "the real-time game failed"
 }
 
@@ -187,13 +204,13 @@ zusammenfuehren() {
 
 # ---- The round-trip sweep ----
 
-netzSeeds=${EVAL_NETWORK_SEEDS-1 2}
-netzDelays=${EVAL_NETWORK_DELAYS:-0 2 4 8}
+netzSeeds=${EVAL_NETWORK_SEEDS-101 102}
+netzDelays=${EVAL_NETWORK_DELAYS:-0 2 3 3:1 3:2 4 8}
 
 # One seed at one round trip: every autopilot of the list, one game after
-# the other on ADDRESS, into OUT/network/delay-D-seed-S.json.
+# the other on ADDRESS, into OUT/network/delay-D-jitter-J-seed-S.json.
 netzSpielen() {
-    local delay=$1 seed=$2 adresse=$3 name art tmp argumente=()
+    local delay=$1 jitter=$2 seed=$3 adresse=$4 name art tmp argumente=()
     spielEndeBeiTerm
     tmp=$(mktemp -d /tmp/vandor-evaluate.XXXXXX)
     mkdir -p "$out/network"
@@ -203,42 +220,58 @@ netzSpielen() {
                 local umgebung=""
                 [ "$art" = vandor ] || umgebung=${art#vandor:}
                 spielMitVandor "$adresse" "$tmp/$name.json" "$tmp/$name.log" "$umgebung" \
-                    --lockstep --seed "$seed" --frames "$frames" --delay "$delay" ||
-                    { rm -rf "$tmp"; fehler "seed $seed, $name, round trip $delay failed"; }
+                    --lockstep --seed "$seed" --frames "$frames" --delay "$delay" --jitter "$jitter" ||
+                    { rm -rf "$tmp"; fehler "seed $seed, $name, round trip $delay (jitter $jitter) failed"; }
                 argumente+=("$name=autopilot:$tmp/$name.json:$tmp/$name.log")
                 ;;
         esac
     done < <(spielerListe)
     local status=0
     [ ${#argumente[@]} -eq 0 ] ||
-        "$auswertung" seed "$out/network/delay-$delay-seed-$seed.json" "$seed" "$frames" "${argumente[@]}"
+        "$auswertung" seed "$out/network/delay-$delay-jitter-$jitter-seed-$seed.json" "$seed" "$frames" \
+            "${argumente[@]}"
     status=$?
     rm -rf "$tmp"
     return $status
 }
 
 # Every seed and round trip of the sweep, EVAL_JOBS at once, each on a
-# loopback address of its own.
+# loopback address of its own. A round trip is D (frames) or D:J (D frames
+# and a jitter of J: each key packet takes D to D+J frames).
 netzAllesSpielen() {
     local -a paare=()
     local d s fehlgeschlagen=0 start=$SECONDS jobs=${EVAL_JOBS:-$(nproc)}
     for d in $netzDelays; do
-        case "$d" in '' | *[!0-9]*) fehler "EVAL_NETWORK_DELAYS: whole numbers of frames, not '$d'" ;; esac
-        for s in $netzSeeds; do paare+=("$d $s"); done
+        case "$d" in
+            '' | *[!0-9:]* | :* | *: | *:*:*)
+                fehler "EVAL_NETWORK_DELAYS: round trips D or D:J in whole frames, not '$d'" ;;
+        esac
+        for s in $netzSeeds; do
+            case "$d" in
+                *:*) paare+=("${d%:*} ${d#*:} $s") ;;
+                *) paare+=("$d 0 $s") ;;
+            esac
+        done
     done
     [ ${#paare[@]} -gt 0 ] || return 0
     rm -rf "$out/network"
-    echo "evaluate: round-trip sweep, delays $netzDelays frames x seeds $netzSeeds, every autopilot" >&2
+    echo "evaluate: round-trip sweep, round trips $netzDelays (frames; D:J with a jitter of J) x seeds $netzSeeds," \
+        "every autopilot" >&2
     slotsAbarbeiten "$jobs" netzSpielen netzFortschritt "${paare[@]}"
     [ "$fehlgeschlagen" -eq 0 ] || fehler "$fehlgeschlagen games of the round-trip sweep failed"
 }
 
 netzFortschritt() { balken "$1" "$2" "round trips x seeds ($((SECONDS - start)) s)"; }
 
+# The sweep's network.json and charts (none without its games), and its
+# table on standard output.
 netzZusammenfuehren() {
-    local dateien=("$out"/network/delay-*-seed-*.json)
-    [ -e "${dateien[0]}" ] || return 0
-    "$auswertung" network "$out" "${dateien[@]}" >/dev/null
+    local dateien=("$out"/network/delay-*-jitter-*-seed-*.json)
+    if [ ! -e "${dateien[0]}" ]; then
+        rm -f "$out/network.json"
+        return 0
+    fi
+    "$auswertung" network "$out" "${dateien[@]}"
 }
 
 # Ends the jobs (process ids) and with them their games, then the script.
@@ -246,13 +279,13 @@ abbrechen() {
     local pid
     for pid in "$@"; do [ -n "$pid" ] && kill -TERM "$pid" 2>/dev/null; done
     wait
-    echo >&2
+    balkenEnde
     fehler "stopped"
 }
 
 # Runs `TASK ITEM ADDRESS` in the background for every ITEM (an item may be
 # several words, such as "delay seed"), at most JOBS at once: slot k plays on
-# 127.0.$netz.$((erster + k)). Every 0.2 s it calls `PROGRESS STARTED ALL`,
+# 127.0.$netz.$((erster + k)). Every 0.2 s it calls `PROGRESS DONE ALL`,
 # and it stops everything on the flag `abbruch` (Ctrl-C or TERM). Counts the
 # tasks that failed into `fehlgeschlagen`.
 # Usage: slotsAbarbeiten JOBS TASK PROGRESS ITEM...
@@ -276,25 +309,42 @@ slotsAbarbeiten() {
                 naechster=$((naechster + 1))
             fi
         done
-        "$fortschritt" "$naechster" "${#liste[@]}"
         laeuft=0
-        for ((slot = 0; slot < jobs; slot++)); do [ -n "${slotPid[slot]:-}" ] && laeuft=1; done
+        for ((slot = 0; slot < jobs; slot++)); do [ -n "${slotPid[slot]:-}" ] && laeuft=$((laeuft + 1)); done
+        "$fortschritt" "$((naechster - laeuft))" "${#liste[@]}"
         [ "$laeuft" = 0 ] && [ "$naechster" -ge "${#liste[@]}" ] && break
         sleep 0.2
     done
-    echo >&2
+    balkenEnde
 }
 
 # The loops that watch the jobs use no command substitution: a signal that
 # comes while bash reads one can leave it with a syntax error.
 
-# A bar on the terminal: [#####.....] done/all text
+# The progress of a phase: on a terminal a bar that rewrites itself,
+# [#####.....] done/all text; into a file a plain line at its start and at
+# each quarter done, "evaluate: done/all text".
+balkenGemeldet=-1
 balken() {
-    local fertig=$1 alle=$2 text=$3 breite=40 voll
-    local rauten='########################################' punkte='........................................'
-    voll=$((alle > 0 ? fertig * breite / alle : 0))
-    ((voll > breite)) && voll=$breite
-    printf '\r[%s%s] %d/%d %s ' "${rauten:0:voll}" "${punkte:0:breite-voll}" "$fertig" "$alle" "$text" >&2
+    local fertig=$1 alle=$2 text=$3 breite=40 voll viertel
+    if [ -t 2 ]; then
+        local rauten='########################################' punkte='........................................'
+        voll=$((alle > 0 ? fertig * breite / alle : 0))
+        ((voll > breite)) && voll=$breite
+        printf '\r[%s%s] %d/%d %s ' "${rauten:0:voll}" "${punkte:0:breite-voll}" "$fertig" "$alle" "$text" >&2
+        return 0
+    fi
+    viertel=$((alle > 0 ? fertig * 4 / alle : 4))
+    if [ "$viertel" -gt "$balkenGemeldet" ]; then
+        balkenGemeldet=$viertel
+        printf 'evaluate: %d/%d %s\n' "$fertig" "$alle" "$text" >&2
+    fi
+}
+
+# The end of a phase's progress.
+balkenEnde() {
+    if [ -t 2 ]; then echo >&2; fi
+    balkenGemeldet=-1
 }
 
 # The lines of FILE (ending in SUFFIX, if given) into the variable gezaehlt.
@@ -317,14 +367,14 @@ allesSpielen() {
     local seeds jobs
     case "${EVAL_SEEDS:-20}" in
         *[!0-9]*) seeds=${EVAL_SEEDS} ;;
-        *) seeds=$(seq 1 "${EVAL_SEEDS:-20}") ;;
+        *) seeds=$(seq "$ersterSeed" $((ersterSeed + ${EVAL_SEEDS:-20} - 1))) ;;
     esac
     jobs=${EVAL_JOBS:-$(nproc)}
     local -a liste=($seeds)
     local spielerZahl alle fehlgeschlagen=0 start=$SECONDS
     spielerZahl=$(spielerListe | wc -l)
     alle=$((${#liste[@]} * spielerZahl))
-    rm -rf "$out/seeds" "$out/realtime.json" "$out/.progress"
+    rm -rf "$out/seeds" "$out/realtime.json" "$out/.progress" "$out/network" "$out/network.json"
     mkdir -p "$out/seeds"
     : >"$out/.progress"
     echo "evaluate: ${#liste[@]} seeds x $spielerZahl players, $frames frames each, $jobs at once" >&2
@@ -352,10 +402,11 @@ allesSpielen() {
         done
         wait "$pid" || exit 1
         rm -rf "$tmp"
-        echo >&2
+        balken "$echtzeitFrames" "$echtzeitFrames" "frames in real time"
+        balkenEnde
     fi
-    zusammenfuehren
-    netzZusammenfuehren
+    netzZusammenfuehren >/dev/null || exit 1
+    zusammenfuehren || exit 1
     echo "evaluate: $out/results.json, $out/report.md and the charts written in $((SECONDS - start)) s" >&2
 }
 
@@ -373,14 +424,16 @@ case "$befehl" in
         exit $status
         ;;
     merge)
+        netzZusammenfuehren >/dev/null || exit 1
         zusammenfuehren
-        netzZusammenfuehren
         ;;
     network)
         abbruch=""
         trap 'abbruch=1' INT TERM
         netzAllesSpielen
-        netzZusammenfuehren
+        netzZusammenfuehren || exit 1
+        # The report takes the sweep in, where there is one.
+        dateien=("$out"/seeds/seed-*.json)
+        if [ -e "${dateien[0]}" ]; then zusammenfuehren >/dev/null; fi
         ;;
-    *) fehler "usage: tools/evaluate.sh all|seed|realtime|merge|network BUILD OUT [SEED [ADDRESS]]" ;;
 esac

@@ -1,6 +1,13 @@
 #!/usr/bin/env bash
-# Runs every fuzz target for a number of seconds. Usage: tools/fuzz.sh BUILD SECONDS
-# Prints the executions per target; exits non-zero when a target finds a crash.
+# Usage: tools/fuzz.sh [BUILD [SECONDS]]   (default build-fuzz, 60 seconds)
+#
+# Runs every fuzz target for a number of seconds (make fuzz, make test-fuzz),
+# from the seed corpus in fuzz/corpus; new inputs go to fuzz-out/, crashes to
+# fuzz-out/crash-*. Prints the executions per target; exits non-zero when a
+# target finds a crash.
+# shellcheck source=tools/kommandozeile.sh
+. "$(dirname "$0")/kommandozeile.sh"
+kommandozeile 2 "$@"
 set -u
 build=${1:-build-fuzz}
 seconds=${2:-60}

@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # One way to run a game, sourced by the tools that play one (play.sh,
-# evaluate.sh, soak.sh, scores.sh, reaction.sh):
+# evaluate.sh, soak.sh, scores.sh, network-table.sh, reaction.sh,
+# strategies.sh):
 #
 #   game_private_runtime           a private XDG_RUNTIME_DIR (mode 0700) for
 #                                  the programs started from here on, so the
@@ -17,10 +18,16 @@
 #                                  ready is reported (status 1)
 #   game_stop PID...               ends those processes (TERM, by process id)
 #                                  and waits for them
-#   game_json FILE EXPR            prints a value of a JSON file: EXPR is a
-#                                  Python expression over the object `s`
-#   game_cleanup                   ends what was started here, removes the
-#                                  runtime directory
+#   game_start_vandor VANDOR LOG ADDRESS [NAME=VALUE...]
+#                                  starts vandor (the program VANDOR) against
+#                                  ADDRESS in the background, with those
+#                                  variables, its standard output and error
+#                                  into LOG; headless (offscreen radar) unless
+#                                  GAME_VANDOR_WINDOW=1, and ended after
+#                                  GAME_VANDOR_SECONDS when that is set; its
+#                                  process id in GAME_VANDOR_PID
+#   game_cleanup                   ends what was started here (vandor and the
+#                                  simulator), removes the runtime directory
 #
 # Messages start with "$GAME_TOOL: " (the sourcing tool's name).
 #
@@ -30,6 +37,7 @@
 
 GAME_TOOL=${GAME_TOOL:-${0##*/}}
 GAME_SIM_PID=""
+GAME_VANDOR_PID=""
 GAME_RUNTIME=""
 
 game_private_runtime() {
@@ -85,13 +93,21 @@ game_stop() {
     return 0
 }
 
-game_json() {
-    python3 -c 'import json, sys
-s = json.load(open(sys.argv[1]))  # the expression may use json too
-print(eval(sys.argv[2], {"s": s, "json": json}))' "$1" "$2"
+game_start_vandor() {
+    local programm=$1 log=$2 address=$3
+    shift 3
+    local -a vorne=(env)
+    [ "${GAME_VANDOR_WINDOW:-0}" = 1 ] || vorne+=(QT_QPA_PLATFORM=offscreen)
+    vorne+=("$@")
+    [ -n "${GAME_VANDOR_SECONDS:-}" ] && vorne+=(timeout --signal=TERM "$GAME_VANDOR_SECONDS")
+    "${vorne[@]}" "$programm" "$address" >"$log" 2>&1 &
+    # shellcheck disable=SC2034  # read by the sourcing tool
+    GAME_VANDOR_PID=$!
 }
 
 game_cleanup() {
+    [ -n "$GAME_VANDOR_PID" ] && game_stop "$GAME_VANDOR_PID"
+    GAME_VANDOR_PID=""
     [ -n "$GAME_SIM_PID" ] && game_stop "$GAME_SIM_PID"
     GAME_SIM_PID=""
     [ -n "$GAME_RUNTIME" ] && rm -rf "$GAME_RUNTIME"

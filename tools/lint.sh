@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# make lint: formatting over every C++ file, clang-tidy over the programs, the
-# tools, the tests, the benchmarks and the fuzz targets, cppcheck over the
-# programs.
 # Usage: tools/lint.sh BUILD   (BUILD holds compile_commands.json; files of
 # other builds, the benchmarks and the fuzz targets, take the flags of their
 # nearest neighbours in it)
+#
+# make lint: formatting over every C++ file, clang-tidy over the programs, the
+# tools, the tests, the benchmarks and the fuzz targets, cppcheck over the
+# programs.
 # shellcheck disable=SC2086  # lists of this tree's file names, split on purpose
+# shellcheck source=tools/kommandozeile.sh
+. "$(dirname "$0")/kommandozeile.sh"
+kommandozeile 1 "$@"
 set -u
 build=${1:-build}
 cd "$(dirname "$0")/.." || exit 1

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
+# Usage: tools/network-table.sh BUILD [FRAMES [SEED...]]   (default 18000 frames, seeds 101 to 120)
+#
 # One module's row of the network table in docs/strategy.md: lockstep games
 # of FRAMES frames on each seed between a headless vandor and vandor-sim,
 # two at a time, summed over the seeds.
 #
-# Usage: tools/network-table.sh BUILD [FRAMES [SEED...]]   (default 18000 frames, seeds 101 to 120)
 # Environment: VANDOR_STRATEGY (and the strong decisions' VANDOR_JUMP_COST,
 # VANDOR_THRUST) pass on to vandor; TABLE_SIM_OPTIONS adds options to
 # vandor-sim's (for instance "--delay 4 --drop 0.02"); TABLE_NET picks the
@@ -11,12 +12,15 @@
 # summary and vandor output (default: a temporary folder, removed); a game
 # that has not ended after TABLE_TIME_LIMIT seconds (default 600) is given up.
 #
-# Prints one line per seed (score, lives lost, jumps, thrust frames) and then
-# the row: score, lives lost, median points per life (a seed's scores over
-# its lives lost, at least 1), total points over total lives, jumps, hit rate
-# of all shots and of the aimed ones (four shots per heading calibration
-# counted as misses, an estimate), calibrations, and the frames with thrust
-# held (and in how many seeds).
+# Prints vandor-auswertung's table: a row per seed and the row of them all
+# (score, lives lost, median points per life (a seed's scores over its lives
+# lost, at least 1) and total points over total lives, jumps, hit rate of all
+# shots and of the aimed ones (four shots per heading calibration counted as
+# misses, an estimate), calibrations, and the frames with thrust held (and in
+# how many seeds)).
+# shellcheck source=tools/kommandozeile.sh
+. "$(dirname "$0")/kommandozeile.sh"
+kommandozeile "" "$@"
 set -u
 build=${1:-build}
 frames=${2:-18000}
@@ -28,7 +32,7 @@ read -r -a sim_optionen <<<"${TABLE_SIM_OPTIONS:-}"
 GAME_TOOL=network-table
 # shellcheck source=tools/game.sh
 . "$(dirname "$0")/game.sh"
-for p in "$build/vandor-sim" "$build/vandor"; do
+for p in "$build/vandor-sim" "$build/vandor" "$build/vandor-auswertung"; do
     [ -x "$p" ] || { echo "network-table: $p is missing; run 'make build' first" >&2; exit 2; }
 done
 game_whole_numbers "FRAMES=$frames" "TABLE_NET=$netz" "TABLE_TIME_LIMIT=$grenze"
@@ -47,15 +51,14 @@ game_private_runtime
 
 # One game in a slot (its own address): summary and vandor's output by seed.
 spielen() {
-    local seed=$1 adresse=$2 vandor_pid
+    local seed=$1 adresse=$2
     rm -f "$out/summary-$seed.json"
     game_start_sim "$out/sim-$seed.log" timeout "$grenze" "$build/vandor-sim" --bind "$adresse" --lockstep \
         --seed "$seed" --frames "$frames" --summary "$out/summary-$seed.json" "${sim_optionen[@]}"
     game_wait_ready "$GAME_SIM_PID" "$out/sim-$seed.log" "$adresse" 10 || return 1
-    QT_QPA_PLATFORM=offscreen "$build/vandor" "$adresse" >"$out/vandor-$seed.out" 2>/dev/null &
-    vandor_pid=$!
+    game_start_vandor "$build/vandor" "$out/vandor-$seed.out" "$adresse"
     wait "$GAME_SIM_PID"
-    game_stop "$vandor_pid"
+    game_stop "$GAME_VANDOR_PID"
 }
 
 slot=0
@@ -71,36 +74,14 @@ for seed in $seeds; do
 done
 [ ${#pids[@]} -gt 0 ] && wait "${pids[@]}"
 
-# shellcheck disable=SC2086  # the seeds, one argument each
-python3 - "$out" $seeds <<'PY'
-import json, os, statistics, sys
-out, seeds = sys.argv[1], sys.argv[2:]
-punkte = leben = spruenge = schuesse = treffer = kal = schub = schubSeeds = 0
-ppl = []
-for seed in seeds:
-    pfad = os.path.join(out, f"summary-{seed}.json")
-    if not os.path.exists(pfad) or os.path.getsize(pfad) == 0:
-        print(f"seed {seed}: given up, no summary")
-        continue
-    s = json.load(open(pfad))
-    k = sum(1 for z in open(os.path.join(out, f"vandor-{seed}.out"), errors="replace")
-            if z.startswith("Kalibrierung Winkel:"))
-    p, l = sum(s["scores"]), s["lives_lost"]
-    t = s["key_frames"]["thrust"]
-    print(f"seed {seed}: score {p}, lives lost {l}, jumps {s['hyperspace_jumps']}, thrust frames {t}")
-    punkte += p
-    leben += l
-    spruenge += s["hyperspace_jumps"]
-    schuesse += s["shots_fired"]
-    treffer += s["shot_hits"]
-    kal += k
-    schub += t
-    schubSeeds += 1 if t > 0 else 0
-    ppl.append(p / max(l, 1))
-gezielt = schuesse - 4 * kal
-print("| score | lives lost | points per life (median) | total points / total lives | jumps "
-      "| hit rate (all) | hit rate (aimed) | calibrations | thrust frames (seeds) |")
-print(f"| {punkte:,} | {leben} | {statistics.median(ppl):,.0f} | {punkte / max(leben, 1):,.0f} | {spruenge} "
-      f"| {100 * treffer / max(schuesse, 1):.1f} % | {100 * treffer / max(gezielt, 1):.1f} % | {kal} "
-      f"| {schub:,} ({schubSeeds}) |")
-PY
+# vandor-auswertung's table of the games that ended.
+gespielt=()
+for seed in $seeds; do
+    if [ -s "$out/summary-$seed.json" ]; then
+        gespielt+=("$out/summary-$seed.json:$out/vandor-$seed.out")
+    else
+        echo "network-table: seed $seed given up, no summary" >&2
+    fi
+done
+[ ${#gespielt[@]} -gt 0 ] || exit 1
+"$build/vandor-auswertung" table "${gespielt[@]}"

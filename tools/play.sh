@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# Usage: tools/play.sh BUILD_DIR SECONDS
+#
 # make play: starts vandor-sim in real time and vandor against it.
 #
 # With a display, vandor-sim shows the game itself in a window of its own
@@ -9,7 +11,6 @@
 # a short summary of the game is printed; the simulator's full summary (JSON)
 # and vandor's diagnostic lines stay in files whose names it prints.
 #
-# Usage: tools/play.sh BUILD_DIR SECONDS
 # Environment (also as make variables, e.g. make play PLAY_ADDRESS=127.0.0.5):
 #   PLAY_ADDRESS        the simulator's address (default 127.0.0.1; port 1979
 #                       is fixed)
@@ -18,6 +19,11 @@
 #   PLAY_SIM_OPTIONS    more options for vandor-sim, e.g. "--seed 5"
 #   PLAY_OUT            the folder for the two files it keeps (default
 #                       BUILD_DIR): play-summary.json, play-vandor.log
+#   VANDOR_STRATEGY     vandor's decisions, standard (unset) or strong
+#                       (make play STRATEGY=strong)
+# shellcheck source=tools/kommandozeile.sh
+. "$(dirname "$0")/kommandozeile.sh"
+kommandozeile 2 "$@"
 set -u
 build=${1:-build}
 seconds=${2:-60}
@@ -25,11 +31,12 @@ adresse=${PLAY_ADDRESS:-127.0.0.1}
 startfrist=${PLAY_START_SECONDS:-10}
 sim="$build/vandor-sim"
 vandor="$build/vandor"
+auswertung="$build/vandor-auswertung"
 GAME_TOOL=play
 # shellcheck source=tools/game.sh
 . "$(dirname "$0")/game.sh"
 
-for p in "$sim" "$vandor"; do
+for p in "$sim" "$vandor" "$auswertung"; do
     if [ ! -x "$p" ]; then
         echo "play: $p is missing; run 'make build' first" >&2
         exit 1
@@ -76,13 +83,12 @@ fi
 
 if [ -n "${DISPLAY:-}" ]; then
     echo "play: the game and the radar are open; close either window (or press Escape in it) to end both"
-    "$vandor" "$adresse" >"$log" 2>&1 &
-    vandor_pid=$!
+    GAME_VANDOR_WINDOW=1 game_start_vandor "$vandor" "$log" "$adresse"
 else
     echo "play: no display, vandor runs headless for $seconds s"
-    QT_QPA_PLATFORM=offscreen timeout --signal=TERM "$seconds" "$vandor" "$adresse" >"$log" 2>&1 &
-    vandor_pid=$!
+    GAME_VANDOR_SECONDS=$seconds game_start_vandor "$vandor" "$log" "$adresse"
 fi
+vandor_pid=$GAME_VANDOR_PID
 
 # Whichever ends first (a window closed, the time up, a signal), the other
 # follows.
@@ -109,30 +115,6 @@ if [ ! -s "$summary" ]; then
     exit 1
 fi
 
-# The short summary: a few lines, the counts in the right number.
-python3 - "$summary" "$log" <<'PY'
-import json, sys
-
-s = json.load(open(sys.argv[1]))
-zeilen = open(sys.argv[2], errors="replace").read().splitlines()
-
-
-def n(zahl, einzahl, mehrzahl=None):
-    return f"{zahl:,} {einzahl if zahl == 1 else (mehrzahl or einzahl + 's')}"
-
-
-punkte = s.get("scores", [])
-frames = s.get("frames", 0)
-print(f"play: {n(frames, 'frame')} ({frames / 60:.1f} s of game time), {n(s.get('games', 0), 'game')}, "
-      f"{'score' if len(punkte) == 1 else 'scores'} {', '.join(f'{p:,}' for p in punkte) or '0'}")
-schuesse, treffer = s.get("shots_fired", 0), s.get("shot_hits", 0)
-quote = f" ({100 * treffer / schuesse:.1f} %)" if schuesse else ""
-print(f"play: {n(s.get('lives_lost', 0), 'life', 'lives')} lost, {n(treffer, 'hit')} of {n(schuesse, 'shot')}{quote}")
-r = s.get("reaction_us") or {}
-reaktion = (f"; reaction median {r['median']:,} µs, 99th percentile {r['p99']:,} µs"
-            if r.get("count") else "")
-print(f"play: {n(s.get('late_answers', 0), 'late frame')} (the key packet came after the next frame){reaktion}")
-kal = sum(1 for z in zeilen if z.startswith("Kalibrierung Winkel:"))
-print(f"play: vandor: {n(kal, 'heading calibration')}, {n(len(zeilen), 'diagnostic line')} in {sys.argv[2]}")
-print(f"play: the full summary (JSON): {sys.argv[1]}")
-PY
+# The short summary: a few lines from vandor-auswertung, which reads the
+# simulator's summary and vandor's lines.
+"$auswertung" play "$summary" "$log"

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+# Usage: tools/soak.sh BUILD_DIR [FRAMES [ADDRESS [MAX_PAGES]]]
+#   FRAMES     default 1000000
+#   ADDRESS    loopback address of the game, default 127.0.0.199
+#   MAX_PAGES  default 32
+#
 # make soak: a long game. vandor (headless) plays vandor-sim in lockstep for
 # FRAMES frames; the script prints the frames played, the score, and vandor's
 # resident memory: after the first minute of play (3600 frames), at the end,
@@ -17,10 +22,9 @@
 # over 60,000 frames. malloc is told to give freed memory at the top of the
 # heap back at once (trim threshold 0), so the figures follow the heap in use.
 #
-# Usage: tools/soak.sh BUILD_DIR [FRAMES [ADDRESS [MAX_PAGES]]]
-#   FRAMES     default 1000000
-#   ADDRESS    loopback address of the game, default 127.0.0.199
-#   MAX_PAGES  default 32
+# shellcheck source=tools/kommandozeile.sh
+. "$(dirname "$0")/kommandozeile.sh"
+kommandozeile 4 "$@"
 set -u
 build=${1:-build}
 frames=${2:-1000000}
@@ -31,10 +35,11 @@ minute=3600  # frames in the first minute of play, at 60 frames a second
 
 sim="$build/vandor-sim"
 vandor="$build/vandor"
+auswertung="$build/vandor-auswertung"
 GAME_TOOL=soak
 # shellcheck source=tools/game.sh
 . "$(dirname "$0")/game.sh"
-for p in "$sim" "$vandor"; do
+for p in "$sim" "$vandor" "$auswertung"; do
     if [ ! -x "$p" ]; then
         echo "soak: $p is missing; run 'make build' first" >&2
         exit 2
@@ -72,8 +77,8 @@ sim_pid=$GAME_SIM_PID
 game_wait_ready "$sim_pid" "$tmp/sim.err" "$adresse" 20 || exit 2
 
 start=$(date +%s.%N)
-GLIBC_TUNABLES=glibc.malloc.trim_threshold=0:glibc.malloc.top_pad=0 QT_QPA_PLATFORM=offscreen "$vandor" "$adresse" >"$tmp/vandor.out" 2>"$tmp/vandor.err" &
-vandor_pid=$!
+game_start_vandor "$vandor" "$tmp/vandor.out" "$adresse" GLIBC_TUNABLES=glibc.malloc.trim_threshold=0:glibc.malloc.top_pad=0
+vandor_pid=$GAME_VANDOR_PID
 
 # The simulator reports every 3600 frames (a minute of play); at each report
 # vandor's memory is sampled for the range during play.
@@ -110,25 +115,20 @@ sleep 1
 status=0
 if ! kill -0 "$vandor_pid" 2>/dev/null; then
     echo "soak: vandor ended during the game:" >&2
-    tail -n 20 "$tmp/vandor.err" >&2
+    tail -n 20 "$tmp/vandor.out" >&2
     exit 1
 fi
 rss_ende=$(speicher "$vandor_pid" VmRSS)
 hwm_ende=$(speicher "$vandor_pid" VmHWM)
 seite_kb=$(($(getconf PAGESIZE) / 1024))
 
-wert() { game_json "$tmp/summary.json" "s['$1']"; }
-gespielt=$(wert frames)
 sekunden=$(awk -v a="$start" -v b="$ende" 'BEGIN { printf "%.1f", b - a }')
 diff_kb=$((rss_ende - rss_minute))
-echo "soak: seed $seed, $adresse, lockstep"
-echo "frames:              $gespielt in $sekunden s (a pause of 1.5 s included)"
-echo "games:               $(wert games)"
-echo "high score:          $(wert high_score)"
-punkte='s["scores"]'
-echo "mean score:          $(game_json "$tmp/summary.json" "f'{sum($punkte) / len($punkte):.0f} over {len($punkte)} game' + ('s' if len($punkte) != 1 else '') if $punkte else ''")"
-echo "latency lines:       $(grep -c '^Latenz' "$tmp/vandor.out")"
-echo "calibrations:        $(grep -c '^Kalibrierung Winkel:' "$tmp/vandor.out")"
+echo "soak: seed $seed, $adresse, lockstep, $sekunden s (a pause of 1.5 s included)"
+# The game's figures as vandor-auswertung reads them ("frames:" first).
+figuren=$("$auswertung" game "$tmp/summary.json" "$tmp/vandor.out") || exit 1
+echo "$figuren"
+gespielt=$(awk '$1 == "frames:" { print $2 }' <<<"$figuren")
 echo "VmRSS after $minute:   ${rss_minute:-?} kB (VmHWM ${hwm_minute:-?} kB)"
 echo "VmRSS during play:   $rss_min..$rss_max kB ($proben samples, one a minute of play)"
 echo "VmRSS at the end:    $rss_ende kB"

@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
 # shellcheck disable=SC2317  # the check_* functions are called by name
+# Usage: tools/test.sh               every step (make test)
+#        tools/test.sh CHECK...      only these checks, on the builds that are
+#                                    there: normal, lint, asan, tsan, fuzz
+#
 # make test: every check, in four steps.
 #   1. the normal build with its tests
 #   2. lint, with the normal build's tests beside it
@@ -12,11 +16,11 @@
 # fails ends the run; its checks' output is printed whole, and each step's
 # time at the end.
 #
-# Usage: tools/test.sh               every step (make test)
-#        tools/test.sh CHECK...      only these checks, on the builds that are
-#                                    there: normal, lint, asan, tsan, fuzz
 # Settings from the environment (the Makefile passes its own): BUILD,
 # ASAN_BUILD, TSAN_BUILD, JOBS, FUZZ_SECONDS, MAKE.
+# shellcheck source=tools/kommandozeile.sh
+. "$(dirname "$0")/kommandozeile.sh"
+kommandozeile "" "$@"
 set -u
 cd "$(dirname "$0")/.." || exit 1
 top=$(pwd)
@@ -99,7 +103,7 @@ zusammenfassung() {
 if [ $# -gt 0 ]; then
     for name in "$@"; do
         if ! declare -F "check_$name" >/dev/null; then
-            echo "tools/test.sh: unknown check '$name' (allowed: normal, lint, asan, tsan, fuzz)" >&2
+            echo "test: unknown check '$name' (allowed: normal, lint, asan, tsan, fuzz)" >&2
             exit 2
         fi
     done

@@ -110,7 +110,9 @@ TEST_P(SignalEnde, BothSidesRecordEveryDatagramAndTheSignalWritesTheFileOut) {
     ASSERT_TRUE(a.vandor.Warten(milliseconds(10000)));
     EXPECT_TRUE(WIFSIGNALED(a.vandor.status) && WTERMSIG(a.vandor.status) == signal)
         << "wait status " << a.vandor.status;
-    EXPECT_EQ(a.vandor.Fehler(), "Strategie: standard\n") << "the line naming the decisions, nothing else";
+    EXPECT_EQ(a.vandor.Fehler(),
+              "Strategie: standard\nAufnahme nach '" + a.vandorDatei + "' (jedes Datagramm der Verbindung, pcap)\n")
+        << "the lines naming the decisions and the recording's file, nothing else";
 
     const std::string json = DateiLesen(a.summary);
     const long long keyPackets = Wert(json, "key_packets");
@@ -200,12 +202,13 @@ TEST(E2eAufnahme, TheErrorExitWritesTheFileOut) {
 TEST(E2eAufnahme, AnUnwritableRecordingCostsOneLineAndVandorPlaysOn) {
     struct Fall {
         std::string datei;
-        int grenzeKiB;  // file size limit for vandor; 0: none
+        int grenzeKiB;   // file size limit for vandor; 0: none
+        bool geoeffnet;  // the file opens and takes its header (the line names it), then a write fails
     };
     const Fall faelle[] = {
-        {"/dev/full", 0},
-        {"/nonexistent-vandor-directory/x.pcap", 0},
-        {TempPfad("grenze.pcap"), 300},
+        {"/dev/full", 0, false},
+        {"/nonexistent-vandor-directory/x.pcap", 0, false},
+        {TempPfad("grenze.pcap"), 300, true},
     };
     int n = 224;
     for (const Fall& f : faelle) {
@@ -231,11 +234,15 @@ TEST(E2eAufnahme, AnUnwritableRecordingCostsOneLineAndVandorPlaysOn) {
         const std::string json = DateiLesen(summary);
         std::remove(summary.c_str());
         EXPECT_EQ(Wert(json, "key_packets"), 2000) << "vandor played every frame";
-        // The line naming the decisions, then the recording's one line.
+        // The line naming the decisions, the line naming the recording's
+        // file where it opened, then the failure's one line.
         const std::string strategie = "Strategie: standard\n";
         const std::string alles = vandor.Fehler();
         ASSERT_EQ(alles.rfind(strategie, 0), 0u) << alles;
-        const std::string fehler = alles.substr(strategie.size());
+        std::string fehler = alles.substr(strategie.size());
+        const std::string aufnahme = "Aufnahme nach '" + f.datei + "' (jedes Datagramm der Verbindung, pcap)\n";
+        EXPECT_EQ(fehler.rfind(aufnahme, 0) == 0, f.geoeffnet) << fehler;
+        if (fehler.rfind(aufnahme, 0) == 0) fehler = fehler.substr(aufnahme.size());
         EXPECT_EQ(Zeilen(fehler), 1) << fehler;
         EXPECT_EQ(fehler.rfind("Aufnahme nach '" + f.datei + "' beendet: ", 0), 0u) << fehler;
         EXPECT_NE(fehler.find("Vandor spielt ohne Aufnahme weiter.\n"), std::string::npos) << fehler;

@@ -1,6 +1,7 @@
 // The evaluation: vandor-auswertung's figures from small hand-made seed files
 // (medians, quartiles, ratios, the edge cases of points per life and hit
-// rate), its refusal of an incomplete game, and a short whole run of
+// rate), its refusal of an incomplete game, the one reader of a game on a
+// small recorded summary (game, table, play), and a short whole run of
 // tools/evaluate.sh with its seed files, results, report and charts.
 #include <dirent.h>
 #include <signal.h>
@@ -13,6 +14,7 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -57,7 +59,7 @@ std::string SeedDatei(int seed, int punkte, int leben, int schuesse, int treffer
                ", \"asteroids_destroyed\": 1, \"saucers_destroyed\": 0, \"calibrations\": null}";
     };
     return "{\"seed\": " + std::to_string(seed) + ", \"frames\": 600, \"players\": [" +
-           spieler("vandor", "autopilot", punkte, leben, schuesse, treffer) + ", " +
+           spieler("standard", "autopilot", punkte, leben, schuesse, treffer) + ", " +
            spieler("random", "baseline", zufallPunkte, 2, 0, 0) + "]}";
 }
 
@@ -84,7 +86,7 @@ TEST(Auswertung, MergeGivesMediansQuartilesAndRatios) {
     const QJsonArray z = r["summary"].toArray();
     ASSERT_EQ(z.size(), 2);
     const QJsonObject v = z[0].toObject();
-    EXPECT_EQ(v["player"].toString(), "vandor");
+    EXPECT_EQ(v["player"].toString(), "standard");
     const QJsonObject punkte = v["score"].toObject();
     EXPECT_DOUBLE_EQ(punkte["median"].toDouble(), 2500);
     EXPECT_DOUBLE_EQ(punkte["q1"].toDouble(), 1750);
@@ -106,10 +108,23 @@ TEST(Auswertung, MergeGivesMediansQuartilesAndRatios) {
     EXPECT_DOUBLE_EQ(q["points_per_life"].toDouble(), 750.0 / 375.0);
 
     const std::string bericht = DateiLesen(o + "/aus/report.md");
-    EXPECT_NE(bericht.find("| vandor | 2,500 (1,750 – 4,750) | 750 (500 – 3,250) | 25.0 % (17.5 % – 35.0 %) |"),
+    EXPECT_NE(bericht.find("| standard | 2,500 (1,750 – 4,750) | 750 (500 – 3,250) | 25.0 % (17.5 % – 35.0 %) |"),
               std::string::npos)
         << bericht;
-    EXPECT_NE(bericht.find("| vandor / random | 3.3x | 2.0x | – |"), std::string::npos) << bericht;
+    EXPECT_NE(bericht.find("| standard / random | 3.3× | 2.0× | – (random never fires) |"), std::string::npos)
+        << bericht;
+    // The verdict comes first, and the seeds 1 to 4 are named as tuning seeds.
+    EXPECT_LT(bericht.find("## Verdict"), bericht.find("| player |")) << bericht;
+    EXPECT_NE(bericht.find("- **standard**: 2,500 points, 2.50 lives lost (9 in 4 seeds), 750 points per life, 25.0 % "
+                           "of its shots hit; score 3.3× random's; points per life 2.0× random's\n"),
+              std::string::npos)
+        << bericht;
+    EXPECT_NE(bericht.find("All of them are tuning seeds (1 to 20)"), std::string::npos) << bericht;
+    EXPECT_NE(k.Ausgabe().find("All of them are tuning"), std::string::npos) << k.Ausgabe();
+    // Every column of the table is defined under it.
+    for (const char* spalte :
+         {"score", "points per life", "hit rate", "lives lost", "asteroids", "saucers", "shots", "calibrations"})
+        EXPECT_NE(bericht.find(std::string("\n- ") + spalte + ": "), std::string::npos) << spalte;
     // The list of charts drives the report and the drawing: every chart of
     // the seed files is linked and drawn; the real-time one (no real-time
     // game here) and the round-trip sweep's (merge draws none) are not.
@@ -175,8 +190,156 @@ TEST(Auswertung, SeedRefusesAGameThatDidNotRunItsFramesAndCountsCalibrations) {
     Entfernen(o);
 }
 
-// Two seeds of 600 frames, the round-trip sweep on one seed at 0 and 4
-// frames, and a real-time game of 120 frames (two seconds), on
+// Ratios with nothing to divide by are no numbers: points per life of a
+// player that lost no life in most seeds (its figure is then its score), and
+// anything over a baseline's 0. Seeds 101 to 103 are no tuning seeds.
+TEST(Auswertung, NoRatioAgainstAFloorOrAZero) {
+    const std::string o = Ordner("null");
+    Datei(o + "/s1.json", SeedDatei(101, 5000, 0, 100, 50, 0));
+    Datei(o + "/s2.json", SeedDatei(102, 6000, 0, 100, 60, 0));
+    Datei(o + "/s3.json", SeedDatei(103, 4000, 1, 100, 40, 0));
+    Kindprozess k;
+    ASSERT_TRUE(k.Starten(BinaerPfad("vandor-auswertung"),
+                          {"merge", o + "/aus", o + "/s1.json", o + "/s2.json", o + "/s3.json"},
+                          {"QT_QPA_PLATFORM=offscreen"}));
+    ASSERT_TRUE(k.Warten(milliseconds(60000)));
+    ASSERT_EQ(k.Exitcode(), 0) << k.Fehler();
+    const std::string bericht = DateiLesen(o + "/aus/report.md");
+    EXPECT_NE(bericht.find("| standard / random | – (random scored 0) | – (standard lost no life in most seeds) | – "
+                           "(random never fires) |"),
+              std::string::npos)
+        << bericht;
+    EXPECT_NE(bericht.find("- **standard**: 5,000 points, 0 lives lost (1 in 3 seeds), 50.0 % of its shots hit; score "
+                           "– (random scored 0) random's\n"),
+              std::string::npos)
+        << bericht;
+    EXPECT_NE(bericht.find("No tuning used these seeds"), std::string::npos) << bericht;
+    const QJsonObject q = JsonDatei(o + "/aus/results.json")["ratios"].toArray()[0].toObject();
+    EXPECT_TRUE(q["score"].isNull());
+    EXPECT_TRUE(q["points_per_life"].isNull());
+    EXPECT_TRUE(q["hit_rate"].isNull());
+    // On the terminal: the verdict, lines of a terminal's width (but for
+    // the report's path).
+    std::istringstream zeilen(k.Ausgabe());
+    for (std::string z; std::getline(zeilen, z);) {
+        if (z.find("report.md") == std::string::npos) {
+            EXPECT_LE(QString::fromStdString(z).size(), 80) << z;
+        }
+    }
+
+    // The report's parts into a page of the docs between their markers (make
+    // evaluation-docs): the text around them stays, a second run changes
+    // nothing, and a part the run did not write (no sweep here) is refused.
+    const std::string seite = o + "/seite.md";
+    const std::string vorher =
+        "# Page\n\ntext before\n<!-- evaluation verdict -->\nan old verdict\n"
+        "<!-- evaluation end -->\ntext after\n";
+    Datei(seite, vorher);
+    auto docs = [&](const std::string& datei) {
+        Kindprozess d;
+        EXPECT_TRUE(d.Starten(BinaerPfad("vandor-auswertung"), {"docs", o + "/aus", datei}));
+        EXPECT_TRUE(d.Warten(milliseconds(30000)));
+        return d.Exitcode();
+    };
+    ASSERT_EQ(docs(seite), 0);
+    const std::string nachher = DateiLesen(seite);
+    EXPECT_EQ(nachher, "# Page\n\ntext before\n<!-- evaluation verdict -->\n" +
+                           DateiLesen(o + "/aus/report-verdict.md") + "<!-- evaluation end -->\ntext after\n");
+    EXPECT_NE(nachher.find("Seeds 101 to 103 (3 seeds)"), std::string::npos) << nachher;
+    ASSERT_EQ(docs(seite), 0);
+    EXPECT_EQ(DateiLesen(seite), nachher);
+    Datei(seite, "<!-- evaluation network -->\n<!-- evaluation end -->\n");
+    EXPECT_EQ(docs(seite), 1);
+    EXPECT_EQ(DateiLesen(seite), "<!-- evaluation network -->\n<!-- evaluation end -->\n") << "left as it was";
+    Entfernen(o);
+}
+
+// The one reader of a game: a summary that vandor-sim recorded (seed 3, 600
+// lockstep frames across a round trip of 3 to 4 frames, the strong
+// decisions; its reaction histogram cut down to five buckets, two of the
+// answers moved into the last, which holds every time from 20 ms on) and a
+// few of vandor's lines, read by game, play and table.
+TEST(Auswertung, TheOneReaderOfAGame) {
+    const std::string o = Ordner("leser");
+    const std::string summary = std::string(VANDOR_SOURCE_DIR) + "/tests/e2e/daten/spiel-seed-3.json";
+    Datei(o + "/vandor.log",
+          "Strategie: strong\nLatenz 1. 0 Frames verloren. KEY:1 FRAME:0\nLatenz 2. 0 Frames verloren. KEY:2 "
+          "FRAME:0\nLatenz 3. 0 Frames verloren. KEY:3 FRAME:0\nKalibrierung Winkel: 0.000000 ( 0.000000 Grad)\n"
+          "Kalibrierung Winkel: 0.098175 ( 5.625000 Grad)\n");
+    auto lauf = [](const std::vector<std::string>& args) {
+        Kindprozess k;
+        EXPECT_TRUE(k.Starten(BinaerPfad("vandor-auswertung"), args, {"QT_QPA_PLATFORM=offscreen"}));
+        EXPECT_TRUE(k.Warten(milliseconds(30000)));
+        EXPECT_EQ(k.Exitcode(), 0) << k.Fehler();
+        return k.Ausgabe();
+    };
+
+    const std::string spiel = lauf({"game", summary, o + "/vandor.log"});
+    const struct {
+        const char* name;
+        const char* wert;
+    } figuren[] = {
+        {"frames", "600"},
+        {"seed", "3"},
+        {"round trip", "3 to 4 (jitter 1) frames"},
+        {"scores", "640"},
+        {"lives lost", "0"},
+        {"points per life", "640"},
+        {"shots / hits", "28 / 10"},
+        {"hit rate", "35.7 %"},
+        {"asteroids", "10"},
+        {"thrust frames", "2"},
+        {"late frames", "0"},
+        {"reaction time",
+         "median 74 µs, 90th percentile 202 µs, 99th 3.2 ms, 99.9th over 20 ms, maximum 48 ms (599 "
+         "answers)"},
+        {"strategy", "strong"},
+        {"calibrations", "2"},
+        {"latency lines", "3"},
+        {"diagnostic lines", "6"},
+    };
+    for (const auto& f : figuren) {
+        std::string zeile = std::string(f.name) + ":";
+        zeile.resize(21, ' ');
+        EXPECT_NE(("\n" + spiel).find("\n" + zeile + f.wert + "\n"), std::string::npos) << f.name << "\n" << spiel;
+    }
+    EXPECT_EQ(spiel.rfind("frames:              600\n", 0), 0u) << spiel;
+
+    const std::string play = lauf({"play", summary, o + "/vandor.log"});
+    const std::string verspaetet =
+        "play: 0 late frames (a frame the simulator sent before the key packet answering the frame before had "
+        "come); reaction median 74 µs, 99th percentile 3.2 ms\n";
+    for (const std::string& zeile :
+         {std::string("play: the strong decisions (VANDOR_STRATEGY=strong), seed 3\n"),
+          std::string("play: 600 frames (10.0 s of game time), 1 game, score 640\n"),
+          std::string("play: 0 lives lost, 10 hits of 28 shots (35.7 %)\n"), verspaetet,
+          std::string("play: vandor: 2 heading calibrations (a few shots to measure which way the ship points")})
+        EXPECT_NE(play.find(zeile), std::string::npos) << zeile << "\n" << play;
+
+    // The same game again with two lives lost and a second game, without
+    // vandor's lines: one row each, then the row of both.
+    std::string zweite = DateiLesen(summary);
+    zweite.replace(zweite.find("\"lives_lost\": 0"), 15, "\"lives_lost\": 2");
+    zweite.replace(zweite.find("\"scores\": [640]"), 15, "\"scores\": [640, 100]");
+    Datei(o + "/zweite.json", zweite);
+    const std::string tabelle = lauf({"table", summary + ":" + o + "/vandor.log", o + "/zweite.json"});
+    EXPECT_NE(
+        tabelle.find("| 3 | 3 to 4 (jitter 1) | 1 | 640 | 640 | 0 | 640 | 0 | 35.7 % | 50.0 % | 10 | 0 | 2 | 2 |"),
+        std::string::npos)
+        << tabelle;
+    EXPECT_NE(
+        tabelle.find("| 3 | 3 to 4 (jitter 1) | 1 | 640, 100 | 740 | 2 | 370 | 0 | 35.7 % | – | 10 | 0 | – | 2 |"),
+        std::string::npos)
+        << tabelle;
+    EXPECT_NE(tabelle.find("| all 2 | | 2 | | 1,380 | 2 | median 505; total 690 | 0 | 35.7 % | – | 20 | 0 | – | 4 (2 "
+                           "seeds) |"),
+              std::string::npos)
+        << tabelle;
+    Entfernen(o);
+}
+
+// Two seeds of 600 frames, the round-trip sweep on one seed at 0 frames and
+// at 4 to 5 frames (a jitter of 1), and a real-time game of 120 frames (two seconds), on
 // 127.0.NETZ.243 to .245.
 TEST(Auswertung, AShortWholeRun) {
     const std::string o = Ordner("lauf");
@@ -186,17 +349,22 @@ TEST(Auswertung, AShortWholeRun) {
     ASSERT_TRUE(lauf.Starten(
         std::string(VANDOR_SOURCE_DIR) + "/tools/evaluate.sh", {"all", VANDOR_BINARY_DIR, o},
         {"EVAL_SEEDS=3 4", "EVAL_FRAMES=600", "EVAL_REALTIME_FRAMES=120", "EVAL_JOBS=2", "EVAL_NET=" + netz,
-         "EVAL_HOST=244", "EVAL_NETWORK_SEEDS=3", "EVAL_NETWORK_DELAYS=0 4", "QT_QPA_PLATFORM=offscreen"}));
+         "EVAL_HOST=244", "EVAL_NETWORK_SEEDS=3", "EVAL_NETWORK_DELAYS=0 4:1", "QT_QPA_PLATFORM=offscreen"}));
     ASSERT_TRUE(lauf.Warten(milliseconds(180000))) << lauf.Fehler();
     ASSERT_EQ(lauf.Exitcode(), 0) << lauf.Fehler();
-    EXPECT_NE(lauf.Fehler().find("8/8 games"), std::string::npos) << lauf.Fehler();
+    // Its progress into a file (no terminal here): a few plain lines, no
+    // bar that rewrites itself.
+    const std::string fortschritt = lauf.Fehler();
+    EXPECT_NE(fortschritt.find("evaluate: 8/8 games ("), std::string::npos) << fortschritt;
+    EXPECT_EQ(fortschritt.find('\r'), std::string::npos) << fortschritt;
+    EXPECT_LE(std::count(fortschritt.begin(), fortschritt.end(), '\n'), 25) << fortschritt;
 
     for (const char* seed : {"3", "4"}) {
         const QJsonObject s = JsonDatei(o + "/seeds/seed-" + seed + ".json");
         EXPECT_EQ(s["frames"].toInteger(), 600);
         const QJsonArray p = s["players"].toArray();
         ASSERT_EQ(p.size(), 4) << seed;
-        EXPECT_EQ(p[0].toObject()["player"].toString(), "vandor");
+        EXPECT_EQ(p[0].toObject()["player"].toString(), "standard");
         EXPECT_TRUE(p[0].toObject()["calibrations"].isDouble());
         EXPECT_GT(p[0].toObject()["shots"].toInteger(), 0);
         EXPECT_EQ(p[1].toObject()["player"].toString(), "strong");
@@ -206,11 +374,11 @@ TEST(Auswertung, AShortWholeRun) {
     }
     const QJsonObject r = JsonDatei(o + "/results.json");
     EXPECT_EQ(r["summary"].toArray().size(), 4);
-    // vandor against random and idle; strong against vandor, random and idle.
+    // standard against random and idle; strong against standard, random and idle.
     const QJsonArray verh = r["ratios"].toArray();
     ASSERT_EQ(verh.size(), 5);
     EXPECT_EQ(verh[2].toObject()["player"].toString(), "strong");
-    EXPECT_EQ(verh[2].toObject()["baseline"].toString(), "vandor");
+    EXPECT_EQ(verh[2].toObject()["baseline"].toString(), "standard");
     const QJsonObject e = r["realtime"].toObject();
     EXPECT_EQ(e["frames"].toInteger(), 120);
     EXPECT_GT(e["reaction_us"].toObject()["count"].toInteger(), 60);
@@ -219,12 +387,22 @@ TEST(Auswertung, AShortWholeRun) {
     EXPECT_NE(DateiLesen(o + "/report.md").find("## Reaction time in real time"), std::string::npos);
 
     // The sweep: both autopilots at both round trips, their games across the
-    // network (the delay the simulator names), the table and the charts.
-    for (const char* d : {"0", "4"}) {
-        const QJsonObject s = JsonDatei(o + "/network/delay-" + d + "-seed-3.json");
+    // network (the delay and jitter the simulator names), the table and the
+    // charts, in the report and on the terminal.
+    const struct { int delay, jitter; } umlaeufe[] = {{0, 0}, {4, 1}};
+    for (const auto& u : umlaeufe) {
+        std::string name = "delay-" + std::to_string(u.delay);
+        name += "-jitter-" + std::to_string(u.jitter);
+        std::string pfad = o + "/network/";
+        pfad += name;
+        pfad += "-seed-3.json";
+        const QJsonObject s = JsonDatei(pfad);
         const QJsonArray p = s["players"].toArray();
-        ASSERT_EQ(p.size(), 2) << d;
-        for (const auto& v : p) EXPECT_EQ(v.toObject()["delay"].toInteger(), std::atoi(d)) << d;
+        ASSERT_EQ(p.size(), 2) << name;
+        for (const auto& v : p) {
+            EXPECT_EQ(v.toObject()["delay"].toInteger(), u.delay) << name;
+            EXPECT_EQ(v.toObject()["jitter"].toInteger(), u.jitter) << name;
+        }
     }
     const QJsonArray netz2 = JsonDatei(o + "/network.json")["players"].toArray();
     ASSERT_EQ(netz2.size(), 2);
@@ -232,7 +410,9 @@ TEST(Auswertung, AShortWholeRun) {
     EXPECT_EQ(netz2[1].toObject()["by_delay"].toArray().size(), 2);
     const std::string bericht = DateiLesen(o + "/report.md");
     EXPECT_NE(bericht.find("## Across a network"), std::string::npos);
-    EXPECT_NE(bericht.find("| 4 |"), std::string::npos) << bericht;
+    EXPECT_NE(bericht.find("| 4 to 5 (jitter 1) |"), std::string::npos) << bericht;
+    EXPECT_NE(lauf.Ausgabe().find("Across a network"), std::string::npos) << lauf.Ausgabe();
+    EXPECT_NE(lauf.Ausgabe().find("\n4 to 5 (jitter 1)  "), std::string::npos) << lauf.Ausgabe();
     for (const char* bild2 : {"network-score.png", "network-points-per-life.png"}) {
         EXPECT_TRUE(bild.load(QString::fromStdString(o + "/" + bild2))) << bild2;
         EXPECT_NE(bericht.find(std::string("](") + bild2 + ")"), std::string::npos) << bild2;

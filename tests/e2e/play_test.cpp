@@ -123,32 +123,54 @@ TEST(Play, WithADisplayBothWindowsOpenAndEitherEndsBoth) {
 }
 
 TEST(Play, WithoutADisplayVandorPlaysHeadlessForTheSeconds) {
+    // Unset, the standard decisions play; VANDOR_STRATEGY (make play
+    // STRATEGY=strong) picks the strong ones. The summary names them and the
+    // seed.
+    const struct {
+        const char* umgebung;
+        const char* zeile;
+    } faelle[] = {
+        {"VANDOR_STRATEGY=",
+         "play: the standard decisions (make play STRATEGY=strong shows the strong ones), seed 4\n"},
+        {"VANDOR_STRATEGY=strong", "play: the strong decisions (VANDOR_STRATEGY=strong), seed 4\n"},
+    };
     const std::string ablage = Ablage("headless");
-    Kindprozess play;
-    ASSERT_TRUE(play.Starten(
-        PlaySkript(), {VANDOR_BINARY_DIR, "2"},
-        {"DISPLAY=", "PLAY_ADDRESS=" + LoopbackAdresse(174), "PLAY_SIM_OPTIONS=--seed 4", "PLAY_OUT=" + ablage}));
-    ASSERT_TRUE(play.Warten(milliseconds(30000))) << play.Fehler();
-    EXPECT_EQ(0, play.Exitcode()) << play.Fehler();
-    const std::string aus = play.Ausgabe();
-    EXPECT_NE(aus.find("play: no display, vandor runs headless for 2 s"), std::string::npos) << aus;
-    const QJsonObject s = Zusammenfassung(aus);
-    ASSERT_FALSE(s.isEmpty()) << aus;
-    // The game ran (how many frames depends on how soon vandor is up), and
-    // the script ended by itself once the seconds were over.
-    EXPECT_GT(s["frames"].toInteger(), 0) << aus;
-    EXPECT_GT(s["key_packets"].toInteger(), 0) << aus;
-    // The short summary: a few lines, no JSON on the terminal, the figures
-    // of the file, the counts in the right number.
-    const long long frames = s["frames"].toInteger();
-    EXPECT_NE(aus.find("play: " + std::to_string(frames) + (frames == 1 ? " frame (" : " frames (")), std::string::npos)
-        << aus;
-    EXPECT_NE(aus.find(s["games"].toInteger() == 1 ? ", 1 game, score " : " games, scores "), std::string::npos) << aus;
-    EXPECT_NE(aus.find(" lost, "), std::string::npos) << aus;
-    EXPECT_NE(aus.find("reaction median "), std::string::npos) << aus;
-    EXPECT_EQ(aus.find('{'), std::string::npos) << aus;
-    EXPECT_EQ(aus.find(" 1 heading calibrations"), std::string::npos) << aus;
-    EXPECT_LE(std::count(aus.begin(), aus.end(), '\n'), 7) << aus;
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.umgebung);
+        Kindprozess play;
+        ASSERT_TRUE(play.Starten(PlaySkript(), {VANDOR_BINARY_DIR, "2"},
+                                 {"DISPLAY=", "PLAY_ADDRESS=" + LoopbackAdresse(174), "PLAY_SIM_OPTIONS=--seed 4",
+                                  "PLAY_OUT=" + ablage, fall.umgebung}));
+        ASSERT_TRUE(play.Warten(milliseconds(30000))) << play.Fehler();
+        EXPECT_EQ(0, play.Exitcode()) << play.Fehler();
+        const std::string aus = play.Ausgabe();
+        EXPECT_NE(aus.find("play: no display, vandor runs headless for 2 s"), std::string::npos) << aus;
+        EXPECT_NE(aus.find(fall.zeile), std::string::npos) << aus;
+        const QJsonObject s = Zusammenfassung(aus);
+        ASSERT_FALSE(s.isEmpty()) << aus;
+        // The game ran (how many frames depends on how soon vandor is up),
+        // and the script ended by itself once the seconds were over.
+        EXPECT_GT(s["frames"].toInteger(), 0) << aus;
+        EXPECT_GT(s["key_packets"].toInteger(), 0) << aus;
+        // The short summary: a few lines, no JSON on the terminal, the
+        // figures of the file, the counts in the right number, and what a
+        // late frame and a calibration are.
+        const long long frames = s["frames"].toInteger();
+        EXPECT_NE(aus.find("play: " + std::to_string(frames) + (frames == 1 ? " frame (" : " frames (")),
+                  std::string::npos)
+            << aus;
+        EXPECT_NE(aus.find(s["games"].toInteger() == 1 ? ", 1 game, score " : " games, scores "), std::string::npos)
+            << aus;
+        EXPECT_NE(aus.find(" lost, "), std::string::npos) << aus;
+        EXPECT_NE(aus.find("reaction median "), std::string::npos) << aus;
+        EXPECT_NE(aus.find(" (a frame the simulator sent before the key packet answering the frame before had come)"),
+                  std::string::npos)
+            << aus;
+        EXPECT_NE(aus.find(" (a few shots to measure which way the ship points"), std::string::npos) << aus;
+        EXPECT_EQ(aus.find('{'), std::string::npos) << aus;
+        EXPECT_EQ(aus.find(" 1 heading calibrations"), std::string::npos) << aus;
+        EXPECT_LE(std::count(aus.begin(), aus.end(), '\n'), 7) << aus;
+    }
     std::filesystem::remove_all(ablage);
 }
 
@@ -213,9 +235,10 @@ TEST(Play, TheGameViewFitsBesideTheRadar) {
     std::filesystem::remove_all(ablage);
 }
 
-// Stand-ins for the two programs in a folder of their own: a simulator that
-// never says it is listening (or gives up at once), and a vandor that leaves
-// a mark when it is started.
+// Stand-ins for the three programs in a folder of their own: a simulator
+// that never says it is listening (or gives up at once), a vandor that
+// leaves a mark when it is started, and a vandor-auswertung that leaves one
+// too (nothing is to be summed up).
 TEST(Play, VandorStartsOnlyAfterTheReadyLine) {
     const std::string ordner = "/tmp/vandor-play-test-" + std::to_string(::getpid());
     ::mkdir(ordner.c_str(), 0700);
@@ -225,6 +248,7 @@ TEST(Play, VandorStartsOnlyAfterTheReadyLine) {
         ::chmod((ordner + "/" + name).c_str(), 0700);
     };
     skript("vandor", "touch " + marke);
+    skript("vandor-auswertung", "touch " + marke);
     const struct {
         const char* sim;
         const char* meldung;
@@ -246,7 +270,7 @@ TEST(Play, VandorStartsOnlyAfterTheReadyLine) {
         EXPECT_NE(play.Fehler().find(fall.meldung), std::string::npos) << play.Fehler();
         EXPECT_NE(::access(marke.c_str(), F_OK), 0) << "vandor was started";
     }
-    std::remove((ordner + "/vandor").c_str());
-    std::remove((ordner + "/vandor-sim").c_str());
+    for (const char* programm : {"/vandor", "/vandor-sim", "/vandor-auswertung"})
+        std::remove((ordner + programm).c_str());
     ::rmdir(ordner.c_str());
 }

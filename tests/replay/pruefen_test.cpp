@@ -72,7 +72,8 @@ TEST_F(Pruefen, ARecordedGameReplaysWithoutDifferenceAndTheSameStandardOutput) {
     EXPECT_EQ(stdout_, l.aus);
     EXPECT_EQ(
         "vandor-replay: client 127.0.1.2:40000 of 127.0.1.1:1979 (3001 key packets); other clients: none\n"
-        "vandor-replay: 3000 frames replayed, 3001 key packets compared, 0 differences\n",
+        "vandor-replay: 3000 frames replayed, 3001 key packets compared, 0 differences\n"
+        "vandor-replay: check passed\n",
         l.fehler);
 }
 
@@ -111,7 +112,8 @@ TEST_F(Pruefen, APlantedDifferenceNamesExactlyThatFrame) {
     std::ofstream(kopie, std::ios::binary) << d;
     const Lauf l = Replay({"--check", kopie});
     EXPECT_EQ(1, l.status) << l.fehler;
-    EXPECT_EQ(3, Zeilen(l.fehler)) << l.fehler;  // the client, the difference, the summary
+    EXPECT_EQ(4, Zeilen(l.fehler)) << l.fehler;  // the client, the difference, the summary, the verdict
+    EXPECT_EQ(l.fehler.substr(l.fehler.size() - 28), "vandor-replay: check failed\n") << l.fehler;
     EXPECT_NE(std::string::npos, l.fehler.find("first difference: the key packet decided on frame 1234,")) << l.fehler;
     EXPECT_NE(std::string::npos, l.fehler.find("recorded keys " + replay::KeysBits(vorher ^ 0x02))) << l.fehler;
     EXPECT_NE(std::string::npos, l.fehler.find("replayed keys " + replay::KeysBits(vorher))) << l.fehler;
@@ -133,6 +135,7 @@ TEST_F(Pruefen, ATruncatedCopyReplaysUpToItsLastWholeDatagramAndDoesNotPass) {
     std::ofstream(kopie, std::ios::binary) << ganz.substr(0, schnitt);
     const Lauf l = Replay({"--check", kopie});
     EXPECT_EQ(4, l.status) << l.fehler;
+    EXPECT_EQ(l.fehler.substr(l.fehler.size() - 28), "vandor-replay: check failed\n") << l.fehler;
     EXPECT_NE(std::string::npos, l.fehler.find("vandor-replay: gap: the recording stops early in pass 2001 at "))
         << l.fehler;
     EXPECT_NE(std::string::npos,

@@ -164,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
              "vandor-auswertung",
              {"sum"},
              2,
-             "vandor-auswertung: unknown command: 'sum' (allowed: seed, merge, network, charts)"},
+             "vandor-auswertung: unknown command: 'sum' (allowed: seed, merge, network, game, table, play, docs, "
+             "charts)"},
         Fall{"AuswertungOhneWert",
              "vandor-auswertung",
              {"merge", "/tmp", "--realtime"},
@@ -240,5 +241,93 @@ INSTANTIATE_TEST_SUITE_P(
         Fall{
             "KorpusSeedGueltig", "vandor-korpus", {OUT, "--seed", "0", "--frames", "40"}, 0, "vandor-korpus: 1 files"}),
     [](const ::testing::TestParamInfo<Fall>& i) { return std::string(i.param.name); });
+
+// The scripts in tools/ share the convention of the scripts: -h and --help
+// print the usage first on standard output and exit 0; an option they do
+// not know, too many arguments or a wrong command is one line on standard
+// error, exit 2, before anything runs (nothing on standard output: no game,
+// no fuzzer, no package).
+struct SkriptFall {
+    const char* skript;
+    std::vector<std::string> args;
+    int status;
+    // Status 0: the start of the first line of standard output; status 2:
+    // the one line of standard error, exactly.
+    std::string zeile;
+};
+
+void PrintTo(const SkriptFall& f, std::ostream* os) {
+    *os << f.skript;
+    for (const std::string& a : f.args) *os << " " << a;
+}
+
+class Skripte : public ::testing::TestWithParam<SkriptFall> {};
+
+TEST_P(Skripte, FolgenDerKonvention) {
+    const SkriptFall& f = GetParam();
+    Kindprozess k;
+    // No build folder: a script that ran anything would fail otherwise.
+    ASSERT_TRUE(
+        k.Starten(std::string(VANDOR_SOURCE_DIR) + "/tools/" + f.skript, f.args, {"QT_QPA_PLATFORM=offscreen"}));
+    ASSERT_TRUE(k.Warten(milliseconds(20000)));
+    EXPECT_EQ(k.Exitcode(), f.status) << k.Fehler();
+    if (f.status == 0) {
+        EXPECT_EQ(k.Ausgabe().rfind(f.zeile, 0), 0u) << k.Ausgabe();
+        EXPECT_EQ(k.Fehler(), "");
+    } else {
+        EXPECT_EQ(k.Fehler(), f.zeile + "\n");
+        EXPECT_EQ(k.Ausgabe(), "");
+    }
+}
+
+std::vector<SkriptFall> SkriptFaelle() {
+    const struct {
+        const char* skript;
+        const char* usage;  // the usage line's script, for the old names their new one's
+    } skripte[] = {
+        {"bench_table.py", "bench_table.py"},
+        {"deps.sh", "deps.sh"},
+        {"evaluate.sh", "evaluate.sh"},
+        {"fuzz.sh", "fuzz.sh"},
+        {"lint.sh", "lint.sh"},
+        {"network-table.sh", "network-table.sh"},
+        {"play.sh", "play.sh"},
+        {"reaction.sh", "reaction.sh"},
+        {"scores.sh", "scores.sh"},
+        {"soak.sh", "soak.sh"},
+        {"strategies.sh", "strategies.sh"},
+        {"test.sh", "test.sh"},
+        {"punkte.sh", "scores.sh"},
+        {"reaktion.sh", "reaction.sh"},
+        {"strategien.sh", "strategies.sh"},
+    };
+    std::vector<SkriptFall> faelle;
+    for (const auto& s : skripte) {
+        const std::string usage = std::string("Usage: tools/") + s.usage + " ";
+        faelle.push_back({s.skript, {"--help"}, 0, usage});
+        faelle.push_back({s.skript, {"build", "-h"}, 0, usage});
+        std::string name = s.usage;
+        if (name != "bench_table.py") name = name.substr(0, name.rfind('.'));
+        faelle.push_back(
+            {s.skript, {"--bogus"}, 2, name + ": unknown option: --bogus (see tools/" + s.usage + " --help)"});
+    }
+    faelle.push_back(
+        {"play.sh", {"build", "60", "extra"}, 2, "play: at most 2 arguments, not 3 (see tools/play.sh --help)"});
+    faelle.push_back({"lint.sh", {"build", "extra"}, 2, "lint: at most 1 arguments, not 2 (see tools/lint.sh --help)"});
+    faelle.push_back({"evaluate.sh",
+                      {"everything", "build", "out"},
+                      2,
+                      "evaluate: the first argument is all, seed, realtime, merge or network, not 'everything' (see "
+                      "tools/evaluate.sh --help)"});
+    faelle.push_back(
+        {"test.sh", {"nonsense"}, 2, "test: unknown check 'nonsense' (allowed: normal, lint, asan, tsan, fuzz)"});
+    faelle.push_back({"bench_table.py",
+                      {},
+                      2,
+                      "bench_table.py: one file BENCH.json, not 0 arguments (see tools/bench_table.py --help)"});
+    return faelle;
+}
+
+INSTANTIATE_TEST_SUITE_P(Werkzeuge, Skripte, ::testing::ValuesIn(SkriptFaelle()));
 
 }  // namespace
