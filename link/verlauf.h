@@ -27,6 +27,8 @@ public:
     // counted up to this (a longer round trip is counted as this).
     static constexpr int MAX_RUNDE = 64;
 
+    LinkVerlauf();
+
     enum class Stand : std::uint8_t {
         Unterwegs,   // not yet reached by the echo
         Gewirkt,     // acted in `wirkFrame`
@@ -90,8 +92,8 @@ public:
 
 private:
     Paket paket_[RING];
-    std::int64_t frameInhalt_[RING];  // by frame % RING: the packet that acted, KEIN_PAKET or VERLOREN
-    std::int64_t frameNummer_[RING];  // by frame % RING: which frame the slot holds; -1 none
+    std::int64_t frameInhalt_[RING] = {};  // by frame % RING: the packet that acted, KEIN_PAKET or VERLOREN
+    std::int64_t frameNummer_[RING] = {};  // by frame % RING: which frame the slot holds; -1 none
 
     std::int64_t gesendet_ = -1;
     std::int64_t frame_ = -1;
@@ -114,7 +116,4 @@ private:
     // Settled packets of the window that were still on their way at age `w`:
     // those that then acted, and those that never did.
     void Offen(std::int64_t w, std::int64_t& wirken, std::int64_t& nie) const;
-
-public:
-    LinkVerlauf();
 };
