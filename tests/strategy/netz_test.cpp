@@ -194,14 +194,12 @@ TEST(StarkNetz, NoPressIsRefusedForTheFourShotLimit) {
         s.pressen = s.abgelehnt = 0;
         for (int n = 0; n < 4000; ++n) {
             s.Frame();
-            if (s.Modul().EigeneImFlug() > 4) {
-                int a = 0, u = 0;
-                for (int i = 0; i < 4; ++i) a += s.spiel->Schiffsschuss(i).aktiv;
-                for (int i = 0; i < 2; ++i) u += s.spiel->Ufoschuss(i).aktiv;
-                std::printf("DBG n %d imflug %d model own %d ufo %d kal %d\n", n, s.Modul().EigeneImFlug(), a, u,
-                            (int)s.p->SchiffRichtungKalibrieren);
-            }
-            ASSERT_LE(s.Modul().EigeneImFlug(), 4) << "frame " << n;
+            if (s.Modul().EigeneImFlug() <= 4) continue;
+            int eigene = 0, ufo = 0;  // what the game model has in flight, for the message
+            for (int i = 0; i < 4; ++i) eigene += s.spiel->Schiffsschuss(i).aktiv;
+            for (int i = 0; i < 2; ++i) ufo += s.spiel->Ufoschuss(i).aktiv;
+            FAIL() << "frame " << n << ": " << s.Modul().EigeneImFlug() << " own shots counted, the game has " << eigene
+                   << " of the ship's and " << ufo << " of the saucer's";
         }
         EXPECT_GT(s.pressen, 150);
         EXPECT_EQ(s.abgelehnt, 0) << "of " << s.pressen << " presses";
