@@ -1,4 +1,6 @@
-// The automatic decisions: one pass with the ship on screen under automatic
+// The automatic decisions, and how the frame cycle runs a decision module.
+//
+// The standard decisions: one pass with the ship on screen under automatic
 // control fills the freshly cleared key packet.
 //
 // Input:    generation 01 of the object memory with motion estimates, the ship
@@ -8,8 +10,13 @@
 //           (cleared by a heading measurement, raised by a jump), the heading
 //           index, the calibration flags and count, the fire-release flags.
 // Output:   Zyklus.Keys; ZielObjektID for the radar.
+//
+// They are a module like any other (strategy/modul.h): the cycle asks them
+// whether the heading is in doubt, runs the calibration's check, takes their
+// decision and applies it. What is theirs alone (the target slot, the turn
+// history, the lead point and the predicted path) they keep on the Player2
+// whose decisions they are.
 #include "aim/vorhersage.h"
-#include "autopilot/kalibrierpflege.h"
 #include "autopilot/player2.h"
 #include "screen/radar_liste.h"
 
@@ -42,8 +49,13 @@ constexpr std::int32_t VERLORENE_FRAMES_GRENZE = 3;
 // Beat fire comes on every this many passes (the cycle count's multiples).
 constexpr std::int32_t FEUERTAKT = 15;
 
-}  // namespace
+// The heading index `index` moved by `schritte` steps (right +), 0..255.
+std::int32_t RichtungPlus(std::int32_t index, std::int32_t schritte) {
+    return ((index + schritte) % SCHIFF_RICHTUNGEN + SCHIFF_RICHTUNGEN) % SCHIFF_RICHTUNGEN;
+}
 
+// The calibration's check for this pass; a measurement clears the lost-frame
+// and jump counts that put the heading in doubt.
 void KalibrierungPflegen(Player2& p) {
     if (p.SchiffRichtungKalibrierungCheck()) {
         p.Zyklus.VerloreneFrames = 0;
@@ -51,6 +63,9 @@ void KalibrierungPflegen(Player2& p) {
     }
 }
 
+// The fire release moves on by one automatic pass (a press in the pass
+// before blocks this one), then the calibration fire: pressed when a
+// calibration shot is wanted and the release allows it, counted either way.
 void FeuerFreigabeUndKalibrierfeuer(Player2& p) {
     p.SchussLetztesFrame = p.SchussDiesesFrame;
     p.SchussDiesesFrame = false;
@@ -60,88 +75,162 @@ void FeuerFreigabeUndKalibrierfeuer(Player2& p) {
     }
 }
 
-void Player2::AutomatischeEntscheidungen() {
-    ZyklusZustand& z = Zyklus;
-    KeysPacket& keys = z.Keys;
+class StandardEntscheidungen final : public Entscheider {
+public:
+    explicit StandardEntscheidungen(Player2& p) : p_(p) {}
 
-    // Target: the nearest asteroid or saucer by weighted distance across the
-    // screen edges. Ties keep the earlier slot; without a candidate the target
-    // slot stays as the last pass that found one left it.
-    std::int32_t gewichteterAbstand = KEIN_ZIEL;
-    for (std::int32_t i = 0; i < MAX_OBJEKTE; ++i) {
-        const std::int32_t dx = NormalisierenX(Objektspeicher01_X[i] - SchiffPositionX);
-        const std::int32_t dy = NormalisierenY(Objektspeicher01_Y[i] - SchiffPositionY);
-        const std::int32_t w = GewichteterAbstand(dx, dy, Objektspeicher01_Groesse[i]);
-        const std::int32_t typ = Objektspeicher01_Typ[i];
-        if (w < gewichteterAbstand && IstZielCode(typ)) {
-            gewichteterAbstand = w;
-            z.ZielSlot = i;
-        }
+    // Heading in doubt: lost frames or a jump since the last measurement:
+    // the heading count can no longer be trusted.
+    Vorbefund Vorab(const Lage& lage) override {
+        Vorbefund v;
+        v.zweifel = lage.verloreneFrames > VERLORENE_FRAMES_GRENZE || lage.spruenge >= 1;
+        return v;
     }
 
-    // Thrust toward a far target when few objects are left. A thrusting
-    // pass does not turn.
-    const bool schub =
-        gewichteterAbstand > FERNES_ZIEL && Objektspeicher01Anzahl >= 1 && Objektspeicher01Anzahl <= WENIGE_OBJEKTE;
-    if (schub) keys.thrust(true);
+    void Entscheiden(const Lage& lage, Entscheidung& e) override {
+        Player2& p = p_;
+        Player2::ZyklusZustand& z = p.Zyklus;
 
-    // Heading in doubt: lost frames or a jump since the last measurement: the heading count
-    // can no longer be trusted.
-    if (z.VerloreneFrames > VERLORENE_FRAMES_GRENZE || z.HyperspaceZaehler >= 1) SchiffRichtungKalibrieren = true;
+        // Target: the nearest asteroid or saucer by weighted distance across
+        // the screen edges. Ties keep the earlier slot; without a candidate
+        // the target slot stays as the last pass that found one left it.
+        std::int32_t gewichteterAbstand = KEIN_ZIEL;
+        for (std::int32_t i = 0; i < MAX_OBJEKTE; ++i) {
+            const std::int32_t dx = Player2::NormalisierenX(p.Objektspeicher01_X[i] - p.SchiffPositionX);
+            const std::int32_t dy = Player2::NormalisierenY(p.Objektspeicher01_Y[i] - p.SchiffPositionY);
+            const std::int32_t w = GewichteterAbstand(dx, dy, lage.groesse[i]);
+            if (w < gewichteterAbstand && IstZielCode(lage.typ[i])) {
+                gewichteterAbstand = w;
+                z.ZielSlot = i;
+            }
+        }
+
+        // Thrust toward a far target when few objects are left. A thrusting
+        // pass does not turn.
+        const std::int32_t anzahl = p.Objektspeicher01Anzahl;
+        e.schub = gewichteterAbstand > FERNES_ZIEL && anzahl >= 1 && anzahl <= WENIGE_OBJEKTE;
+
+        // Turn history: shift the last two turns back by one pass.
+        z.DrehungDavorLinks = z.VorherigeDrehungLinks;
+        z.VorherigeDrehungLinks = z.LetzteDrehungLinks;
+
+        // Turn: one step toward the target, unless thrusting or calibrating
+        // with no saucer about. A turning pass never holds the heading.
+        if ((!lage.kalibrieren || lage.ufo) && !e.schub) {
+            z.LetzteDrehungLinks = p.ZuObjektLinksrumDrehen(z.ZielSlot);
+            e.drehung = z.LetzteDrehungLinks ? -1 : 1;
+        }
+
+        // Swinging about the target: left, right, left or right, left, right.
+        const bool abwechselnd = (z.LetzteDrehungLinks && !z.VorherigeDrehungLinks && z.DrehungDavorLinks) ||
+                                 (!z.LetzteDrehungLinks && z.VorherigeDrehungLinks && !z.DrehungDavorLinks);
+
+        // Hyperspace when something is about to touch the ship.
+        e.sprung = gewichteterAbstand < KOLLISION;
+
+        // Target fire along the heading after this pass's turn step.
+        p.SchussZukunftBerechnen(p.SchiffPositionX, p.SchiffPositionY, RichtungNach(lage.richtung, e.drehung));
+        e.ziel = p.TrefferMoeglich();
+        bool feuer = e.ziel <= HOECHSTE_ZIELNUMMER && !lage.kalibrieren;
+
+        // Beat fire on every 15th pass, with few objects left or while
+        // swinging; and at a saucer while calibrating.
+        const bool takt = lage.zyklus % FEUERTAKT == 0;
+        if (takt && (anzahl <= WENIGE_OBJEKTE || abwechselnd)) feuer = true;
+        if (takt && lage.kalibrieren && lage.ufo) feuer = true;
+        if (feuer) e.feuer = Entscheidung::Feuer::WennFrei;
+    }
+
+private:
+    // The heading index one turn step on, 0..255.
+    static std::int32_t RichtungNach(std::int32_t index, std::int32_t drehung) {
+        return RichtungPlus(index, drehung > 0 ? 1 : (drehung < 0 ? -1 : 0));
+    }
+
+    Player2& p_;
+};
+
+}  // namespace
+
+std::unique_ptr<Entscheider> StandardEntscheidungenNeu(Player2& p) {
+    return std::make_unique<StandardEntscheidungen>(p);
+}
+
+void Player2::AutomatischeEntscheidungen() {
+    StandardEntscheidungen standard(*this);
+    EntscheidenMit(standard);
+}
+
+Lage Player2::LageBilden() const {
+    return Lage{static_cast<const RadarKopie&>(*this),
+                ObjektTyp[1],
+                ObjektGroesse[1],
+                SchiffRichtungIndex,
+                SchiffRichtungWinkelRadListe,
+                Pi,
+                SchiffRichtungKalibrieren.load(),
+                UFODiesesFrame,
+                SchussDiesesFrame,
+                Zyklus.Zyklenzaehler,
+                static_cast<std::uint8_t>(Zyklus.ErwarteteFrameNummer),
+                Zyklus.Keys.ping,
+                Zyklus.PingEcho,
+                Zyklus.VerloreneFrames,
+                Zyklus.HyperspaceZaehler,
+                Verlauf,
+                Ausgabe};
+}
+
+void Player2::EntscheidenMit(Entscheider& modul) {
+    // What the module knows of the heading before the calibration looks.
+    const Vorbefund v = modul.Vorab(LageBilden());
+    if (v.korrektur != 0) SchiffRichtungIndex = RichtungPlus(SchiffRichtungIndex, v.korrektur);
+    if (v.zweifel) SchiffRichtungKalibrieren = true;
 
     // Calibration, every automatic pass; a measurement clears the doubt.
     KalibrierungPflegen(*this);
 
-    // Turn history: shift the last two turns back by one pass.
-    bool abwechselnd = false;
-    z.DrehungDavorLinks = z.VorherigeDrehungLinks;
-    z.VorherigeDrehungLinks = z.LetzteDrehungLinks;
+    Entscheidung e;
+    modul.Entscheiden(LageBilden(), e);
+    EntscheidungAnwenden(e);
+}
 
-    // Turn: one step toward the target, unless thrusting or calibrating with
-    // no saucer about. A turning pass never holds the heading.
-    if ((!SchiffRichtungKalibrieren || UFODiesesFrame) && !schub) {
+void Player2::EntscheidungAnwenden(const Entscheidung& e) {
+    KeysPacket& keys = Zyklus.Keys;
+    if (e.korrektur != 0) SchiffRichtungIndex = RichtungPlus(SchiffRichtungIndex, e.korrektur);
+
+    // The turn rule: one step a pass, the key and the heading count
+    // together; a turn starts the calibration's fire count afresh.
+    if (e.drehung > 0) {
+        keys.right(true);
+        SchiffRichtungIndex = RichtungPlus(SchiffRichtungIndex, 1);
         KalibrierschussAnzahl = 0;
-        if (ZuObjektLinksrumDrehen(z.ZielSlot)) {
-            keys.left(true);
-            if (--SchiffRichtungIndex == -1) SchiffRichtungIndex = 255;
-            z.LetzteDrehungLinks = true;
-        } else {
-            keys.right(true);
-            if (++SchiffRichtungIndex == 256) SchiffRichtungIndex = 0;
-            z.LetzteDrehungLinks = false;
-        }
+    } else if (e.drehung < 0) {
+        keys.left(true);
+        SchiffRichtungIndex = RichtungPlus(SchiffRichtungIndex, -1);
+        KalibrierschussAnzahl = 0;
     }
 
-    // Swinging about the target: left, right, left or right, left, right.
-    if ((z.LetzteDrehungLinks && !z.VorherigeDrehungLinks && z.DrehungDavorLinks) ||
-        (!z.LetzteDrehungLinks && z.VorherigeDrehungLinks && !z.DrehungDavorLinks))
-        abwechselnd = true;
-
-    // Hyperspace when something is about to touch the ship.
-    if (gewichteterAbstand < KOLLISION) {
+    // A jump puts the heading count in doubt (it is counted until the next
+    // measurement).
+    if (e.sprung) {
         keys.hyperspace(true);
-        ++z.HyperspaceZaehler;
+        ++Zyklus.HyperspaceZaehler;
     }
+    if (e.schub) keys.thrust(true);
 
     // Fire release, then calibration fire (counted whether or not the key
-    // could be released).
+    // could be released), then the module's fire.
     FeuerFreigabeUndKalibrierfeuer(*this);
-
-    // Target fire along the heading after this pass's turn step.
-    SchussZukunftBerechnen(SchiffPositionX, SchiffPositionY, SchiffRichtungIndex);
-    ZielObjektID = TrefferMoeglich();
-    if (ZielObjektID <= HOECHSTE_ZIELNUMMER && !SchiffRichtungKalibrieren) {
+    switch (e.feuer) {
+    case Entscheidung::Feuer::Nein: break;
+    case Entscheidung::Feuer::WennFrei:
         if (FeuerFreigabe()) keys.fire(true);
+        break;
+    case Entscheidung::Feuer::Wiederholen:
+        keys.fire(true);
+        SchussDiesesFrame = true;
+        break;
     }
-
-    // Beat fire on every 15th pass, with few objects left or while swinging.
-    const bool takt = z.Zyklenzaehler % FEUERTAKT == 0;
-    if (takt && (Objektspeicher01Anzahl <= WENIGE_OBJEKTE || abwechselnd)) {
-        if (FeuerFreigabe()) keys.fire(true);
-    }
-
-    // Beat fire at a saucer while calibrating.
-    if (takt && SchiffRichtungKalibrieren && UFODiesesFrame) {
-        if (FeuerFreigabe()) keys.fire(true);
-    }
+    ZielObjektID = e.ziel;
 }

@@ -1,13 +1,12 @@
 // Player2: construction, the frame cycle and the per-pass copy for the radar.
 #include "autopilot/player2.h"
 
+#include "link/verbindung.h"
 #include "strategy/stark.h"
 
 #include <cmath>
 
-Player2::Player2(std::uint32_t server_ip_, Strategie strategie) : stark_(StrategieModul(strategie)) {
-    // The server address; the socket comes with the link (Verbinden).
-    server_ip = server_ip_;
+Player2::Player2(const Strategie& strategie) : strategie_(strategie) {
     // Flags: automatic control, a heading calibration under way.
     StopThread = false;
     SendeLinks = false;
@@ -34,11 +33,15 @@ Player2::Player2(std::uint32_t server_ip_, Strategie strategie) : stark_(Strateg
     for (int i = 0; i < SCHIFF_RICHTUNGEN; ++i)
         SchiffRichtungWinkelRadListe[i] = (SchiffRichtungWinkelListe[i] * Pi) / 180.0;
     KopieVeroeffentlichen();
+    // Last: a module may read the heading model as it is made.
+    modul_ = StrategieModul(*this, strategie_);
 }
 
 Player2::~Player2() = default;
 
-Verbindung& Player2::Verbinden(std::uint32_t sd) {
+StarkeStrategie* Player2::StarkesModul() const { return dynamic_cast<StarkeStrategie*>(modul_.get()); }
+
+Verbindung& Player2::Verbinden(std::uint32_t sd, std::uint32_t server_ip) {
     leitung_ = std::make_unique<Verbindung>(sd, server_ip, StopThread);
     return *leitung_;
 }
@@ -113,12 +116,7 @@ void Player2::DurchlaufAuswerten(const FramePacket& frame) {
     // whole in the next pass.
     z.Keys.clear();
     const bool automatik = SteuerungAutomatik.load();
-    if (z.Game.ship_visible && automatik) {
-        if (stark_)
-            stark_->Entscheiden(*this);
-        else
-            AutomatischeEntscheidungen();
-    }
+    if (z.Game.ship_visible && automatik) EntscheidenMit(*modul_);
     if (!automatik) {
         // A request is taken with exchange, so a press between test and clear is never lost.
         if (SendeLinks.exchange(false)) {
@@ -135,6 +133,13 @@ void Player2::DurchlaufAuswerten(const FramePacket& frame) {
     }
 
     KopieVeroeffentlichen();
+}
+
+void Player2::KalibrierungAnfordern() {
+    // Only the flag's owner flips it from false: a calibration under way
+    // keeps its fire count.
+    bool aus = false;
+    if (SchiffRichtungKalibrieren.compare_exchange_strong(aus, true)) SchiffRichtungBraucheKalibrierfeuer = true;
 }
 
 void Player2::KopieVeroeffentlichen() {

@@ -16,19 +16,22 @@
 #include "aim/heading_table.h"
 #include "autopilot/radar_kopie.h"
 #include "link/packets.h"
-#include "link/verbindung.h"
 #include "link/verlauf.h"
 #include "screen/game_status.h"
+#include "strategy/modul.h"
 #include "strategy/wahl.h"
+
+class StarkeStrategie;
+class Verbindung;
 
 // The fields the radar reads are inherited from RadarKopie (radar_kopie.h):
 // written here in place, published in one assignment at the end of a pass.
 class Player2 : public RadarKopie {
 public:
-    // `server_ip`: the server's address, network byte order (0: none named).
-    // `strategie`: the decision module of this autopilot, fixed for its
-    // life. Built without a link: Verbinden attaches one for play over UDP.
-    explicit Player2(std::uint32_t server_ip = 0, Strategie strategie = Strategie::Standard);
+    // `strategie`: the decision module of this autopilot and its settings,
+    // fixed for its life. Built without a link: Verbinden attaches one for
+    // play over UDP.
+    explicit Player2(const Strategie& strategie = Strategie::Standard());
     ~Player2();
     Player2(const Player2&) = delete;
     Player2& operator=(const Player2&) = delete;
@@ -72,8 +75,18 @@ public:
     // ... and DurchlaufAuswerten checks, decodes and tracks that frame,
     // decides the next keys and publishes the copy for the radar.
     void DurchlaufAuswerten(const FramePacket& frame);
-    // The automatic decisions (autopilot/decisions.cpp).
+    // One automatic pass of the standard decisions (autopilot/decisions.cpp),
+    // whatever module this autopilot decides with: for tests.
     void AutomatischeEntscheidungen();
+    // One automatic pass with `modul`: its view of the scene, its heading
+    // findings, the calibration's check, its decision, and the decision
+    // applied (strategy/modul.h tells the order).
+    void EntscheidenMit(Entscheider& modul);
+    // The view a module gets of this pass, as the cycle stands now.
+    Lage LageBilden() const;
+    // A decision applied to the cycle's state and the key packet, in one
+    // place: the turn rule, the fire release, the calibration fire.
+    void EntscheidungAnwenden(const Entscheidung& e);
 
     // Wakes a ReceivePacket that waits for a frame; Spiel3 then returns.
     // Without a link there is nothing to wake.
@@ -93,10 +106,10 @@ public:
     // The exchange itself is the link's (link/verbindung.h); these forward.
 
     // Attaches the live link over the bound, non-blocking UDP socket `sd`
-    // (not owned) to the server address given at construction. Call once,
-    // before Spiel3 starts; the link it returns takes the recording and
-    // the notice's stream.
-    Verbindung& Verbinden(std::uint32_t sd);
+    // (not owned) to the server at `server_ip` (network byte order). Call
+    // once, before Spiel3 starts; the link it returns takes the recording
+    // and the notice's stream.
+    Verbindung& Verbinden(std::uint32_t sd, std::uint32_t server_ip);
     // The attached link, or nullptr.
     Verbindung* Leitung() const { return leitung_.get(); }
 
@@ -213,6 +226,10 @@ public:
 
     std::atomic<bool> SchiffRichtungKalibrieren{true};             // (UI) a calibration is under way
     std::atomic<bool> SchiffRichtungBraucheKalibrierfeuer{false};  // (UI) calibration fire is wanted
+    // A calibration asked for from outside the cycle (the radar's key): the
+    // heading is measured again with calibration fire, unless one is under
+    // way already. Safe from the UI thread.
+    void KalibrierungAnfordern();
     std::int32_t KalibrierschussAnzahl = 0;  // passes that asked for calibration fire since the last turn
     bool SchiffRichtungKalibrierungCheck();
     void SchiffRichtungKalibrierung(std::int32_t KalibrierFeuerX, std::int32_t KalibrierFeuerY);
@@ -231,21 +248,27 @@ public:
     bool FeuerFreigabe();
 
 private:
-    std::uint32_t server_ip;               // the server's address, network byte order
     std::unique_ptr<Verbindung> leitung_;  // the live link, or none
 
     mutable std::mutex kopieMutex_;
     RadarKopie kopie_;  // the newest published copy
 
     // ===== strategy/ ========================================================
-    // The strong decisions in place of AutomatischeEntscheidungen, or none
-    // (the automatic decisions): chosen at construction.
-    StarkeStrategieZeiger stark_;
+    // The decision module, chosen at construction, and its choice.
+    Strategie strategie_;
+    std::unique_ptr<Entscheider> modul_;
 
 public:
+    const Strategie& Gewaehlt() const { return strategie_; }
+    Entscheider& Modul() const { return *modul_; }
     // The strong module this autopilot decides with, or nullptr.
-    StarkeStrategie* StarkesModul() const { return stark_.get(); }
+    StarkeStrategie* StarkesModul() const;
 };
+
+// The standard decisions as a module for `p` (autopilot/decisions.cpp): the
+// automatic decisions of the frame cycle, acting on the Player2 whose own
+// they are (its target slot, turn history, lead point and predicted path).
+std::unique_ptr<Entscheider> StandardEntscheidungenNeu(Player2& p);
 
 // Shared by Player2::min_dist_UfoSchuss and the radar, which computes it on
 // its copy: the smallest squared distance from the ship to a shot not marked

@@ -117,8 +117,8 @@ void BM_Durchlauf_Loopback_Aufnahme(benchmark::State& state) {
         return;
     }
     std::FILE* nichts = std::fopen("/dev/null", "w");
-    auto p = std::make_unique<Player2>(s.sin_addr.s_addr);
-    p->Verbinden(static_cast<std::uint32_t>(sd));
+    auto p = std::make_unique<Player2>();
+    p->Verbinden(static_cast<std::uint32_t>(sd), s.sin_addr.s_addr);
     p->Ausgabe = nichts;
     const std::string pfad = Datei();
     Aufnahme a("bench");

@@ -14,7 +14,7 @@
 namespace {
 
 std::unique_ptr<Player2> StarkerSpieler(std::int32_t richtung = 0) {
-    auto p = durchlauf::Spieler(Strategie::Stark);
+    auto p = durchlauf::Spieler(Strategie::Stark());
     p->SchiffRichtungIndex = richtung;
     return p;
 }
@@ -24,7 +24,7 @@ std::vector<FramePacket> StarkeSpielFolge(int anzahl) {
     std::vector<FramePacket> folge;
 #ifdef VANDOR_MIT_SIM
     folge.resize(static_cast<std::size_t>(anzahl));
-    durchlauf::Partie partie(1979u, Strategie::Stark);
+    durchlauf::Partie partie(1979u, Strategie::Stark());
     for (FramePacket& f : folge) {
         partie.Durchlauf();
         f = partie.Frame();

@@ -27,12 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // manual path and the calibration key are fuzzed too.
         const std::uint8_t schalter = frame.vectorram[1023];
         if (schalter & 0x01) p->SteuerungAutomatik = !p->SteuerungAutomatik.load();
-        if (schalter & 0x02) {
-            if (!p->SchiffRichtungKalibrieren) {
-                p->SchiffRichtungKalibrieren = true;
-                p->SchiffRichtungBraucheKalibrierfeuer = true;
-            }
-        }
+        if (schalter & 0x02) p->KalibrierungAnfordern();
         if (schalter & 0x04) p->SendeLinks = true;
         if (schalter & 0x08) p->SendeRechts = true;
         if (schalter & 0x10) p->SendeFeuer = true;

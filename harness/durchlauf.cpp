@@ -8,8 +8,8 @@ std::FILE* Stumm() {
     return nichts;
 }
 
-std::unique_ptr<Player2> Spieler(Strategie strategie, std::FILE* ausgabe, std::uint32_t server_ip) {
-    auto p = std::make_unique<Player2>(server_ip, strategie);
+std::unique_ptr<Player2> Spieler(const Strategie& strategie, std::FILE* ausgabe) {
+    auto p = std::make_unique<Player2>(strategie);
     if (ausgabe != nullptr) p->Ausgabe = ausgabe;
     return p;
 }

@@ -21,9 +21,8 @@ namespace durchlauf {
 std::FILE* Stumm();
 
 // A Player2 without a link, deciding with `strategie`; its diagnostic lines go
-// to `ausgabe`. `server_ip` is only named (a replay gives the recorded one).
-std::unique_ptr<Player2> Spieler(Strategie strategie = Strategie::Standard, std::FILE* ausgabe = Stumm(),
-                                 std::uint32_t server_ip = 0);
+// to `ausgabe`.
+std::unique_ptr<Player2> Spieler(const Strategie& strategie = Strategie::Standard(), std::FILE* ausgabe = Stumm());
 
 // Sets the frame number and the ping echo that the begun pass of `p` expects
 // when `verloren` frames were lost on the way before this one, as a

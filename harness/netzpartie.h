@@ -29,7 +29,7 @@ public:
     // A fresh game of `seed` behind `netz`, and a fresh Player2 deciding
     // with `strategie`, its diagnostics to `ausgabe`. The network draws from
     // streams of `seed`, as the simulator's does.
-    NetzPartie(std::uint64_t seed, const sim::NetzEinstellung& netz, Strategie strategie = Strategie::Standard,
+    NetzPartie(std::uint64_t seed, const sim::NetzEinstellung& netz, const Strategie& strategie = Strategie::Standard(),
                std::FILE* ausgabe = Stumm());
 
     // One pass: its key packet goes into the network, the server makes

@@ -2,7 +2,7 @@
 
 namespace durchlauf {
 
-Partie::Partie(std::uint64_t seed, Strategie strategie, std::FILE* ausgabe)
+Partie::Partie(std::uint64_t seed, const Strategie& strategie, std::FILE* ausgabe)
     : spieler_(durchlauf::Spieler(strategie, ausgabe)),
       spiel_(std::make_unique<sim::Spiel>(seed)),
       frame_(std::make_unique<FramePacket>()) {}

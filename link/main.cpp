@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     }
     // The decisions named by VANDOR_STRATEGY, checked with the command line:
     // a value that names none ends here with status 1.
-    Strategie strategie = Strategie::Standard;
+    Strategie strategie = Strategie::Standard();
     if (!StrategieAusUmgebung(stderr, strategie)) std::exit(1);
     // The socket layer needs no start-up here: one IPv4 UDP socket.
     const int sd = ::socket(AF_INET, SOCK_DGRAM, 0);

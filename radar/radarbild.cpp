@@ -2,15 +2,17 @@
 // thread.
 #include "radar/radarbild.h"
 
+#include "link/verbindung.h"
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <pthread.h>
 
-Radarbild::Radarbild(std::uint32_t server_ip, std::uint32_t sd, Aufnahme* aufnahme, Strategie strategie)
+Radarbild::Radarbild(std::uint32_t server_ip, std::uint32_t sd, Aufnahme* aufnahme, const Strategie& strategie)
     : RadarAnsicht(nullptr) {
     // Display flags start false (RadarbildMaler). The autopilot and its link.
-    Spieler = std::make_unique<Player2>(server_ip, strategie);
-    Spieler->Verbinden(sd).AufnahmeSetzen(aufnahme);
+    Spieler = std::make_unique<Player2>(strategie);
+    Spieler->Verbinden(sd, server_ip).AufnahmeSetzen(aufnahme);
     // The calculation thread runs from here on, before the window is shown.
     BerechnungsThread = std::thread([p = Spieler.get()] { p->Spiel3(); });
     ::pthread_setname_np(BerechnungsThread.native_handle(), "berechnung");  // for top -H and /proc
@@ -56,12 +58,7 @@ void Radarbild::KeyDownHandler(int key) {
     case TastenWirkung::Festhalten: AnzeigeTaste(key); break;
     case TastenWirkung::Beenden: close(); break;
     case TastenWirkung::Dauerfeuer: s.Dauerfeuer = !s.Dauerfeuer.load(); break;
-    case TastenWirkung::Kalibrieren:
-        if (!s.SchiffRichtungKalibrieren.load()) {
-            s.SchiffRichtungKalibrieren = true;
-            s.SchiffRichtungBraucheKalibrierfeuer = true;
-        }
-        break;
+    case TastenWirkung::Kalibrieren: s.KalibrierungAnfordern(); break;
     case TastenWirkung::Steuerung: s.SteuerungAutomatik = !s.SteuerungAutomatik.load(); break;
     default: *Anfrage(t->wirkung) = true; break;  // the manual requests
     }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "autopilot/player2.h"
+#include "link/aufnahme.h"
 #include "radar/radar_ansicht.h"
 #include "radar/tasten.h"
 
@@ -21,7 +22,7 @@ public:
     // before its thread starts; nullptr: none. `strategie`: the autopilot's
     // decisions.
     Radarbild(std::uint32_t server_ip, std::uint32_t sd, Aufnahme* aufnahme = nullptr,
-              Strategie strategie = Strategie::Standard);
+              const Strategie& strategie = Strategie::Standard());
     ~Radarbild() override;
 
     std::unique_ptr<Player2> Spieler;  // the autopilot

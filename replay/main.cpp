@@ -329,14 +329,17 @@ int main(int argc, char** argv) {
     }
     if (optind != argc - 1) Gebrauch(optind >= argc ? "no recording named" : "one recording at a time");
     if (pruefen && mitBild) Gebrauch("--check and --png are separate runs");
-    // The decisions the session was played with: VANDOR_STRATEGY, read as
-    // vandor reads it; a value that names none is refused like a wrong
-    // command line.
-    Strategie strategie = Strategie::Standard;
+    // The decisions the session was played with and their settings:
+    // VANDOR_STRATEGY, VANDOR_JUMP_COST and VANDOR_THRUST, checked as vandor
+    // checks them; a value refused is refused like a wrong command line.
+    Strategie strategie = Strategie::Standard();
     {
-        const char* wert = std::getenv("VANDOR_STRATEGY");
-        if (!StrategieLesen(wert, strategie))
-            Gebrauch(std::string("invalid value for VANDOR_STRATEGY: '") + wert + "' (allowed: standard, strong)");
+        const char* werte[] = {std::getenv("VANDOR_STRATEGY"), std::getenv("VANDOR_JUMP_COST"),
+                               std::getenv("VANDOR_THRUST")};
+        StrategieVariable falsch = StrategieVariable::Strategie;
+        if (!StrategieAusWerten(werte[0], werte[1], werte[2], strategie, falsch))
+            FalscherWert(VariablenName(falsch), werte[static_cast<int>(falsch)],
+                         falsch == StrategieVariable::SprungKosten ? "0 to 1" : ErlaubteWerte(falsch).c_str());
     }
     const char* datei = argv[optind];
 

@@ -695,7 +695,7 @@ void Wiedergabe::Neustart() {
     spieler_.reset();
     // No socket: the replay never sends or receives. The server address is
     // the recorded one, as vandor would have been given it.
-    spieler_ = durchlauf::Spieler(a_.strategie, ausgabe != nullptr ? ausgabe : stdout, htonl(a_.server.adresse));
+    spieler_ = durchlauf::Spieler(a_.strategie, ausgabe != nullptr ? ausgabe : stdout);
     spieler_->Zyklus = Player2::ZyklusZustand{};  // as Spiel3 sets it up
     position_ = 0;
     ausgewertet_ = 0;

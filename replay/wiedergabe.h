@@ -121,7 +121,7 @@ struct Sitzung {
     Reihenfolge reihenfolge = Reihenfolge::Unbekannt;
     // The decisions the session was played with: no recording names them,
     // so the replay's caller sets them (VANDOR_STRATEGY) after reading.
-    Strategie strategie = Strategie::Standard;
+    Strategie strategie = Strategie::Standard();
     std::uint8_t ersterPing = 1;  // of the first key packet: pings count from it
     std::vector<Luecke> luecken;  // in file order, one entry per place (Fragment, Unlesbar, Gekuerzt: one for all)
     std::vector<Stueck> stuecke;  // the pieces of datagrams put together from IP fragments

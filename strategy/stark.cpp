@@ -7,8 +7,8 @@
 //           presses; the calibration flags and count, the fire-release flags,
 //           the lost-frame count; the heading index when its own shots show
 //           it wrong.
-// Output:   p.Zyklus.Keys; the heading index moved by this pass's turn step;
-//           p.ZielObjektID for the radar.
+// Output:   the decision: its keys, the heading steps it turns, the
+//           corrections of the heading count, the target for the radar.
 #include "strategy/stark.h"
 
 #include <array>
@@ -18,8 +18,8 @@
 #include <cstdlib>
 
 #include "aim/vorhersage.h"
-#include "autopilot/kalibrierpflege.h"
-#include "autopilot/player2.h"
+#include "link/packets.h"
+#include "link/verlauf.h"
 #include "screen/radar_liste.h"
 #include "tracking/speicher.h"
 
@@ -315,9 +315,9 @@ bool AbfangSuchen(const SchussTabelle& t, int index, const Bahn& schiff, const B
 
 // ----- The module --------------------------------------------------------------
 
-void StarkeStrategie::Vorbereiten(const Player2& p) {
+void StarkeStrategie::Vorbereiten(const Lage& l) {
     if (bereit_) return;
-    SchussTabelleFuellen(p.SchiffRichtungWinkelRadListe, p.Pi, tabelle_);
+    SchussTabelleFuellen(l.richtungRad, l.pi, tabelle_);
     for (int h = 0; h < SCHIFF_RICHTUNGEN; ++h) {
         const double v = std::sqrt(tabelle_.vx[h] * tabelle_.vx[h] + tabelle_.vy[h] * tabelle_.vy[h]);
         schubX_[h] = tabelle_.vx[h] / v * SCHUB_BESCHLEUNIGUNG;
@@ -336,10 +336,9 @@ void StarkeStrategie::Vorbereiten(const Player2& p) {
 // the echo has not reached stand in for it.) The packets after
 // the echo are on their way; their turns and jumps come from the packets
 // remembered by ping.
-void StarkeStrategie::Zeitmessen(Player2& p) {
-    const Player2::ZyklusZustand& z = p.Zyklus;
-    zyklus_ = z.Zyklenzaehler;
-    const auto nummer = static_cast<std::uint8_t>(z.ErwarteteFrameNummer);
+void StarkeStrategie::Zeitmessen(const Lage& l) {
+    zyklus_ = l.zyklus;
+    const auto nummer = l.frame;
     if (!zeitBekannt_) {
         frame_ = zyklus_;
     } else {
@@ -348,12 +347,12 @@ void StarkeStrategie::Zeitmessen(Player2& p) {
         if (passes > PINGS / 2) d = passes;  // too long for the 8-bit number to tell
         frame_ = letzterFrame_ + d;
     }
-    const std::uint8_t echo = z.PingEcho;
-    const int ping = static_cast<std::int8_t>(static_cast<std::uint8_t>(z.Keys.ping - echo));
+    const std::uint8_t echo = l.echo;
+    const int ping = static_cast<std::int8_t>(static_cast<std::uint8_t>(l.ping - echo));
     const int unterwegs = ping < 0 ? 0 : ping;  // packets on their way
     int runde = unterwegs;
     const Gesendet& beantwortet = gesendet_[echo];
-    const LinkVerlauf::Paket* neuester = p.Verlauf.PaketNr(p.Verlauf.Echo());
+    const LinkVerlauf::Paket* neuester = l.verlauf.PaketNr(l.verlauf.Echo());
     const bool gewirkt = neuester != nullptr && neuester->stand == LinkVerlauf::Stand::Gewirkt;
     if (gewirkt && neuester->genau && neuester->nachFrame >= 0) {
         // The frame it acted in is known (it need not be this one: a frame
@@ -371,23 +370,23 @@ void StarkeStrategie::Zeitmessen(Player2& p) {
     // Packets the link's history shows never acted (a newer one acted in
     // their frame): their turns come off the count. Only packets of these
     // decisions, whose turns the count holds.
-    const LinkVerlauf& v = p.Verlauf;
+    const LinkVerlauf& v = l.verlauf;
     const std::int64_t echoNr = v.Echo();
     for (std::int64_t n = verlustBis_ + 1 > echoNr - PINGS / 2 ? verlustBis_ + 1 : echoNr - PINGS / 2; n <= echoNr;
          ++n) {
         const LinkVerlauf::Paket* q = v.PaketNr(n);
         if (q == nullptr || q->stand != LinkVerlauf::Stand::NieGewirkt) continue;
-        const auto pingN = static_cast<std::uint8_t>(z.Keys.ping - (v.Neuester() - n));
+        const auto pingN = static_cast<std::uint8_t>(l.ping - (v.Neuester() - n));
         const Gesendet& g = gesendet_[pingN];
         if (g.zyklus != zyklus_ - static_cast<std::int32_t>(v.Neuester() - n)) continue;
-        p.SchiffRichtungIndex = Richtung(p.SchiffRichtungIndex - g.drehung);
+        richtung_ = Richtung(richtung_ - g.drehung);
     }
     if (echoNr > verlustBis_) verlustBis_ = echoNr;
 
     unterwegsDrehung_ = 0;
     sprungUnterwegs_ = false;
     for (int k = 0; k < unterwegs && k < PINGS / 2; ++k) {
-        const Gesendet& g = gesendet_[static_cast<std::uint8_t>(z.Keys.ping - k)];
+        const Gesendet& g = gesendet_[static_cast<std::uint8_t>(l.ping - k)];
         if (g.zyklus != zyklus_ - k) continue;  // not sent by these decisions: no keys
         unterwegsDrehung_ += g.drehung;
         if (g.sprung) sprungUnterwegs_ = true;
@@ -406,7 +405,7 @@ std::int64_t StarkeStrategie::PassFrame(int generation) const {
 // turn keys act only on a ship on screen, so the turns that acted after the
 // frame it vanished in, up to now, were lost. The index counted them; take
 // them back. (Without a delay no turn is on its way when the ship vanishes.)
-void StarkeStrategie::VerloreneDrehungen(Player2& p) {
+void StarkeStrategie::VerloreneDrehungen() {
     if (!zeitBekannt_ || zyklus_ - letzterZyklus_ <= 1) return;
     int verloren = 0;
     for (const Gesendet& g : gesendet_) {
@@ -414,7 +413,7 @@ void StarkeStrategie::VerloreneDrehungen(Player2& p) {
         if (g.wirkFrame < letzterFrame_ + 2 || g.wirkFrame > frame_) continue;
         verloren += g.drehung;
     }
-    p.SchiffRichtungIndex = Richtung(p.SchiffRichtungIndex - verloren);
+    richtung_ = Richtung(richtung_ - verloren);
 }
 
 // Whether the key packet that acted (or is to act) in `frame` held thrust,
@@ -440,9 +439,9 @@ bool StarkeStrategie::SchubInFrame(std::int64_t frame, int& richtung) const {
 // frame in it (the keys that acted then) are taken out, so that it is the
 // motion of this frame, not the run's mean. Then on to the frame the keys
 // act in, with the thrust of the packets on their way.
-void StarkeStrategie::SchiffBewegung(const Player2& p) {
-    schubPing_ = p.Zyklus.Keys.ping;
-    const double x = p.SchiffPositionX, y = p.SchiffPositionY;
+void StarkeStrategie::SchiffBewegung(const Lage& l) {
+    schubPing_ = l.ping;
+    const double x = l.bild.SchiffPositionX, y = l.bild.SchiffPositionY;
     if (schiffAnzahl_ > 0) {
         const std::int64_t luecke = frame_ - schiffFrame_[0];
         const bool folgt = luecke >= 1 && luecke <= 3;
@@ -496,18 +495,18 @@ void StarkeStrategie::SchiffBewegung(const Player2& p) {
 // wrap included, divided by the frames between them (a dropped frame is a
 // frame). A slot without such a run (new, or just taken by another object)
 // stays unknown.
-void StarkeStrategie::ObjektBewegungen(const Player2& p) {
+void StarkeStrategie::ObjektBewegungen(const Lage& l) {
     for (int i = 0; i < MAX_OBJEKTE; ++i) {
         objektBekannt_[i] = false;
-        const std::int32_t typ = p.ObjektTyp[1][i];
-        if (!Gueltig(p.ObjektMarke[1][i]) || !IstZielCode(typ)) continue;
-        radius_[i] = Radius(p.ObjektGroesse[1][i]);
-        toleranz_[i] = Toleranz(p.ObjektGroesse[1][i]);
+        const std::int32_t typ = l.typ[i];
+        if (!Gueltig(l.bild.ObjektMarke[1][i]) || !IstZielCode(typ)) continue;
+        radius_[i] = Radius(l.groesse[i]);
+        toleranz_[i] = Toleranz(l.groesse[i]);
         int g = 1;
-        while (g < GENERATIONEN - 1 && Gueltig(p.ObjektMarke[g + 1][i])) {
+        while (g < GENERATIONEN - 1 && Gueltig(l.bild.ObjektMarke[g + 1][i])) {
             const auto schritt = OBJEKT_SCHRITT * static_cast<double>(PassFrame(g) - PassFrame(g + 1));
-            if (std::fabs(FaltenX(p.ObjektX[g][i] - p.ObjektX[g + 1][i])) > schritt ||
-                std::fabs(FaltenY(p.ObjektY[g][i] - p.ObjektY[g + 1][i])) > schritt)
+            if (std::fabs(FaltenX(l.bild.ObjektX[g][i] - l.bild.ObjektX[g + 1][i])) > schritt ||
+                std::fabs(FaltenY(l.bild.ObjektY[g][i] - l.bild.ObjektY[g + 1][i])) > schritt)
                 break;
             ++g;
         }
@@ -515,10 +514,10 @@ void StarkeStrategie::ObjektBewegungen(const Player2& p) {
         const auto frames = static_cast<double>(PassFrame(1) - PassFrame(g));
         if (frames <= 0) continue;
         Bahn& b = jetzt_[i];
-        b.x = p.ObjektX[1][i];
-        b.y = p.ObjektY[1][i];
-        b.vx = FaltenX(p.ObjektX[1][i] - p.ObjektX[g][i]) / frames;
-        b.vy = FaltenY(p.ObjektY[1][i] - p.ObjektY[g][i]) / frames;
+        b.x = l.bild.ObjektX[1][i];
+        b.y = l.bild.ObjektY[1][i];
+        b.vx = FaltenX(l.bild.ObjektX[1][i] - l.bild.ObjektX[g][i]) / frames;
+        b.vy = FaltenY(l.bild.ObjektY[1][i] - l.bild.ObjektY[g][i]) / frames;
         objekt_[i] = Weiter(b, vorlauf_);
         objektBekannt_[i] = true;
     }
@@ -533,9 +532,9 @@ void StarkeStrategie::ObjektBewegungen(const Player2& p) {
 // A press sent twice fired with its repeat when the first never acted; when
 // both acted with a frame without keys between them, both fired, and the
 // repeat's shot gets a record of its own.
-void StarkeStrategie::Verankern(const Player2& p) {
-    const LinkVerlauf& v = p.Verlauf;
-    const std::int32_t bestaetigt = Richtung(p.SchiffRichtungIndex - unterwegsDrehung_);
+void StarkeStrategie::Verankern(const Lage& l) {
+    const LinkVerlauf& v = l.verlauf;
+    const std::int32_t bestaetigt = Richtung(richtung_ - unterwegsDrehung_);
     // Whether packet q fired a shot: it acted in a known frame after one
     // whose keys (if known) held no fire.
     auto gedrueckt = [&](const LinkVerlauf::Paket& q) {
@@ -609,7 +608,7 @@ void StarkeStrategie::Verankern(const Player2& p) {
 // the memory that no press explains are foreign: their motion is estimated
 // like an object's. The count in flight is the one when the keys decided now
 // act.
-void StarkeStrategie::SchussBewegungen(Player2& p) {
+void StarkeStrategie::SchussBewegungen(const Lage& l) {
     bool eigen[MAX_SCHUESSE] = {};
     imFlug_ = 0;
     int ungesehen = 0;  // presses counted whose shot the memory does not show where expected
@@ -641,9 +640,9 @@ void StarkeStrategie::SchussBewegungen(Player2& p) {
         const double sx = a.x + alter * vx, sy = a.y + alter * vy;
         int treffer = -1;
         for (int j = 0; j < MAX_SCHUESSE; ++j) {
-            if (p.SchussMarke[1][j] == MARKE_LEER || eigen[j]) continue;
-            if (std::fabs(FaltenX(p.SchussX[1][j] - sx)) <= SCHUSS_TREFFER &&
-                std::fabs(FaltenY(p.SchussY[1][j] - sy)) <= SCHUSS_TREFFER) {
+            if (l.bild.SchussMarke[1][j] == MARKE_LEER || eigen[j]) continue;
+            if (std::fabs(FaltenX(l.bild.SchussX[1][j] - sx)) <= SCHUSS_TREFFER &&
+                std::fabs(FaltenY(l.bild.SchussY[1][j] - sy)) <= SCHUSS_TREFFER) {
                 treffer = j;
                 break;
             }
@@ -664,8 +663,8 @@ void StarkeStrategie::SchussBewegungen(Player2& p) {
         if (lebtBeiWirkung) ++imFlug_;
         // Its way from the start, unfolded: a shot flies farther than half
         // the playfield in its life.
-        const double mx = sx - a.x + FaltenX(p.SchussX[1][treffer] - sx);
-        const double my = sy - a.y + FaltenY(p.SchussY[1][treffer] - sy);
+        const double mx = sx - a.x + FaltenX(l.bild.SchussX[1][treffer] - sx);
+        const double my = sy - a.y + FaltenY(l.bild.SchussY[1][treffer] - sy);
         a.gesehenAlter = alter;
         a.vx = mx / alter;
         a.vy = my / alter;
@@ -686,23 +685,23 @@ void StarkeStrategie::SchussBewegungen(Player2& p) {
     int eigeneGesehen = 0, jung = 0;
     for (int j = 0; j < MAX_SCHUESSE; ++j) {
         fremdBekannt_[j] = false;
-        if (p.SchussMarke[1][j] == MARKE_LEER || eigen[j]) continue;
-        const bool vonSchiff = p.SchussVonSchiff[1][j];
+        if (l.bild.SchussMarke[1][j] == MARKE_LEER || eigen[j]) continue;
+        const bool vonSchiff = l.bild.SchussVonSchiff[1][j];
         int g = 1;
-        while (g < GENERATIONEN - 1 && p.SchussMarke[g + 1][j] != MARKE_LEER) {
+        while (g < GENERATIONEN - 1 && l.bild.SchussMarke[g + 1][j] != MARKE_LEER) {
             const auto schritt = SCHUSS_SCHRITT * static_cast<double>(PassFrame(g) - PassFrame(g + 1));
-            if (std::fabs(FaltenX(p.SchussX[g][j] - p.SchussX[g + 1][j])) > schritt ||
-                std::fabs(FaltenY(p.SchussY[g][j] - p.SchussY[g + 1][j])) > schritt)
+            if (std::fabs(FaltenX(l.bild.SchussX[g][j] - l.bild.SchussX[g + 1][j])) > schritt ||
+                std::fabs(FaltenY(l.bild.SchussY[g][j] - l.bild.SchussY[g + 1][j])) > schritt)
                 break;
             ++g;
         }
         const auto frames = static_cast<double>(PassFrame(1) - PassFrame(g));
         if (g < 2 || frames <= 0) continue;
         Bahn& b = fremd_[j];
-        b.x = p.SchussX[1][j];
-        b.y = p.SchussY[1][j];
-        b.vx = FaltenX(p.SchussX[1][j] - p.SchussX[g][j]) / frames;
-        b.vy = FaltenY(p.SchussY[1][j] - p.SchussY[g][j]) / frames;
+        b.x = l.bild.SchussX[1][j];
+        b.y = l.bild.SchussY[1][j];
+        b.vx = FaltenX(l.bild.SchussX[1][j] - l.bild.SchussX[g][j]) / frames;
+        b.vy = FaltenY(l.bild.SchussY[1][j] - l.bild.SchussY[g][j]) / frames;
         fremdBekannt_[j] = true;
         // The ship's shots fly at the table's speed, the saucer's slower.
         const double tempo = std::sqrt(b.vx * b.vx + b.vy * b.vy);
@@ -725,7 +724,7 @@ void StarkeStrategie::SchussBewegungen(Player2& p) {
 // (a turn key lost on the way, a calibration that settled on a neighbour):
 // the index, and the headings of the presses still followed, move by the
 // difference. No calibration, no pause in the game.
-void StarkeStrategie::RichtungPruefen(Player2& p) {
+void StarkeStrategie::RichtungPruefen() {
     for (Aufzeichnung& a : aufz_) {
         if (!a.aktiv || a.geprueft || a.erstAlter == 0 || a.gesehenAlter - a.erstAlter < PRUEF_FRAMES) continue;
         a.geprueft = true;
@@ -765,7 +764,7 @@ void StarkeStrategie::RichtungPruefen(Player2& p) {
             korrekturStimmen_ = 1;
         }
         if (korrekturStimmen_ < PRUEF_STIMMEN) continue;
-        p.SchiffRichtungIndex = Richtung(p.SchiffRichtungIndex + d);
+        richtung_ = Richtung(richtung_ + d);
         for (Aufzeichnung& b : aufz_)
             if (b.aktiv) b.richtung = Richtung(b.richtung + d);
         korrekturStimmen_ = 0;
@@ -778,15 +777,15 @@ void StarkeStrategie::RichtungPruefen(Player2& p) {
 // heading `richtung` meets the object in `slot`: each turn on its way acts
 // with the chance the link's history gives it, and a turn that never acts
 // leaves the shot a step off. 1 when every turn on its way acts for sure.
-double StarkeStrategie::Trefferchance(const Player2& p, int slot, int richtung) const {
+double StarkeStrategie::Trefferchance(const Lage& l, int slot, int richtung) const {
     constexpr int BREITE = 2 * MAX_ABWEICHUNG + 1;
     double abweichung[BREITE] = {};  // by steps the shot's heading lies below the count, + MAX_ABWEICHUNG
     abweichung[MAX_ABWEICHUNG] = 1.0;
-    const LinkVerlauf& v = p.Verlauf;
+    const LinkVerlauf& v = l.verlauf;
     const int unterwegs = static_cast<int>(v.Neuester() - v.Echo());
     bool unsicher = false;
     for (int k = 0; k < unterwegs && k < PINGS / 2; ++k) {
-        const Gesendet& g = gesendet_[static_cast<std::uint8_t>(p.Zyklus.Keys.ping - k)];
+        const Gesendet& g = gesendet_[static_cast<std::uint8_t>(l.ping - k)];
         if (g.zyklus != zyklus_ - k || g.drehung == 0) continue;
         const double c = v.Wirkchance(v.Neuester() - k);
         if (c >= 1.0) continue;
@@ -958,30 +957,38 @@ int StarkeStrategie::Aufzeichnen(std::int32_t richtung, std::int64_t paket) {
     return frei;
 }
 
-void StarkeStrategie::Entscheiden(Player2& p) {
-    Player2::ZyklusZustand& z = p.Zyklus;
-    KeysPacket& keys = z.Keys;
+Vorbefund StarkeStrategie::Vorab(const Lage& l) {
+    richtung_ = l.richtung;
 
     // Time: the frame, the round trip, the keys on their way; the turns lost
     // while the ship was away.
-    Vorbereiten(p);
-    Zeitmessen(p);
-    VerloreneDrehungen(p);
+    Vorbereiten(l);
+    Zeitmessen(l);
+    VerloreneDrehungen();
 
     // Perception: the ship's, the objects' and the shots' motion, now and
     // when the keys decided now act.
-    SchiffBewegung(p);
-    ObjektBewegungen(p);
-    Verankern(p);
-    SchussBewegungen(p);
+    SchiffBewegung(l);
+    ObjektBewegungen(l);
+    Verankern(l);
+    SchussBewegungen(l);
 
+    // Lost frames lose no turn key in lockstep, and a lost key shows in the
+    // check of the heading from the shots' flight: the heading is never in
+    // doubt for a new calibration.
+    Vorbefund v;
+    v.korrektur = RichtungDifferenz(l.richtung, richtung_);
+    return v;
+}
+
+void StarkeStrategie::Entscheiden(const Lage& l, Entscheidung& e) {
     // The heading: the calibration that the start (or the radar's key) asks
-    // for, kept as the automatic decisions keep it; after that the module's
-    // own check from the flight of its shots. Lost frames lose no turn key
-    // in lockstep, and a lost key shows in the check: no new calibration.
-    KalibrierungPflegen(p);
-    const bool kalibrieren = p.SchiffRichtungKalibrieren.load();
-    if (!kalibrieren) RichtungPruefen(p);
+    // for runs in the cycle, as for the automatic decisions; after that the
+    // module's own check from the flight of its shots.
+    richtung_ = l.richtung;
+    const bool kalibrieren = l.kalibrieren;
+    if (!kalibrieren) RichtungPruefen();
+    e.korrektur = RichtungDifferenz(l.richtung, richtung_);
 
     // Collisions within SPRUNG_FRAMES frames of the keys' frame: an object
     // that no shot in flight will meet before the contact, or a foreign shot
@@ -1024,19 +1031,19 @@ void StarkeStrategie::Entscheiden(Player2& p) {
     };
     // A turn step takes a frame with keys; frames without keys stretch it.
     double schrittFrames = 1.0;
-    if (p.Verlauf.VolleFrames() > 0)
-        schrittFrames = static_cast<double>(p.Verlauf.VolleFrames() + p.Verlauf.LeereFrames()) /
-                        static_cast<double>(p.Verlauf.VolleFrames());
-    if ((!kalibrieren || p.UFODiesesFrame) && !sprungUnterwegs_) {
+    if (l.verlauf.VolleFrames() > 0)
+        schrittFrames = static_cast<double>(l.verlauf.VolleFrames() + l.verlauf.LeereFrames()) /
+                        static_cast<double>(l.verlauf.VolleFrames());
+    if ((!kalibrieren || l.ufo) && !sprungUnterwegs_) {
         double besteWertung = INFINITY;
         for (int i = 0; i < MAX_OBJEKTE; ++i) {
             if (!objektBekannt_[i] || gedeckt(i)) continue;
             Abfang a;
-            if (!AbfangSuchen(tabelle_, p.SchiffRichtungIndex, wirk_, objekt_[i], toleranz_[i], MAX_DREHUNG, a,
+            if (!AbfangSuchen(tabelle_, richtung_, wirk_, objekt_[i], toleranz_[i], MAX_DREHUNG, a,
                               schrittFrames))
                 continue;
             double wertung = a.zeit;
-            if (p.ObjektTyp[1][i] == CODE_UFO) wertung -= UFO_VORRANG;
+            if (l.typ[i] == CODE_UFO) wertung -= UFO_VORRANG;
             if (wertung < besteWertung) {
                 besteWertung = wertung;
                 ziel_ = i;
@@ -1059,13 +1066,13 @@ void StarkeStrategie::Entscheiden(Player2& p) {
                 }
             }
             if (besterAbstand < INFINITY)
-                drehung = RichtungDifferenz(p.SchiffRichtungIndex, RichtungZu(tabelle_, zx, zy, p.SchiffRichtungIndex));
+                drehung = RichtungDifferenz(richtung_, RichtungZu(tabelle_, zx, zy, richtung_));
         }
     }
     // Thrust and moving away, weighed against the jump: the jump only when
     // no way clears the contact well enough.
     bool sprung = false;
-    Ausweichen(p.SchiffRichtungIndex, kalibrieren, gefahrUngedeckt, drehung, sprung);
+    Ausweichen(richtung_, kalibrieren, gefahrUngedeckt, drehung, sprung);
 
     // Across a link that loses packets, a press goes out twice: the second
     // packet fires when the first never acts, and holds the key when it did.
@@ -1074,41 +1081,31 @@ void StarkeStrategie::Entscheiden(Player2& p) {
     const bool wiederholen = wiederholen_ >= 0 && !sprung && !schub_ && !kalibrieren && !sprungUnterwegs_;
     if (wiederholen) drehung = 0;
 
-    if (drehung > 0) {
-        keys.right(true);
-        p.SchiffRichtungIndex = Richtung(p.SchiffRichtungIndex + 1);
-        p.KalibrierschussAnzahl = 0;
-    } else if (drehung < 0) {
-        keys.left(true);
-        p.SchiffRichtungIndex = Richtung(p.SchiffRichtungIndex - 1);
-        p.KalibrierschussAnzahl = 0;
-    }
+    // One step a pass: the cycle applies it to the count as to the keys.
+    e.drehung = drehung > 0 ? 1 : (drehung < 0 ? -1 : 0);
+    richtung_ = Richtung(richtung_ + e.drehung);
 
     // Last resort: a collision within a few frames that no shot prevents
     // and no thrust clears.
-    if (sprung) keys.hyperspace(true);
-    if (schub_) keys.thrust(true);
-
-    // Fire release (a press in the automatic pass before blocks this one:
-    // the game fires on a press, so a held key fires once) and calibration
-    // fire, as the standard decisions run them.
-    FeuerFreigabeUndKalibrierfeuer(p);
+    e.sprung = sprung;
+    e.schub = schub_;
 
     // Target fire: a shot fired when the keys act, along the heading after
     // this pass's turn step, meets an object that no shot in flight will
-    // meet.
-    p.ZielObjektID = KEIN_TREFFER;
+    // meet. The fire release (a press in the automatic pass before blocks
+    // this one: the game fires on a press, so a held key fires once) and
+    // the calibration fire are the cycle's.
+    e.ziel = KEIN_TREFFER;
     int wiederholenNeu = -1;
     if (wiederholen) {
-        keys.fire(true);
-        p.SchussDiesesFrame = true;
+        e.feuer = Entscheidung::Feuer::Wiederholen;
         Aufzeichnung& erste = aufz_[wiederholen_];
-        if (erste.aktiv && erste.paket == p.Verlauf.Neuester()) erste.wiederholt = true;
+        if (erste.aktiv && erste.paket == l.verlauf.Neuester()) erste.wiederholt = true;
         feuerSperre_ = 1;
     } else if (feuerSperre_ > 0) {
         --feuerSperre_;
-    } else if (!kalibrieren && !sprungUnterwegs_ && !sprung && imFlug_ < MAX_EIGENE && !p.SchussLetztesFrame) {
-        const int h = p.SchiffRichtungIndex;
+    } else if (!kalibrieren && !sprungUnterwegs_ && !sprung && imFlug_ < MAX_EIGENE && !l.feuerGesperrt) {
+        const int h = richtung_;
         int besterFlug = INT_MAX;
         int getroffen = -1;
         for (int i = 0; i < MAX_OBJEKTE; ++i) {
@@ -1122,25 +1119,26 @@ void StarkeStrategie::Entscheiden(Player2& p) {
             besterFlug = k;
             getroffen = i;
         }
-        if (getroffen >= 0 && Trefferchance(p, getroffen, h) < FEUER_CHANCE) getroffen = -1;
-        if (getroffen >= 0 && p.FeuerFreigabe()) {
-            keys.fire(true);
-            const int a = Aufzeichnen(h, p.Verlauf.Neuester() + 1);
-            p.ZielObjektID = p.ObjektMarke[1][getroffen];
-            if (p.Verlauf.NieAnteil() > VERLUST_WIEDERHOLEN) wiederholenNeu = a;
+        if (getroffen >= 0 && Trefferchance(l, getroffen, h) < FEUER_CHANCE) getroffen = -1;
+        if (getroffen >= 0) {
+            // The release lets it go: the pass before pressed nothing.
+            e.feuer = Entscheidung::Feuer::WennFrei;
+            const int a = Aufzeichnen(h, l.verlauf.Neuester() + 1);
+            e.ziel = l.bild.ObjektMarke[1][getroffen];
+            if (l.verlauf.NieAnteil() > VERLUST_WIEDERHOLEN) wiederholenNeu = a;
         }
     }
     wiederholen_ = wiederholenNeu;
 
     // Remember the packet these keys go out in (the next ping), and this
     // pass for the next one's clock.
-    const auto naechster = static_cast<std::uint8_t>(z.Keys.ping + 1);
+    const auto naechster = static_cast<std::uint8_t>(l.ping + 1);
     gesendet_[naechster] = Gesendet{
         zyklus_ + 1,          drehung > 0 ? 1 : (drehung < 0 ? -1 : 0), sprung, frame_ + 1 + vorlauf_, frame_, schub_,
-        p.SchiffRichtungIndex};
+        richtung_};
     if (schub_) schubBisFrame_ = frame_ + 1 + vorlauf_;
     letzterZyklus_ = zyklus_;
-    letzteNummer_ = static_cast<std::uint8_t>(z.ErwarteteFrameNummer);
+    letzteNummer_ = l.frame;
     letzterFrame_ = frame_;
     zeitBekannt_ = true;
 }

@@ -27,8 +27,8 @@
 #include "aim/heading_table.h"
 #include "autopilot/radar_kopie.h"
 #include "screen/radar_liste.h"
-
-class Player2;
+#include "strategy/modul.h"
+#include "strategy/wahl.h"
 
 // ----- The intercept solver (pure functions, also used by the tests) -------
 
@@ -105,12 +105,18 @@ int RichtungZu(const SchussTabelle& t, double dx, double dy, int von);
 
 // ----- The module ----------------------------------------------------------
 
-class StarkeStrategie {
+class StarkeStrategie final : public Entscheider {
 public:
-    // Fills p.Zyklus.Keys for a pass with the ship on screen under automatic
-    // control; keeps the heading calibration going as the automatic decisions
-    // do at the start, and its own check of the heading after that.
-    void Entscheiden(Player2& p);
+    // Before the calibration's check: the clock, the link's history, the
+    // motion of everything, the presses anchored to the frames they acted
+    // in; the turns that never acted (or acted on a ship gone) come back as
+    // the correction.
+    Vorbefund Vorab(const Lage& lage) override;
+    // The decision of a pass with the ship on screen under automatic
+    // control. While a calibration runs (at the start, or asked for by the
+    // radar's key) it turns only at a saucer; after that its own check of
+    // the heading from the flight of its shots corrects the count.
+    void Entscheiden(const Lage& lage, Entscheidung& e) override;
 
     // Figures of the last pass, for tests and the benchmark.
     int Ziel() const { return ziel_; }                   // slot aimed at, -1 none
@@ -138,7 +144,7 @@ public:
     // jump is worth (0..1): an escape by thrust whose predicted risk is
     // below it is taken instead of the jump. A server that punishes the jump
     // harder than the one-in-sixteen loss is met with a higher cost.
-    static constexpr double SPRUNG_KOSTEN_STANDARD = 1.0 / 16.0;
+    static constexpr double SPRUNG_KOSTEN_STANDARD = Strategie::SPRUNG_KOSTEN_STANDARD;
     void SprungKostenSetzen(double kosten) { sprungKosten_ = kosten; }
     // Thrust may be switched off: the jump is then the only escape, as it was
     // before thrust was weighed (VANDOR_THRUST=off; for comparisons).
@@ -190,13 +196,13 @@ private:
         int bis = 0;        // frames from the keys' frame in which it can still touch
     };
 
-    void Vorbereiten(const Player2& p);
-    void Zeitmessen(Player2& p);
-    void SchiffBewegung(const Player2& p);
-    void ObjektBewegungen(const Player2& p);
-    void SchussBewegungen(Player2& p);
-    void RichtungPruefen(Player2& p);
-    void VerloreneDrehungen(Player2& p);
+    void Vorbereiten(const Lage& l);
+    void Zeitmessen(const Lage& l);
+    void SchiffBewegung(const Lage& l);
+    void ObjektBewegungen(const Lage& l);
+    void SchussBewegungen(const Lage& l);
+    void RichtungPruefen();
+    void VerloreneDrehungen();
     int Deckung(int slot, int bisFrames) const;
     bool SchubInFrame(std::int64_t frame, int& richtung) const;
     void GefahrenSammeln();
@@ -204,12 +210,16 @@ private:
     void Ausweichen(int index, bool kalibrieren, bool gefahr, int& drehung, bool& sprung);
     int Frei() const;
     int Aufzeichnen(std::int32_t richtung, std::int64_t paket);  // the record's index
-    void Verankern(const Player2& p);
-    double Trefferchance(const Player2& p, int slot, int richtung) const;
+    void Verankern(const Lage& l);
+    double Trefferchance(const Lage& l, int slot, int richtung) const;
     std::int64_t PassFrame(int generation) const;
 
     bool bereit_ = false;
     SchussTabelle tabelle_;
+    // The heading index as this module counts it in this pass: the cycle's,
+    // with the corrections found so far. The cycle gets them with the
+    // decision.
+    int richtung_ = 0;
     double schubX_[SCHIFF_RICHTUNGEN] = {}, schubY_[SCHIFF_RICHTUNGEN] = {};  // thrust's gain per frame, by heading
 
     // Time: frame numbers, unwrapped, and the round trip.

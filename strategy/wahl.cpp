@@ -4,26 +4,90 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "autopilot/player2.h"
+#include "strategy/modul.h"
+#include "strategy/naechstes.h"
 #include "strategy/stark.h"
+
+namespace {
+
+std::unique_ptr<Entscheider> StandardMachen(Player2& spieler, const Strategie&) {
+    return StandardEntscheidungenNeu(spieler);
+}
+
+std::unique_ptr<Entscheider> StarkMachen(Player2&, const Strategie& s) {
+    auto m = std::make_unique<StarkeStrategie>();
+    m->SprungKostenSetzen(s.sprungKosten);
+    m->SchubErlauben(s.schub);
+    return m;
+}
+
+std::unique_ptr<Entscheider> NaechstesMachen(Player2&, const Strategie&) {
+    return std::make_unique<NaechstesZiel>();
+}
+
+// The registry: a new module is one line here (and its source in
+// strategy/). The standard decisions stay first: they are the default.
+const ModulEintrag MODULE[] = {
+    {"standard", "the automatic decisions: nearest target, one turn step a pass, beat fire", StandardMachen},
+    {"strong", "aims at the intercept, fires on a predicted hit, moves out of the way, looks ahead across the link",
+     StarkMachen},
+    {"nearest", "example module: turns toward the nearest object, fires when the predicted shot meets it",
+     NaechstesMachen},
+};
+constexpr int MODUL_ANZAHL = static_cast<int>(sizeof MODULE / sizeof MODULE[0]);
+
+}  // namespace
+
+const ModulEintrag* Module() { return MODULE; }
+int ModulAnzahl() { return MODUL_ANZAHL; }
+
+const ModulEintrag* ModulSuchen(const char* name) {
+    for (const ModulEintrag& m : MODULE)
+        if (std::strcmp(m.name, name) == 0) return &m;
+    return nullptr;
+}
+
+std::string ModulNamen() {
+    std::string namen;
+    for (const ModulEintrag& m : MODULE) {
+        if (!namen.empty()) namen += ", ";
+        namen += m.name;
+    }
+    return namen;
+}
+
+Strategie Strategie::Standard() { return Strategie{}; }
+
+Strategie Strategie::Stark() {
+    Strategie s;
+    s.modul = ModulSuchen("strong");
+    return s;
+}
+
+bool Strategie::NachName(const char* name, Strategie& s) {
+    const ModulEintrag* m = ModulSuchen(name);
+    if (m == nullptr) return false;
+    s = Strategie{};
+    s.modul = m;
+    return true;
+}
+
+bool operator==(const Strategie& a, const Strategie& b) {
+    return a.modul == b.modul && a.sprungKosten == b.sprungKosten && a.schub == b.schub;
+}
 
 bool StrategieLesen(const char* wert, Strategie& ergebnis) {
     // An empty value counts as unset, as a shell line "VANDOR_STRATEGY= vandor" means.
-    if (wert == nullptr || wert[0] == '\0' || std::strcmp(wert, "standard") == 0) {
-        ergebnis = Strategie::Standard;
-        return true;
-    }
-    if (std::strcmp(wert, "strong") == 0) {
-        ergebnis = Strategie::Stark;
-        return true;
-    }
-    return false;
+    const ModulEintrag* m = (wert == nullptr || wert[0] == '\0') ? Module() : ModulSuchen(wert);
+    if (m == nullptr) return false;
+    ergebnis.modul = m;
+    return true;
 }
-
-const char* StrategieName(Strategie s) { return s == Strategie::Stark ? "strong" : "standard"; }
 
 bool SprungKostenLesen(const char* wert, double& ergebnis) {
     if (wert == nullptr || wert[0] == '\0') {
-        ergebnis = StarkeStrategie::SPRUNG_KOSTEN_STANDARD;
+        ergebnis = Strategie::SPRUNG_KOSTEN_STANDARD;
         return true;
     }
     errno = 0;
@@ -46,24 +110,22 @@ bool SchubLesen(const char* wert, bool& ergebnis) {
     return false;
 }
 
-bool StrategieAusUmgebung(std::FILE* fehler, Strategie& gewaehlt) {
-    const char* wert = std::getenv("VANDOR_STRATEGY");
-    Strategie s = gewaehlt;
-    if (!StrategieLesen(wert, s)) {
-        std::fprintf(fehler, "Unbekannte Strategie in VANDOR_STRATEGY: '%s' (erlaubt: standard, strong)\n", wert);
+bool StrategieAusWerten(const char* strategie, const char* kosten, const char* schub, Strategie& gewaehlt,
+                        StrategieVariable& falsch) {
+    Strategie s;
+    if (!StrategieLesen(strategie, s)) {
+        falsch = StrategieVariable::Strategie;
         return false;
     }
-    if (s == Strategie::Stark) {
-        const char* kosten = std::getenv("VANDOR_JUMP_COST");
-        const char* schub = std::getenv("VANDOR_THRUST");
-        double k = 0;
-        bool b = true;
-        if (!SprungKostenLesen(kosten, k)) {
-            std::fprintf(fehler, "Ungueltiger Wert in VANDOR_JUMP_COST: '%s' (erlaubt: 0 bis 1)\n", kosten);
+    // Only the strong decisions have these settings: for any other module
+    // they are neither read nor checked.
+    if (s.modul == ModulSuchen("strong")) {
+        if (!SprungKostenLesen(kosten, s.sprungKosten)) {
+            falsch = StrategieVariable::SprungKosten;
             return false;
         }
-        if (!SchubLesen(schub, b)) {
-            std::fprintf(fehler, "Ungueltiger Wert in VANDOR_THRUST: '%s' (erlaubt: on, off)\n", schub);
+        if (!SchubLesen(schub, s.schub)) {
+            falsch = StrategieVariable::Schub;
             return false;
         }
     }
@@ -71,22 +133,41 @@ bool StrategieAusUmgebung(std::FILE* fehler, Strategie& gewaehlt) {
     return true;
 }
 
-void StrategieMelden(std::FILE* ziel, Strategie s) { std::fprintf(ziel, "Strategie: %s\n", StrategieName(s)); }
-
-void StarkeStrategieLoeschen::operator()(StarkeStrategie* s) const { delete s; }
-
-// The settings as the start checked them; a value the start would refuse
-// leaves the default.
-StarkeStrategieZeiger StarkeStrategieNeu() {
-    StarkeStrategieZeiger s(new StarkeStrategie());
-    double kosten = StarkeStrategie::SPRUNG_KOSTEN_STANDARD;
-    bool schub = true;
-    if (SprungKostenLesen(std::getenv("VANDOR_JUMP_COST"), kosten)) s->SprungKostenSetzen(kosten);
-    if (SchubLesen(std::getenv("VANDOR_THRUST"), schub)) s->SchubErlauben(schub);
-    return s;
+const char* VariablenName(StrategieVariable v) {
+    switch (v) {
+    case StrategieVariable::Strategie: return "VANDOR_STRATEGY";
+    case StrategieVariable::SprungKosten: return "VANDOR_JUMP_COST";
+    case StrategieVariable::Schub: return "VANDOR_THRUST";
+    }
+    return "";
 }
 
-StarkeStrategieZeiger StrategieModul(Strategie s) {
-    if (s == Strategie::Stark) return StarkeStrategieNeu();
-    return nullptr;
+std::string ErlaubteWerte(StrategieVariable v) {
+    switch (v) {
+    case StrategieVariable::Strategie: return ModulNamen();
+    case StrategieVariable::SprungKosten: return "0 bis 1";
+    case StrategieVariable::Schub: return "on, off";
+    }
+    return "";
+}
+
+bool StrategieAusUmgebung(std::FILE* fehler, Strategie& gewaehlt) {
+    const char* werte[] = {std::getenv("VANDOR_STRATEGY"), std::getenv("VANDOR_JUMP_COST"),
+                           std::getenv("VANDOR_THRUST")};
+    StrategieVariable falsch = StrategieVariable::Strategie;
+    if (StrategieAusWerten(werte[0], werte[1], werte[2], gewaehlt, falsch)) return true;
+    const char* wert = werte[static_cast<int>(falsch)];
+    if (falsch == StrategieVariable::Strategie)
+        std::fprintf(fehler, "Unbekannte Strategie in VANDOR_STRATEGY: '%s' (erlaubt: %s)\n", wert,
+                     ModulNamen().c_str());
+    else
+        std::fprintf(fehler, "Ungueltiger Wert in %s: '%s' (erlaubt: %s)\n", VariablenName(falsch), wert,
+                     ErlaubteWerte(falsch).c_str());
+    return false;
+}
+
+void StrategieMelden(std::FILE* ziel, const Strategie& s) { std::fprintf(ziel, "Strategie: %s\n", s.Name()); }
+
+std::unique_ptr<Entscheider> StrategieModul(Player2& spieler, const Strategie& s) {
+    return s.modul->machen(spieler, s);
 }

@@ -189,7 +189,7 @@ long FramesSpielen(const char* datei, long bis, RadarKopie& k, RadarSchalter& sc
     std::FILE* f = std::fopen(datei, "rb");
     if (f == nullptr) return -1;
     // The autopilot's diagnostics stay out of the tool's report.
-    auto spieler = durchlauf::Spieler(Strategie::Standard, stderr);
+    auto spieler = durchlauf::Spieler(Strategie::Standard(), stderr);
     auto frame = std::make_unique<FramePacket>();
     long n = 0;
     while ((bis < 0 || n < bis) && std::fread(frame.get(), sizeof(FramePacket), 1, f) == 1) {
@@ -209,7 +209,7 @@ long FramesSpielen(const char* datei, long bis, RadarKopie& k, RadarSchalter& sc
 // packet: each pass's keys step the model, the frame it then draws is the
 // next pass's. Returns the score reached.
 std::int32_t SimSpielen(long frames, std::uint64_t seed, RadarKopie& k, RadarSchalter& schalter, FramePacket& letzter) {
-    auto partie = std::make_unique<durchlauf::Partie>(seed, Strategie::Standard, stderr);
+    auto partie = std::make_unique<durchlauf::Partie>(seed, Strategie::Standard(), stderr);
     for (long n = 0; n < frames; ++n) partie->Durchlauf();
     letzter = partie->Frame();
     partie->Spieler().KopieLesen(k);

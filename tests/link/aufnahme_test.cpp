@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "autopilot/player2.h"
+#include "link/verbindung.h"
 #include "support/gegenstelle.h"
 #include "support/mitschrift.h"
 #include "support/pcap_datei.h"
@@ -307,8 +308,8 @@ struct AufnahmeStrecke {
         pfad = TempPfad("strecke" + std::to_string(n));
         if (!server.Binden(adresse, 1979)) return;
         sd = VandorSocket();
-        p = std::make_unique<Player2>(::inet_addr(adresse.c_str()));
-        p->Verbinden(static_cast<std::uint32_t>(sd));
+        p = std::make_unique<Player2>();
+        p->Verbinden(static_cast<std::uint32_t>(sd), ::inet_addr(adresse.c_str()));
         p->Leitung()->Fehlerausgabe = fehler.Datei();
         if (aufnehmen && aufnahme.Oeffnen(pfad.c_str())) p->Leitung()->AufnahmeSetzen(&aufnahme);
         // The first key packet tells the server where to answer.

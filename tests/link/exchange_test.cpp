@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "autopilot/player2.h"
+#include "link/verbindung.h"
 #include "support/gegenstelle.h"
 #include "support/warten.h"
 
@@ -30,8 +31,8 @@ struct Strecke {
         const std::string adresse = LoopbackAdresse(n);
         if (!server.Binden(adresse, 1979)) return;
         sd = VandorSocket();
-        p = std::make_unique<Player2>(::inet_addr(adresse.c_str()));
-        p->Verbinden(static_cast<std::uint32_t>(sd));
+        p = std::make_unique<Player2>();
+        p->Verbinden(static_cast<std::uint32_t>(sd), ::inet_addr(adresse.c_str()));
         // The first key packet tells the server where to answer.
         KeysPacket k;
         p->SendPacket(k);

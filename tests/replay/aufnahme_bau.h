@@ -49,6 +49,6 @@ Bytes FrameBytes(std::uint8_t frameno, std::uint8_t ping, std::uint8_t fuellung 
 // strategie: the decisions the autopilot plays with.
 bool SpielAufnehmen(const std::string& pfad, long n, std::uint64_t seed, const replay::Endpunkt& client,
                     const replay::Endpunkt& server, std::string& stdoutText, long manuellAb = -1,
-                    Strategie strategie = Strategie::Standard);
+                    const Strategie& strategie = Strategie::Standard());
 
 std::string TempDatei(const std::string& name);  // a path under /tmp for this test process

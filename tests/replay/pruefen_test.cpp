@@ -84,7 +84,7 @@ TEST(PruefenStrategie, AStrongGameChecksWithTheStrongDecisionsOnly) {
     const std::string pfad = TempDatei("stark.pcap");
     std::string aus;
     // The Player2 of the recording plays strong.
-    ASSERT_TRUE(SpielAufnehmen(pfad, 1500, 7, CLIENT, SERVER, aus, -1, Strategie::Stark));
+    ASSERT_TRUE(SpielAufnehmen(pfad, 1500, 7, CLIENT, SERVER, aus, -1, Strategie::Stark()));
     const Lauf stark = Replay({"--check", pfad}, {"VANDOR_STRATEGY=strong"});
     EXPECT_EQ(0, stark.status) << stark.fehler;
     EXPECT_EQ(aus, stark.aus);

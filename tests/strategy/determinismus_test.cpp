@@ -13,6 +13,7 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -38,7 +39,7 @@ struct Fnv {
 
 // Plays `seed` with `strategie` and returns the hash of the key packets and
 // the diagnostic output; `text` (if given) receives that output.
-std::uint64_t Spielen(std::uint64_t seed, Strategie strategie, std::string* text = nullptr) {
+std::uint64_t Spielen(std::uint64_t seed, const Strategie& strategie, std::string* text = nullptr) {
     Mitschrift ausgabe;
     durchlauf::Partie partie(seed, strategie, ausgabe.Datei());
     Fnv h;
@@ -56,31 +57,51 @@ std::uint64_t Spielen(std::uint64_t seed, Strategie strategie, std::string* text
 
 struct HashFall {
     std::uint64_t seed;
-    Strategie strategie;
+    const char* modul;  // the module's name, with its default settings
     std::uint64_t hash;
 };
+
+Strategie Modul(const char* name) {
+    Strategie s;
+    EXPECT_TRUE(Strategie::NachName(name, s)) << name;
+    return s;
+}
 
 // The checked-in values. Update one when a change of the play is intended.
 // One case a line, as the mismatch message prints it.
 // clang-format off
 constexpr HashFall HASH_FAELLE[] = {
-    {1, Strategie::Standard, 0xb23fab760f157848ull},
-    {7, Strategie::Standard, 0x83af841c492020e4ull},
-    {1979, Strategie::Standard, 0x6a53b939708bb4bfull},
-    {1, Strategie::Stark, 0xc4260e1857385c91ull},
-    {7, Strategie::Stark, 0x9013a7196ed4ce63ull},
-    {1979, Strategie::Stark, 0x4ce6451df751286bull},
+    {1, "standard", 0xb23fab760f157848ull},
+    {7, "standard", 0x83af841c492020e4ull},
+    {1979, "standard", 0x6a53b939708bb4bfull},
+    {1, "strong", 0xc4260e1857385c91ull},
+    {7, "strong", 0x9013a7196ed4ce63ull},
+    {1979, "strong", 0x4ce6451df751286bull},
 };
 // clang-format on
 
-TEST(Determinismus, KeyPacketsAndOutputHashAsCheckedIn) {
+void HashesPruefen(const char* wo) {
     for (const HashFall& f : HASH_FAELLE) {
-        const std::uint64_t h = Spielen(f.seed, f.strategie);
+        const std::uint64_t h = Spielen(f.seed, Modul(f.modul));
         char zeile[128];
-        std::snprintf(zeile, sizeof zeile, "    {%" PRIu64 ", Strategie::%s, 0x%016" PRIx64 "ull},", f.seed,
-                      f.strategie == Strategie::Stark ? "Stark" : "Standard", h);
-        EXPECT_EQ(h, f.hash) << "new value:\n" << zeile;
+        std::snprintf(zeile, sizeof zeile, "    {%" PRIu64 ", \"%s\", 0x%016" PRIx64 "ull},", f.seed, f.modul, h);
+        EXPECT_EQ(h, f.hash) << wo << ": new value:\n" << zeile;
     }
+}
+
+TEST(Determinismus, KeyPacketsAndOutputHashAsCheckedIn) { HashesPruefen("as checked in"); }
+
+// The settings are read once, by whoever starts a program, and handed to the
+// Player2 it makes: the environment of the process that plays changes no
+// game made with a value.
+TEST(Determinismus, TheEnvironmentChangesNoValue) {
+    ::setenv("VANDOR_STRATEGY", "strong", 1);
+    ::setenv("VANDOR_JUMP_COST", "0.9", 1);
+    ::setenv("VANDOR_THRUST", "off", 1);
+    HashesPruefen("with the strong decisions' variables set");
+    ::unsetenv("VANDOR_STRATEGY");
+    ::unsetenv("VANDOR_JUMP_COST");
+    ::unsetenv("VANDOR_THRUST");
 }
 
 // The hash sees what it guards: another seed or another strategy gives
@@ -88,12 +109,12 @@ TEST(Determinismus, KeyPacketsAndOutputHashAsCheckedIn) {
 // it hashes holds the lines of the gaps and of the heading calibration.
 TEST(Determinismus, HashTellsGamesApart) {
     std::string text;
-    const std::uint64_t a = Spielen(1, Strategie::Standard, &text);
+    const std::uint64_t a = Spielen(1, Strategie::Standard(), &text);
     EXPECT_NE(text.find("Latenz 0. 2 Frames verloren."), std::string::npos) << text.substr(0, 400);
     EXPECT_NE(text.find("Kalibrierung"), std::string::npos) << text.substr(0, 400);
-    EXPECT_EQ(a, Spielen(1, Strategie::Standard));
-    EXPECT_NE(a, Spielen(2, Strategie::Standard));
-    EXPECT_NE(a, Spielen(1, Strategie::Stark));
+    EXPECT_EQ(a, Spielen(1, Strategie::Standard()));
+    EXPECT_NE(a, Spielen(2, Strategie::Standard()));
+    EXPECT_NE(a, Spielen(1, Strategie::Stark()));
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ struct NetzSchleife {
     int schuesseVorher = 0;
 
     explicit NetzSchleife(std::uint64_t seed)
-        : partie(seed, sim::NetzEinstellung{}, Strategie::Stark), p(&partie.Spieler()), spiel(&partie.Spiel()) {}
+        : partie(seed, sim::NetzEinstellung{}, Strategie::Stark()), p(&partie.Spieler()), spiel(&partie.Spiel()) {}
 
     // Key packets act `frames` frames after the frame they answer, from the
     // next one sent on.

@@ -27,7 +27,7 @@ struct Schleife {
     std::unique_ptr<sim::Spiel> danach;
 
     explicit Schleife(std::uint64_t seed)
-        : partie(seed, Strategie::Stark),
+        : partie(seed, Strategie::Stark()),
           p(&partie.Spieler()),
           spiel(&partie.Spiel()),
           danach(std::make_unique<sim::Spiel>(*spiel)) {}

@@ -15,34 +15,51 @@ namespace {
 TEST(Wahl, ValuesOfTheVariable) {
     struct Fall {
         const char* wert;  // nullptr: unset
-        bool gueltig;
-        Strategie erwartet;
+        const char* modul;  // the module chosen; nullptr: refused
     };
     const Fall faelle[] = {
-        {nullptr, true, Strategie::Standard},    {"", true, Strategie::Standard},  // empty counts as unset
-        {"standard", true, Strategie::Standard}, {"strong", true, Strategie::Stark},
-        {"Strong", false, Strategie::Stark},     {"STANDARD", false, Strategie::Stark},
-        {"strong ", false, Strategie::Stark},    {" strong", false, Strategie::Stark},
-        {"stark", false, Strategie::Stark},      {"random", false, Strategie::Stark},
+        {nullptr, "standard"},   {"", "standard"},  // empty counts as unset
+        {"standard", "standard"}, {"strong", "strong"}, {"nearest", "nearest"},
+        {"Strong", nullptr},     {"STANDARD", nullptr}, {"strong ", nullptr}, {" strong", nullptr},
+        {"stark", nullptr},      {"random", nullptr},
     };
     for (const Fall& f : faelle) {
         const std::string name = f.wert ? std::string("'") + f.wert + "'" : "unset";
-        // The result is left alone on a refused value: start from the other one.
-        Strategie s =
-            f.gueltig ? (f.erwartet == Strategie::Stark ? Strategie::Standard : Strategie::Stark) : Strategie::Stark;
-        EXPECT_EQ(StrategieLesen(f.wert, s), f.gueltig) << name;
-        EXPECT_EQ(s, f.erwartet) << name;
+        // The result is left alone on a refused value: start from another one.
+        Strategie s = Strategie::Stark();
+        s.sprungKosten = 0.5;
+        const Strategie vorher = s;
+        EXPECT_EQ(StrategieLesen(f.wert, s), f.modul != nullptr) << name;
+        if (f.modul != nullptr)
+            EXPECT_STREQ(s.Name(), f.modul) << name;
+        else
+            EXPECT_EQ(s, vorher) << name;
     }
 }
 
-TEST(Wahl, NamesAsTheVariableSpellsThem) {
-    EXPECT_STREQ(StrategieName(Strategie::Standard), "standard");
-    EXPECT_STREQ(StrategieName(Strategie::Stark), "strong");
-}
-
-TEST(Wahl, ModuleOfEachChoice) {
-    EXPECT_EQ(StrategieModul(Strategie::Standard), nullptr) << "the automatic decisions are Player2's own";
-    EXPECT_NE(StrategieModul(Strategie::Stark), nullptr);
+// The registry: every module has a unique name and a description, and each
+// makes a module that decides a game; the standard decisions come first.
+TEST(Wahl, TheRegistryMakesEveryModule) {
+    ASSERT_GE(ModulAnzahl(), 3);
+    EXPECT_STREQ(Module()[0].name, "standard");
+    EXPECT_TRUE(Strategie::Standard().IstStandard());
+    EXPECT_EQ(ModulNamen(), "standard, strong, nearest");
+    for (int i = 0; i < ModulAnzahl(); ++i) {
+        const ModulEintrag& m = Module()[i];
+        EXPECT_EQ(ModulSuchen(m.name), &m);
+        EXPECT_GT(std::string(m.beschreibung).size(), 10u) << m.name;
+        Strategie s;
+        ASSERT_TRUE(Strategie::NachName(m.name, s));
+        EXPECT_STREQ(s.Name(), m.name);
+        durchlauf::Partie partie(3, s);
+        int mitTasten = 0;
+        for (int n = 0; n < 600; ++n) {
+            partie.Durchlauf();
+            if (partie.Spieler().Zyklus.Keys.keys != 0) ++mitTasten;
+        }
+        EXPECT_GT(mitTasten, 0) << m.name << " pressed no key in 600 passes";
+    }
+    EXPECT_EQ(ModulSuchen("weak"), nullptr);
 }
 
 // The variable read at start: the choice comes back to the caller, a refused
@@ -55,11 +72,12 @@ TEST(Wahl, FromTheEnvironment) {
         const char* fehler;
     };
     const Fall faelle[] = {
-        {nullptr, true, Strategie::Standard, ""},
-        {"strong", true, Strategie::Stark, ""},
-        {"standard", true, Strategie::Standard, ""},
-        {"weak", false, Strategie::Stark,
-         "Unbekannte Strategie in VANDOR_STRATEGY: 'weak' (erlaubt: standard, strong)\n"},
+        {nullptr, true, Strategie::Standard(), ""},
+        {"strong", true, Strategie::Stark(), ""},
+        {"standard", true, Strategie::Standard(), ""},
+        {"nearest", true, Strategie{ModulSuchen("nearest")}, ""},
+        {"weak", false, Strategie::Stark(),
+         "Unbekannte Strategie in VANDOR_STRATEGY: 'weak' (erlaubt: standard, strong, nearest)\n"},
     };
     for (const Fall& f : faelle) {
         if (f.wert)
@@ -68,7 +86,7 @@ TEST(Wahl, FromTheEnvironment) {
             ::unsetenv("VANDOR_STRATEGY");
         Mitschrift fehler;
         Strategie s =
-            f.gueltig ? (f.erwartet == Strategie::Stark ? Strategie::Standard : Strategie::Stark) : Strategie::Stark;
+            f.gueltig ? (f.erwartet == Strategie::Stark() ? Strategie::Standard() : Strategie::Stark()) : Strategie::Stark();
         EXPECT_EQ(StrategieAusUmgebung(fehler.Datei(), s), f.gueltig) << (f.wert ? f.wert : "unset");
         EXPECT_EQ(s, f.erwartet) << (f.wert ? f.wert : "unset");
         EXPECT_EQ(fehler.Text(), f.fehler);
@@ -120,14 +138,15 @@ TEST(Wahl, SettingsOfTheStrongDecisions) {
         else
             ::unsetenv("VANDOR_THRUST");
         Mitschrift fehler;
-        Strategie s = Strategie::Standard;
+        Strategie s = Strategie::Standard();
         EXPECT_EQ(StrategieAusUmgebung(fehler.Datei(), s), f.gueltig) << name;
         EXPECT_EQ(fehler.Text(), f.fehler) << name;
-        if (!f.gueltig || s != Strategie::Stark) continue;
-        const StarkeStrategieZeiger modul = StrategieModul(s);
-        ASSERT_NE(modul, nullptr);
-        EXPECT_DOUBLE_EQ(modul->SprungKosten(), f.erwarteteKosten) << name;
-        EXPECT_EQ(modul->SchubErlaubt(), f.erwarteterSchub) << name;
+        if (!f.gueltig || s.modul != ModulSuchen("strong")) continue;
+        // The value carries the settings into the module a Player2 makes.
+        const Player2 p(s);
+        ASSERT_NE(p.StarkesModul(), nullptr);
+        EXPECT_DOUBLE_EQ(p.StarkesModul()->SprungKosten(), f.erwarteteKosten) << name;
+        EXPECT_EQ(p.StarkesModul()->SchubErlaubt(), f.erwarteterSchub) << name;
     }
     ::unsetenv("VANDOR_STRATEGY");
     ::unsetenv("VANDOR_JUMP_COST");
@@ -148,9 +167,9 @@ TEST(Wahl, EachPlayerKeepsItsOwnChoice) {
         }
         return keys;
     };
-    const std::vector<std::uint8_t> standard = allein(Strategie::Standard), stark = allein(Strategie::Stark);
+    const std::vector<std::uint8_t> standard = allein(Strategie::Standard()), stark = allein(Strategie::Stark());
     ASSERT_NE(standard, stark) << "the two decisions must differ on this game for the test to see anything";
-    durchlauf::Partie a(5, Strategie::Standard), b(5, Strategie::Stark);
+    durchlauf::Partie a(5, Strategie::Standard()), b(5, Strategie::Stark());
     std::vector<std::uint8_t> ka, kb;
     for (int n = 0; n < PAESSE; ++n) {
         a.Durchlauf();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "autopilot/player2.h"
+#include "link/verbindung.h"
 #include "harness/durchlauf.h"
 #include "support/allokationen.h"
 #include "link/aufnahme.h"
@@ -107,8 +108,8 @@ TEST(Allokation, WholePassesWithTheLinkRecordedAllocateNothing) {
     ASSERT_TRUE(server.Binden(adresse, 1979));
     ASSERT_TRUE(fremd.Binden(LoopbackAdresse(215), 0));
     const int sd = VandorSocket();
-    auto p = std::make_unique<Player2>(::inet_addr(adresse.c_str()));
-    p->Verbinden(static_cast<std::uint32_t>(sd));
+    auto p = std::make_unique<Player2>();
+    p->Verbinden(static_cast<std::uint32_t>(sd), ::inet_addr(adresse.c_str()));
     std::FILE* nichts = std::fopen("/dev/null", "w");
     p->Ausgabe = nichts;
     const std::string pfad = "/tmp/vandor-allokation-" + std::to_string(::getpid()) + ".pcap";
