@@ -181,6 +181,16 @@ Lage Player2::LageBilden() const {
                 Ausgabe};
 }
 
+void Player2::Drehschritt(std::int32_t richtung) {
+    if (richtung > 0) {
+        Zyklus.Keys.right(true);
+        SchiffRichtungIndex = RichtungPlus(SchiffRichtungIndex, 1);
+    } else {
+        Zyklus.Keys.left(true);
+        SchiffRichtungIndex = RichtungPlus(SchiffRichtungIndex, -1);
+    }
+}
+
 void Player2::EntscheidenMit(Entscheider& modul) {
     // What the module knows of the heading before the calibration looks.
     const Vorbefund v = modul.Vorab(LageBilden());
@@ -199,15 +209,10 @@ void Player2::EntscheidungAnwenden(const Entscheidung& e) {
     KeysPacket& keys = Zyklus.Keys;
     if (e.korrektur != 0) SchiffRichtungIndex = RichtungPlus(SchiffRichtungIndex, e.korrektur);
 
-    // The turn rule: one step a pass, the key and the heading count
-    // together; a turn starts the calibration's fire count afresh.
-    if (e.drehung > 0) {
-        keys.right(true);
-        SchiffRichtungIndex = RichtungPlus(SchiffRichtungIndex, 1);
-        KalibrierschussAnzahl = 0;
-    } else if (e.drehung < 0) {
-        keys.left(true);
-        SchiffRichtungIndex = RichtungPlus(SchiffRichtungIndex, -1);
+    // The turn rule: one step a pass; a turn starts the calibration's fire
+    // count afresh.
+    if (e.drehung != 0) {
+        Drehschritt(e.drehung > 0 ? 1 : -1);
         KalibrierschussAnzahl = 0;
     }
 

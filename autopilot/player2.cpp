@@ -119,14 +119,8 @@ void Player2::DurchlaufAuswerten(const FramePacket& frame) {
     if (z.Game.ship_visible && automatik) EntscheidenMit(*modul_);
     if (!automatik) {
         // A request is taken with exchange, so a press between test and clear is never lost.
-        if (SendeLinks.exchange(false)) {
-            z.Keys.left(true);
-            SchiffRichtungIndex = SchiffRichtungIndex == 0 ? 255 : SchiffRichtungIndex - 1;
-        }
-        if (SendeRechts.exchange(false)) {
-            z.Keys.right(true);
-            SchiffRichtungIndex = SchiffRichtungIndex == 255 ? 0 : SchiffRichtungIndex + 1;
-        }
+        if (SendeLinks.exchange(false)) Drehschritt(-1);
+        if (SendeRechts.exchange(false)) Drehschritt(1);
         if (SendeBeschleunigung.exchange(false)) z.Keys.thrust(true);
         if (SendeFeuer.exchange(false)) z.Keys.fire(true);
         if (SendeHyperspace.exchange(false)) z.Keys.hyperspace(true);

@@ -87,6 +87,9 @@ public:
     // A decision applied to the cycle's state and the key packet, in one
     // place: the turn rule, the fire release, the calibration fire.
     void EntscheidungAnwenden(const Entscheidung& e);
+    // One turn step, right (> 0) or left: its key in this pass's packet and
+    // the heading count moved with it. Automatic and manual turns alike.
+    void Drehschritt(std::int32_t richtung);
 
     // Wakes a ReceivePacket that waits for a frame; Spiel3 then returns.
     // Without a link there is nothing to wake.

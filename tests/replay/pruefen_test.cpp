@@ -93,12 +93,24 @@ TEST(PruefenStrategie, AStrongGameChecksWithTheStrongDecisionsOnly) {
         << stark.fehler;
     const Lauf standard = Replay({"--check", pfad}, {"VANDOR_STRATEGY=standard"});
     EXPECT_EQ(1, standard.status) << standard.fehler;
-    const Lauf falsch = Replay({"--check", pfad}, {"VANDOR_STRATEGY=bogus"});
-    EXPECT_EQ(2, falsch.status);
-    EXPECT_EQ(
-        "vandor-replay: invalid value for VANDOR_STRATEGY: 'bogus' (allowed: standard, strong)\n"
-        "Try 'vandor-replay --help'.\n",
-        falsch.fehler);
+    // A value vandor would refuse is refused here too, before anything runs:
+    // the module's name, and the strong decisions' settings.
+    const struct {
+        const char* variable;
+        const char* fehler;
+    } falsche[] = {
+        {"VANDOR_STRATEGY=bogus", "invalid value for VANDOR_STRATEGY: 'bogus' (allowed: standard, strong, nearest)"},
+        {"VANDOR_JUMP_COST=2", "invalid value for VANDOR_JUMP_COST: '2' (allowed: 0 to 1)"},
+        {"VANDOR_THRUST=maybe", "invalid value for VANDOR_THRUST: 'maybe' (allowed: on, off)"},
+    };
+    for (const auto& f : falsche) {
+        std::vector<std::string> umgebung{f.variable};
+        if (std::string(f.variable).rfind("VANDOR_STRATEGY=", 0) != 0) umgebung.emplace_back("VANDOR_STRATEGY=strong");
+        const Lauf falsch = Replay({"--check", pfad}, umgebung);
+        EXPECT_EQ(2, falsch.status) << f.variable;
+        EXPECT_EQ(std::string("vandor-replay: ") + f.fehler + "\nTry 'vandor-replay --help'.\n", falsch.fehler)
+            << f.variable;
+    }
     std::remove(pfad.c_str());
 }
 
