@@ -9,9 +9,9 @@ namespace {
 // How near a shot must pass an object's centre to hit it, playfield units,
 // by the object's scale: about its drawn radius, less a margin.
 double Trefferradius(std::int32_t groesse) {
-    if (groesse == SKALA_GROSS) return 24.0;
-    if (groesse == SKALA_MITTEL) return 12.0;
-    return 6.0;
+    if (groesse == SKALA_GROSS) return 32.0;
+    if (groesse == SKALA_MITTEL) return 16.0;
+    return 8.0;
 }
 
 }  // namespace
@@ -43,12 +43,14 @@ void NaechstesZiel::Entscheiden(const Lage& lage, Entscheidung& e) {
     }
     if (ziel < 0) return;
 
-    // Turn one step toward it, the shorter way round.
-    const int h = lage.richtung;
-    e.drehung = RichtungDifferenz(h, RichtungZu(tabelle_, zx, zy, h));
+    // Turn one step toward it, the shorter way round (the cycle turns one
+    // step a pass, whatever the number).
+    e.drehung = RichtungDifferenz(lage.richtung, RichtungZu(tabelle_, zx, zy, lage.richtung));
 
-    // Fire when a shot along the heading now passes near enough while the
-    // object moves on with its estimated motion (per frame, y upward).
+    // Fire when a shot along the heading after this step passes near
+    // enough while the object moves on with its estimated motion (per
+    // frame, y upward).
+    const int h = (lage.richtung + (e.drehung > 0) - (e.drehung < 0) + SCHIFF_RICHTUNGEN) % SCHIFF_RICHTUNGEN;
     int frame = 0;
     const double vx = b.ObjektPPF_X[ziel], vy = b.ObjektPPF_Y[ziel];
     const double d2 = NaechsteNaeherung(zx, zy, vx - tabelle_.vx[h], vy - tabelle_.vy[h], 1, LEBENSDAUER_SCHUSS, frame);

@@ -77,6 +77,7 @@ constexpr HashFall HASH_FAELLE[] = {
     {1, "strong", 0xc4260e1857385c91ull},
     {7, "strong", 0x9013a7196ed4ce63ull},
     {1979, "strong", 0x4ce6451df751286bull},
+    {1, "nearest", 0xd14badeda07885fbull},
 };
 // clang-format on
 
