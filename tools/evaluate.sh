@@ -26,7 +26,8 @@
 # real-time game), EVAL_JOBS (games at once, default the number of cores),
 # EVAL_NET and EVAL_HOST (the games use 127.0.EVAL_NET.EVAL_HOST and up, the
 # real-time game the address below; default 127.0.0.200 and 127.0.0.199),
-# EVAL_PLAYERS (names from the list below, default all), EVAL_GAME_SECONDS
+# EVAL_PLAYERS (names from the list below, or of any decision module of
+# vandor, such as "standard strong nearest"; default the list), EVAL_GAME_SECONDS
 # (time limit of one game, default 300), EVAL_NETWORK_SEEDS and
 # EVAL_NETWORK_DELAYS (the round-trip sweep: its seeds, default "101 102", and
 # round trips in frames, default "0 2 3 3:1 3:2 4 8", where D:J is D frames
@@ -86,10 +87,16 @@ game_whole_numbers "EVAL_FRAMES=$frames" "EVAL_FIRST_SEED=$ersterSeed" "EVAL_REA
     "EVAL_HOST=$erster" "EVAL_GAME_SECONDS=$spielFrist" "EVAL_JOBS=${EVAL_JOBS:-1}"
 for s in ${EVAL_SEEDS:-20}; do game_whole_numbers "EVAL_SEEDS=$s"; done
 [ "$netz" -le 255 ] || fehler "EVAL_NET must be 0 to 255, not $netz"
+# A name of EVAL_PLAYERS that is not in the list is a decision module of
+# vandor (VANDOR_STRATEGY=NAME: see the list in man vandor); vandor refuses
+# one that names none, and the evaluation stops with its line.
 for name in ${EVAL_PLAYERS:-}; do
     bekannt=""
     for zeile in "${PLAYERS[@]}"; do [ "${zeile%% *}" = "$name" ] && bekannt=1; done
-    [ -n "$bekannt" ] || fehler "EVAL_PLAYERS: no player '$name' (the list PLAYERS in tools/evaluate.sh has:$(printf ' %s' "${PLAYERS[@]%% *}"))"
+    [ -n "$bekannt" ] && continue
+    [[ "$name" =~ ^[a-z][a-z0-9_-]*$ ]] ||
+        fehler "EVAL_PLAYERS: '$name' is neither a player of the list ($(printf '%s ' "${PLAYERS[@]%% *}")) nor the name of a decision module"
+    PLAYERS+=("$name vandor:VANDOR_STRATEGY=$name")
 done
 
 for p in "$sim" "$vandor" "$auswertung"; do
