@@ -5,7 +5,8 @@ TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 PLAY_SECONDS ?= 60
-# make play STRATEGY=strong: the strong decisions (VANDOR_STRATEGY); empty
+# make play STRATEGY=strong: the strong decisions, or any decision module by
+# name (VANDOR_STRATEGY; docs/modules.md); empty
 # keeps VANDOR_STRATEGY as the environment has it (unset: standard).
 STRATEGY ?=
 FUZZ_BUILD ?= build-fuzz

@@ -1394,8 +1394,8 @@ int PlayBefehl(const QStringList& a) {
     QString t;
     t += QStringLiteral("play: the %1 decisions (%2), seed %3\n")
              .arg(strategie,
-                  strategie == "strong" ? QStringLiteral("VANDOR_STRATEGY=strong")
-                                        : QStringLiteral("make play STRATEGY=strong shows the strong ones"),
+                  strategie != "standard" ? QStringLiteral("VANDOR_STRATEGY=") + strategie
+                                          : QStringLiteral("make play STRATEGY=strong shows the strong ones"),
                   QString::number(s["seed"].toInteger()));
     const long long frames = s["frames"].toInteger();
     t += QStringLiteral("play: %1 (%2 s of game time), %3, %4 %5\n")
