@@ -20,6 +20,7 @@
 
 #include "bench/umgebung.h"
 #include "link/aufnahme.h"
+#include "link/verbindung.h"
 
 namespace {
 
