@@ -35,8 +35,16 @@ struct NetzSchleife {
     bool schiffVorher = false;
     int schuesseVorher = 0;
 
-    explicit NetzSchleife(std::uint64_t seed)
-        : partie(seed, sim::NetzEinstellung{}, Strategie::Stark()), p(&partie.Spieler()), spiel(&partie.Spiel()) {}
+    explicit NetzSchleife(std::uint64_t seed, const Strategie& strategie = Strategie::Stark())
+        : partie(seed, sim::NetzEinstellung{}, strategie), p(&partie.Spieler()), spiel(&partie.Spiel()) {}
+
+    // The strong decisions with these settings.
+    static Strategie Mit(bool schub, double sprungKosten = Strategie::SPRUNG_KOSTEN_STANDARD) {
+        Strategie s = Strategie::Stark();
+        s.schub = schub;
+        s.sprungKosten = sprungKosten;
+        return s;
+    }
 
     // Key packets act `frames` frames after the frame they answer, from the
     // next one sent on.
@@ -299,9 +307,8 @@ class StarkNetzFremd : public ::testing::TestWithParam<Fremd> {};
 
 TEST_P(StarkNetzFremd, EscapesAForeignShotNeverItsOwn) {
     const Fremd& f = GetParam();
-    NetzSchleife s(16);
+    NetzSchleife s(16, NetzSchleife::Mit(f.schub));
     s.Verzoegerung(f.verzoegerung);
-    s.p->StarkesModul()->SchubErlauben(f.schub);
     ASSERT_TRUE(s.KalibriertAllein(512, 384)) << "the calibration did not end";
     // A target ahead-left keeps the ship firing: its shots leave past the
     // ship's nose.
@@ -365,10 +372,8 @@ class StarkNetzFlucht : public ::testing::TestWithParam<Flucht> {};
 
 TEST_P(StarkNetzFlucht, ThrustIsWeighedAgainstTheJump) {
     const Flucht& f = GetParam();
-    NetzSchleife s(17);
+    NetzSchleife s(17, NetzSchleife::Mit(f.schub, f.kosten));
     s.Verzoegerung(f.verzoegerung);
-    s.p->StarkesModul()->SchubErlauben(f.schub);
-    s.p->StarkesModul()->SprungKostenSetzen(f.kosten);
     ASSERT_TRUE(s.KalibriertAllein(512, 384)) << "the calibration did not end";
     // A medium asteroid ahead keeps the ship pointing right, and a second
     // one after it (the first is soon hit).
