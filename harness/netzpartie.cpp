@@ -2,7 +2,8 @@
 
 namespace durchlauf {
 
-NetzPartie::NetzPartie(std::uint64_t seed, const sim::NetzEinstellung& netz, const Strategie& strategie, std::FILE* ausgabe)
+NetzPartie::NetzPartie(std::uint64_t seed, const sim::NetzEinstellung& netz, const Strategie& strategie,
+                       std::FILE* ausgabe)
     : spieler_(durchlauf::Spieler(strategie, ausgabe)),
       spiel_(std::make_unique<sim::Spiel>(seed)),
       netz_(std::make_unique<sim::Netz>(seed, netz)),

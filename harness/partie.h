@@ -16,7 +16,8 @@ class Partie {
 public:
     // A fresh game of `seed` and a fresh Player2 deciding with `strategie`,
     // its diagnostics to `ausgabe`.
-    explicit Partie(std::uint64_t seed, const Strategie& strategie = Strategie::Standard(), std::FILE* ausgabe = Stumm());
+    explicit Partie(std::uint64_t seed, const Strategie& strategie = Strategie::Standard(),
+                    std::FILE* ausgabe = Stumm());
 
     // One pass. The model steps with the keys the pass sends; `verloren`
     // frames are stepped first with the same keys and never arrive (frames

@@ -1039,8 +1039,7 @@ void StarkeStrategie::Entscheiden(const Lage& l, Entscheidung& e) {
         for (int i = 0; i < MAX_OBJEKTE; ++i) {
             if (!objektBekannt_[i] || gedeckt(i)) continue;
             Abfang a;
-            if (!AbfangSuchen(tabelle_, richtung_, wirk_, objekt_[i], toleranz_[i], MAX_DREHUNG, a,
-                              schrittFrames))
+            if (!AbfangSuchen(tabelle_, richtung_, wirk_, objekt_[i], toleranz_[i], MAX_DREHUNG, a, schrittFrames))
                 continue;
             double wertung = a.zeit;
             if (l.typ[i] == CODE_UFO) wertung -= UFO_VORRANG;
@@ -1133,9 +1132,9 @@ void StarkeStrategie::Entscheiden(const Lage& l, Entscheidung& e) {
     // Remember the packet these keys go out in (the next ping), and this
     // pass for the next one's clock.
     const auto naechster = static_cast<std::uint8_t>(l.ping + 1);
-    gesendet_[naechster] = Gesendet{
-        zyklus_ + 1,          drehung > 0 ? 1 : (drehung < 0 ? -1 : 0), sprung, frame_ + 1 + vorlauf_, frame_, schub_,
-        richtung_};
+    gesendet_[naechster] =
+        Gesendet{zyklus_ + 1, drehung > 0 ? 1 : (drehung < 0 ? -1 : 0), sprung, frame_ + 1 + vorlauf_, frame_, schub_,
+                 richtung_};
     if (schub_) schubBisFrame_ = frame_ + 1 + vorlauf_;
     letzterZyklus_ = zyklus_;
     letzteNummer_ = l.frame;

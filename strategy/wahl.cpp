@@ -22,9 +22,7 @@ std::unique_ptr<Entscheider> StarkMachen(Player2&, const Strategie& s) {
     return m;
 }
 
-std::unique_ptr<Entscheider> NaechstesMachen(Player2&, const Strategie&) {
-    return std::make_unique<NaechstesZiel>();
-}
+std::unique_ptr<Entscheider> NaechstesMachen(Player2&, const Strategie&) { return std::make_unique<NaechstesZiel>(); }
 
 // The registry: a new module is one line here (and its source in
 // strategy/). The standard decisions stay first: they are the default.

@@ -184,7 +184,8 @@ TEST(Start, StrategyFromTheEnvironment) {
         {"strong", 36, true, "Strategie: strong\n"},
         {"", 37, true, "Strategie: standard\n"},
         {"weak", 38, false, "Unbekannte Strategie in VANDOR_STRATEGY: 'weak' (erlaubt: standard, strong, nearest)\n"},
-        {"Strong", 39, false, "Unbekannte Strategie in VANDOR_STRATEGY: 'Strong' (erlaubt: standard, strong, nearest)\n"},
+        {"Strong", 39, false,
+         "Unbekannte Strategie in VANDOR_STRATEGY: 'Strong' (erlaubt: standard, strong, nearest)\n"},
     };
     ::unsetenv("VANDOR_STRATEGY");  // unset means unset for the child too
     for (const Fall& f : faelle) {

@@ -130,7 +130,8 @@ Bytes FrameBytes(std::uint8_t frameno, std::uint8_t ping, std::uint8_t fuellung)
 }
 
 bool SpielAufnehmen(const std::string& pfad, long n, std::uint64_t seed, const replay::Endpunkt& client,
-                    const replay::Endpunkt& server, std::string& stdoutText, long manuellAb, const Strategie& strategie) {
+                    const replay::Endpunkt& server, std::string& stdoutText, long manuellAb,
+                    const Strategie& strategie) {
     Mitschrift mit;
     durchlauf::Partie partie(seed, strategie, mit.Datei());
     Player2& spieler = partie.Spieler();

@@ -14,14 +14,14 @@ namespace {
 
 TEST(Wahl, ValuesOfTheVariable) {
     struct Fall {
-        const char* wert;  // nullptr: unset
+        const char* wert;   // nullptr: unset
         const char* modul;  // the module chosen; nullptr: refused
     };
     const Fall faelle[] = {
-        {nullptr, "standard"},   {"", "standard"},  // empty counts as unset
-        {"standard", "standard"}, {"strong", "strong"}, {"nearest", "nearest"},
-        {"Strong", nullptr},     {"STANDARD", nullptr}, {"strong ", nullptr}, {" strong", nullptr},
-        {"stark", nullptr},      {"random", nullptr},
+        {nullptr, "standard"},    {"", "standard"},  // empty counts as unset
+        {"standard", "standard"}, {"strong", "strong"},  {"nearest", "nearest"},
+        {"Strong", nullptr},      {"STANDARD", nullptr}, {"strong ", nullptr},
+        {" strong", nullptr},     {"stark", nullptr},    {"random", nullptr},
     };
     for (const Fall& f : faelle) {
         const std::string name = f.wert ? std::string("'") + f.wert + "'" : "unset";
@@ -85,8 +85,8 @@ TEST(Wahl, FromTheEnvironment) {
         else
             ::unsetenv("VANDOR_STRATEGY");
         Mitschrift fehler;
-        Strategie s =
-            f.gueltig ? (f.erwartet == Strategie::Stark() ? Strategie::Standard() : Strategie::Stark()) : Strategie::Stark();
+        Strategie s = f.gueltig ? (f.erwartet == Strategie::Stark() ? Strategie::Standard() : Strategie::Stark())
+                                : Strategie::Stark();
         EXPECT_EQ(StrategieAusUmgebung(fehler.Datei(), s), f.gueltig) << (f.wert ? f.wert : "unset");
         EXPECT_EQ(s, f.erwartet) << (f.wert ? f.wert : "unset");
         EXPECT_EQ(fehler.Text(), f.fehler);
