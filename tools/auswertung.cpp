@@ -916,12 +916,12 @@ QString ReaktionText(const QJsonObject& echt) {
     const long long g = r["histogram_last_us"].toInteger(HISTOGRAMM_GRENZE_US);
     return QStringLiteral(
                "Reaction time in a real-time game of %1 frames (from sending a frame to the key packet "
-               "that answers it): median %2, 90th percentile %3, 99th %4, 99.9th %5, maximum %6; %7 of "
-               "the frames were late (sent before the key packet answering the frame before had come; "
+               "that answers it): median %2, 90th percentile %3, 99th %4, 99.9th %5, maximum %6; %7 "
+               "late (sent before the key packet answering the frame before had come; "
                "the frame period is 16.7 ms).\n")
         .arg(Zahl(echt["frames"].toDouble()), Zeit(r["p50"].toInteger(), g), Zeit(r["p90"].toInteger(), g),
              Zeit(r["p99"].toInteger(), g), Zeit(r["p999"].toInteger(), g), Zeit(r["max"].toInteger(), 1LL << 62),
-             Zahl(echt["late_answers"].toDouble()));
+             Anzahl(echt["late_answers"].toDouble(), "frame was", "frames were"));
 }
 
 int MergeBefehl(const QStringList& a, char* programm) {
