@@ -30,6 +30,7 @@
 
 #include <cstdint>
 
+#include "aim/spielregeln.h"
 #include "link/packets.h"
 #include "screen/radar_liste.h"
 #include "sim/zufall.h"
@@ -43,7 +44,7 @@ inline constexpr std::uint8_t TASTE_SCHUB = 0x04;
 inline constexpr std::uint8_t TASTE_RECHTS = 0x08;
 inline constexpr std::uint8_t TASTE_LINKS = 0x10;
 
-inline constexpr std::int32_t SUB = 256;                       // sub-pixels per pixel
+inline constexpr std::int32_t SUB = SUB_PRO_EINHEIT;           // sub-pixels per pixel
 inline constexpr std::int32_t FELD_BREITE = SPIELFELD_BREITE;  // pixels, wraps
 inline constexpr std::int32_t FELD_HOEHE = SPIELFELD_HOEHE;    // pixels, wraps
 
