@@ -76,7 +76,7 @@ TEST(Allokation, WholePassesAllocateNothing) {
         });
         gezaehlt += p->Objektspeicher01Anzahl;
         entschieden += p->ZielObjektID != -1;
-        geschossen += (p->Zyklus.Keys.keys & 0x02) != 0;  // the fire bit
+        geschossen += (p->Zyklus.Keys.keys & KeysPacket::KEY_FIRE) != 0;
         gedreht += p->Zyklus.Keys.get_left() || p->Zyklus.Keys.get_right();
     }
     EXPECT_EQ(AllokationenBisher(), vorher);
