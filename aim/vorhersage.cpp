@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "aim/spielregeln.h"
 #include "aim/treffer.h"
 #include "aim/vorhersage.h"
 #include "autopilot/player2.h"
@@ -19,10 +20,10 @@ void Player2::SchussZukunftBerechnen(std::int32_t SchussStartX, std::int32_t Sch
     const double theta = SchiffRichtungWinkelRadListe[SchusswinkelRadIndex];
     const double s = std::sin(theta);
     const double c = std::cos(theta);
-    // Shot speed per axis, units per frame: x 8.0 from pi/2 to pi inclusive,
-    // y 8.0 from pi on; 7.875 otherwise. The ship's own motion is not added.
-    const double faktorX = (Pi / 2.0 <= theta && theta <= Pi) ? 8.0 : 7.875;
-    const double faktorY = (0.0 <= theta && theta < Pi) ? 7.875 : 8.0;
+    // Shot speed per axis, units per frame, by the game's rules; the ship's
+    // own motion is not added.
+    const double faktorX = SchussTempoX(theta, Pi);
+    const double faktorY = SchussTempoY(theta, Pi);
     for (std::int32_t k = 0; k < LEBENSDAUER_SCHUSS; ++k) {
         SchussZukunftX[k] = static_cast<std::int32_t>((c * faktorX) * (k + 1));
         SchussZukunftY[k] = static_cast<std::int32_t>((s * faktorY) * (k + 1));

@@ -80,9 +80,6 @@ struct RadarKopie {
     // ===== autopilot/ =======================================================
     std::int32_t ZielObjektID = 0;  // result of the latest hit test: a list number, or KEIN_TREFFER
 
-    // ===== radar/ ===========================================================
-    std::int32_t tmp_dx = 0, tmp_dy = 0;  // shown by the status panel; nothing writes them
-
     // Pass that published this copy (the cycle count); 0: none yet.
     std::uint64_t Durchlauf = 0;
 };

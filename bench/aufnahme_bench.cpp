@@ -128,19 +128,18 @@ void BM_Durchlauf_Loopback_Aufnahme(benchmark::State& state) {
     std::size_t i = 0;
     std::uint8_t nummer = 0;
     auto pass = [&] {
-        p->DurchlaufBeginnen();
-        p->SendPacket(p->Zyklus.Keys);
-        // The stand-in server: the key packet in, the next frame out.
-        KeysPacket k;
-        sockaddr_in von{};
-        socklen_t n = sizeof von;
-        ::recvfrom(server, &k, sizeof k, 0, reinterpret_cast<sockaddr*>(&von), &n);
-        FramePacket& f = folge[i];
-        f.frameno = ++nummer;
-        f.ping = k.ping;
-        ::sendto(server, &f, sizeof f, 0, reinterpret_cast<sockaddr*>(&von), n);
-        p->ReceivePacket(p->Zyklus.Frame);
-        p->DurchlaufAuswerten(p->Zyklus.Frame);
+        durchlauf::LinkDurchlauf(*p, [&] {
+            // The stand-in server: the key packet in, the next frame out.
+            KeysPacket k;
+            sockaddr_in von{};
+            socklen_t n = sizeof von;
+            ::recvfrom(server, &k, sizeof k, 0, reinterpret_cast<sockaddr*>(&von), &n);
+            FramePacket& f = folge[i];
+            f.frameno = ++nummer;
+            f.ping = k.ping;
+            ::sendto(server, &f, sizeof f, 0, reinterpret_cast<sockaddr*>(&von), n);
+            return true;
+        });
         if (++i == folge.size()) i = 0;
     };
     for (int w = 0; w < 200; ++w) pass();

@@ -1,7 +1,8 @@
 // The pass harness: runs passes of a Player2 without the live link, for
-// tests, benchmarks, fuzz targets, tools and the replay. A pass is what the
-// frame cycle (Player2::Spiel3) does once: it begins (counts itself, sets the
-// next ping), its key packet goes out, a frame comes in, and the pass
+// tests, benchmarks, fuzz targets, tools and the replay, and single passes
+// over it for the tests and benchmarks that measure the link. A pass is what
+// the frame cycle (Player2::Spiel3) does once: it begins (counts itself, sets
+// the next ping), its key packet goes out, a frame comes in, and the pass
 // evaluates that frame. Here the caller says what happens between.
 #pragma once
 
@@ -58,6 +59,23 @@ inline void Durchlauf(Player2& p, FramePacket& frame, std::int32_t verloren = 0)
         Stempeln(p, f, verloren);
         return true;
     });
+}
+
+// One pass over the live link (Player2::Verbinden), in the frame cycle's
+// order: it begins, SendPacket sends the key packet, `gegenseite()` stands
+// for the server at the link's far end (it takes the key packet and sends a
+// frame), ReceivePacket takes the newest frame into p.Zyklus.Frame, and the
+// pass evaluates it. When `gegenseite` returns false nothing is received
+// (a receive would wait for a frame that does not come) and the pass ends
+// begun. Returns whether the pass evaluated a frame.
+template <class Gegenseite>
+bool LinkDurchlauf(Player2& p, Gegenseite&& gegenseite) {
+    p.DurchlaufBeginnen();
+    p.SendPacket(p.Zyklus.Keys);
+    if (!gegenseite()) return false;
+    if (!p.ReceivePacket(p.Zyklus.Frame)) return false;
+    p.DurchlaufAuswerten(p.Zyklus.Frame);
+    return true;
 }
 
 }  // namespace durchlauf

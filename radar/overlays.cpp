@@ -65,7 +65,9 @@ std::vector<TextStelle> StatusTexte(const RadarKopie& k, const RadarSchalter& sc
     t.push_back(
         {QStringLiteral("Schiffrichtung: ") + ZahlText(k.SchiffRichtungX) + strich + ZahlText(k.SchiffRichtungY), 20,
          82});
-    t.push_back({QStringLiteral("dx | dy: ") + ZahlText(k.tmp_dx) + strich + ZahlText(k.tmp_dy), 20, 94});
+    // A pair that nothing ever computed: the line always reads zero and zero,
+    // and stays so that the panel keeps its lines.
+    t.push_back({QStringLiteral("dx | dy: 0 | 0"), 20, 94});
     t.push_back(
         {QStringLiteral("v1x | v1y: ") + ZahlText(k.SchiffRichtungWeitX) + strich + ZahlText(k.SchiffRichtungWeitY), 20,
          106});

@@ -60,8 +60,27 @@ inline constexpr RadarTaste RADAR_TASTEN[] = {
 };
 
 // The entry of a key code, or nullptr.
-inline const RadarTaste* RadarTasteZu(int taste) {
+constexpr const RadarTaste* RadarTasteZu(int taste) {
     for (const RadarTaste& t : RADAR_TASTEN)
         if (t.taste == taste) return &t;
     return nullptr;
+}
+
+// The letters of the display keys (those that toggle a layer), in the order
+// of the alphabet, with `trenner` between them unless it is '\0'; a
+// null-terminated text. The tools that take display letters (--keys of
+// vandor-radar-png and vandor-replay) name them from here.
+struct AnzeigeBuchstabenText {
+    char text[2 * 26] = {};
+};
+constexpr AnzeigeBuchstabenText AnzeigeBuchstaben(char trenner = '\0') {
+    AnzeigeBuchstabenText b;
+    std::size_t n = 0;
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        const RadarTaste* t = RadarTasteZu(c);
+        if (t == nullptr || t->schalter == nullptr) continue;
+        if (n > 0 && trenner != '\0') b.text[n++] = trenner;
+        b.text[n++] = c;
+    }
+    return b;
 }

@@ -3,7 +3,7 @@
 //
 //   vandor-replay [--client ADDR:PORT] FILE            the window
 //   vandor-replay --check [--client ADDR:PORT] FILE    headless check
-//   vandor-replay --png N OUT [--keys BDHLSVYZ] [--client ADDR:PORT] FILE
+//   vandor-replay --png N OUT [--keys LETTERS] [--client ADDR:PORT] FILE
 //
 // Exit status: 0 done (--check: the whole conversation was replayed and every
 // key packet equals the recorded one); 1 --check found a difference, or --png
@@ -33,39 +33,43 @@
 #include <memory>
 #include <string>
 
+#include "radar/tasten.h"
 #include "replay/fenster.h"
 #include "replay/wiedergabe.h"
 #include "strategy/wahl.h"
 
 namespace {
 
-const char* const HILFE =
-    "Usage: vandor-replay [--client ADDR:PORT] FILE\n"
-    "       vandor-replay --check [--client ADDR:PORT] FILE\n"
-    "       vandor-replay --png N OUT [--keys LETTERS] [--client ADDR:PORT] FILE\n"
-    "\n"
-    "Runs the frames of a recorded session (pcap or pcapng, written by vandor,\n"
-    "vandor-sim --record or tcpdump -w) through a fresh autopilot and shows them\n"
-    "in the radar window, frame by frame.\n"
-    "\n"
-    "  --check            headless: write the autopilot's diagnostic lines to\n"
-    "                     standard output, a summary to standard error; exit 0\n"
-    "                     only when the whole recording replayed and matched,\n"
-    "                     1 at a key packet that differs from the recorded one,\n"
-    "                     4 when the recording has gaps, 5 when it begins\n"
-    "                     mid-session, 6 when the recording (made beside the\n"
-    "                     link) cannot show which frame every pass took\n"
-    "  --png N OUT        write the radar picture after frame N to OUT (PNG)\n"
-    "  --keys LETTERS     with --png: the display keys pressed (B D H L S V Y Z)\n"
-    "  --client ADDR:PORT the client whose conversation with port 1979 to replay\n"
-    "                     (default: the one that sent the most key packets)\n"
-    "  -h, --help         show this text\n"
-    "\n"
-    "FILE may be - for standard input, or a pipe; it is then read into memory.\n"
-    "\n"
-    "Window keys: the radar's display keys, P play/pause, Left/Right one frame,\n"
-    "Home/End, digits then J or Return to jump, + and - for the speed,\n"
-    "N and R for the next and the previous difference.\n";
+void Hilfe() {
+    std::printf(
+        "Usage: vandor-replay [--client ADDR:PORT] FILE\n"
+        "       vandor-replay --check [--client ADDR:PORT] FILE\n"
+        "       vandor-replay --png N OUT [--keys LETTERS] [--client ADDR:PORT] FILE\n"
+        "\n"
+        "Runs the frames of a recorded session (pcap or pcapng, written by vandor,\n"
+        "vandor-sim --record or tcpdump -w) through a fresh autopilot and shows them\n"
+        "in the radar window, frame by frame.\n"
+        "\n"
+        "  --check            headless: write the autopilot's diagnostic lines to\n"
+        "                     standard output, a summary to standard error; exit 0\n"
+        "                     only when the whole recording replayed and matched,\n"
+        "                     1 at a key packet that differs from the recorded one,\n"
+        "                     4 when the recording has gaps, 5 when it begins\n"
+        "                     mid-session, 6 when the recording (made beside the\n"
+        "                     link) cannot show which frame every pass took\n"
+        "  --png N OUT        write the radar picture after frame N to OUT (PNG)\n"
+        "  --keys LETTERS     with --png: the display keys pressed (%s)\n"
+        "  --client ADDR:PORT the client whose conversation with port 1979 to replay\n"
+        "                     (default: the one that sent the most key packets)\n"
+        "  -h, --help         show this text\n"
+        "\n"
+        "FILE may be - for standard input, or a pipe; it is then read into memory.\n"
+        "\n"
+        "Window keys: the radar's display keys, P play/pause, Left/Right one frame,\n"
+        "Home/End, digits then J or Return to jump, + and - for the speed,\n"
+        "N and R for the next and the previous difference.\n",
+        AnzeigeBuchstaben(' ').text);
+}
 
 [[noreturn]] void Abbruch(const std::string& text) {
     std::fprintf(stderr, "vandor-replay: %s\n", text.c_str());
@@ -225,7 +229,8 @@ int BildSchreiben(const replay::Sitzung& a, const replay::Quelle& q, long long n
     char* qtArgv[] = {name, nullptr};
     QGuiApplication app(qtArgc, qtArgv);
     RadarbildMaler maler;
-    if (!maler.AnzeigenUmschalten(tasten)) FalscherWert("--keys", tasten, "the letters B D H L S V Y Z");
+    if (!maler.AnzeigenUmschalten(tasten))
+        FalscherWert("--keys", tasten, (std::string("the letters ") + AnzeigeBuchstaben(' ').text).c_str());
     replay::Wiedergabe w(a, q);
     static std::FILE* stumm = std::fopen("/dev/null", "w");
     w.ausgabe = stumm;  // the picture alone; --check writes the lines
@@ -299,7 +304,7 @@ int main(int argc, char** argv) {
                 FalscherWert("--client", optarg, "ADDR:PORT, e.g. 127.0.0.1:40000");
             mitClient = true;
             break;
-        case O_HELP: std::fputs(HILFE, stdout); return 0;
+        case O_HELP: Hilfe(); return 0;
         case ':': {
             // A value is missing: name the option as it was written.
             const char* name = argv[optind - 1];

@@ -295,8 +295,8 @@ std::uint8_t Server::FaelligeTasten() { return netz_.FaelligeTasten(erzeugt_ + 1
 bool Server::FrameErzeugen(std::uint8_t tasten) {
     spiel_.Schritt(tasten);
     ++erzeugt_;
-    for (int b = 0; b < 5; ++b)
-        if (tasten & (1u << b)) ++statistik_.tastenFrames[b];
+    for (int i = 0; i < 5; ++i)
+        if (tasten & GEZAEHLTE_TASTEN[i]) ++statistik_.tastenFrames[i];
     if (o_.progress > 0 && erzeugt_ % o_.progress == 0)
         std::fprintf(stderr, "vandor-sim: %lld frames\n", static_cast<long long>(erzeugt_));
     if (o_.lockstep && erzeugt_ == o_.pauseAt) {
@@ -421,8 +421,8 @@ void Server::Zusammenfassung(std::FILE* f) const {
     std::fprintf(f,
                  "  \"key_frames\": {\"left\": %lld, \"right\": %lld, \"thrust\": %lld, \"fire\": %lld, "
                  "\"hyperspace\": %lld},\n",
-                 static_cast<long long>(t[4]), static_cast<long long>(t[3]), static_cast<long long>(t[2]),
-                 static_cast<long long>(t[1]), static_cast<long long>(t[0]));
+                 static_cast<long long>(t[0]), static_cast<long long>(t[1]), static_cast<long long>(t[2]),
+                 static_cast<long long>(t[3]), static_cast<long long>(t[4]));
     std::fprintf(f, "  \"key_packets\": %lld,\n", static_cast<long long>(s.keyPackets));
     std::fprintf(f, "  \"datagrams_ignored\": %lld,\n", static_cast<long long>(s.ignoriert));
     const long long summe = n.dropped + n.bursts + n.repeated + s.badFrames + s.wrongLength + s.foreign;

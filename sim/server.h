@@ -76,10 +76,13 @@ struct ServerStatistik {
     // Real time: frames made while the key packet that answers the previous
     // frame had not come yet; that frame then goes without the answer's keys.
     std::int64_t zuSpaet = 0;
-    // Frames in which each key was held: hyperspace, fire, thrust, right, left
-    // (the bits of the keys byte from the lowest up).
+    // Frames in which each key was held, in the order of GEZAEHLTE_TASTEN.
     std::int64_t tastenFrames[5] = {};
 };
+
+// The keys whose frames the statistics count, in the summary's order.
+inline constexpr std::uint8_t GEZAEHLTE_TASTEN[5] = {TASTE_LINKS, TASTE_RECHTS, TASTE_SCHUB, TASTE_FEUER,
+                                                     TASTE_HYPERSPACE};
 
 // Reaction time: from sending a frame to receiving the next key packet, the
 // one that answers it. Kept as a histogram of whole microseconds, so that

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "aim/heading_table.h"
+#include "aim/spielregeln.h"
 #include "screen/vector_words.h"
 
 namespace sim {
@@ -19,10 +20,11 @@ constexpr std::int32_t ASTEROID_RADIUS[3] = {36, 18, 10};
 constexpr std::int32_t UFO_RADIUS[2] = {18, 9};
 constexpr std::int32_t SCHIFF_RADIUS = 10;
 
-// Ship motion, sub-pixels: acceleration per thrust frame, top speed. Without
-// thrust the speed loses 1/64 per frame (at least one sub-pixel).
-constexpr std::int32_t SCHUB = 20;
-constexpr std::int32_t HOECHSTTEMPO = 6 * SUB;
+// Ship motion by the game's rules, sub-pixels: acceleration per thrust
+// frame, top speed. Without thrust the speed loses one part in
+// SCHIFF_BREMSE_TEIL per frame (at least one sub-pixel).
+constexpr std::int32_t SCHUB = SCHIFF_SCHUB_SUB;
+constexpr std::int32_t HOECHSTTEMPO = SCHIFF_TEMPO_GRENZE * SUB;
 
 // Drift of a new asteroid, sub-pixels per frame, by size: smaller is faster.
 constexpr std::int32_t ASTEROID_TEMPO_MIN[3] = {128, 192, 256};
@@ -216,7 +218,7 @@ void Spiel::SchiffSteuern(std::uint8_t tasten, std::uint8_t gedrueckt) {
         }
     } else {
         auto bremsen = [](std::int32_t v) {
-            const std::int32_t d = std::abs(v) / 64 > 0 ? std::abs(v) / 64 : 1;
+            const std::int32_t d = std::abs(v) / SCHIFF_BREMSE_TEIL > 0 ? std::abs(v) / SCHIFF_BREMSE_TEIL : 1;
             if (v > 0) return v > d ? v - d : 0;
             if (v < 0) return -v > d ? v + d : 0;
             return 0;

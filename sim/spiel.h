@@ -30,20 +30,21 @@
 
 #include <cstdint>
 
+#include "aim/spielregeln.h"
 #include "link/packets.h"
 #include "screen/radar_liste.h"
 #include "sim/zufall.h"
 
 namespace sim {
 
-// The keys byte of a key packet.
-inline constexpr std::uint8_t TASTE_HYPERSPACE = 0x01;
-inline constexpr std::uint8_t TASTE_FEUER = 0x02;
-inline constexpr std::uint8_t TASTE_SCHUB = 0x04;
-inline constexpr std::uint8_t TASTE_RECHTS = 0x08;
-inline constexpr std::uint8_t TASTE_LINKS = 0x10;
+// The keys byte of a key packet: the link's bits, under the game model's names.
+inline constexpr std::uint8_t TASTE_HYPERSPACE = KeysPacket::KEY_HYPERSPACE;
+inline constexpr std::uint8_t TASTE_FEUER = KeysPacket::KEY_FIRE;
+inline constexpr std::uint8_t TASTE_SCHUB = KeysPacket::KEY_THRUST;
+inline constexpr std::uint8_t TASTE_RECHTS = KeysPacket::KEY_RIGHT;
+inline constexpr std::uint8_t TASTE_LINKS = KeysPacket::KEY_LEFT;
 
-inline constexpr std::int32_t SUB = 256;                       // sub-pixels per pixel
+inline constexpr std::int32_t SUB = SUB_PRO_EINHEIT;           // sub-pixels per pixel
 inline constexpr std::int32_t FELD_BREITE = SPIELFELD_BREITE;  // pixels, wraps
 inline constexpr std::int32_t FELD_HOEHE = SPIELFELD_HOEHE;    // pixels, wraps
 

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "aim/spielregeln.h"
 #include "aim/vorhersage.h"
 #include "link/packets.h"
 #include "link/verlauf.h"
@@ -56,14 +57,15 @@ constexpr int MAX_ABWEICHUNG = 4;  // heading steps off the count weighed, each 
 // A press goes out twice where more than this share of the key packets never act.
 constexpr double VERLUST_WIEDERHOLEN = 0.01;
 
-// The ship's motion, by the game's rules: in a frame with thrust held its
-// velocity gains SCHUB_BESCHLEUNIGUNG units per frame along its heading (the
-// heading after that frame's turn), up to SCHIFF_HOECHSTTEMPO; in a frame
-// without, it loses one part in 64. Weak: from rest, 20 frames of thrust move
-// the ship about 16 units, 40 frames about 64.
-constexpr double SCHUB_BESCHLEUNIGUNG = 20.0 / 256.0;
-constexpr double SCHIFF_BREMSE = 1.0 / 64.0;
-constexpr double SCHIFF_HOECHSTTEMPO = 6.0;
+// The ship's motion, by the game's rules (aim/spielregeln.h) in playfield
+// units: in a frame with thrust held its velocity gains SCHUB_BESCHLEUNIGUNG
+// units per frame along its heading (the heading after that frame's turn), up
+// to SCHIFF_HOECHSTTEMPO; in a frame without, it loses the part SCHIFF_BREMSE.
+// Weak: from rest, 20 frames of thrust move the ship about 16 units, 40 frames
+// about 64.
+constexpr double SCHUB_BESCHLEUNIGUNG = static_cast<double>(SCHIFF_SCHUB_SUB) / SUB_PRO_EINHEIT;
+constexpr double SCHIFF_BREMSE = 1.0 / SCHIFF_BREMSE_TEIL;
+constexpr double SCHIFF_HOECHSTTEMPO = static_cast<double>(SCHIFF_TEMPO_GRENZE);
 
 // The escape. Over FLUCHT_FRAMES frames from the keys' frame, the ship's way
 // (drifting, or thrusting along a heading that it turns toward) is checked
@@ -170,8 +172,8 @@ double FaltenY(double y) { return y - FELD_HOEHE * std::floor((y + FELD_HOEHE / 
 void SchussTabelleFuellen(const double (&rad)[SCHIFF_RICHTUNGEN], double pi, SchussTabelle& t) {
     for (int i = 0; i < SCHIFF_RICHTUNGEN; ++i) {
         const double th = rad[i];
-        const double fx = (pi / 2.0 <= th && th <= pi) ? 8.0 : 7.875;
-        const double fy = (0.0 <= th && th < pi) ? 7.875 : 8.0;
+        const double fx = SchussTempoX(th, pi);
+        const double fy = SchussTempoY(th, pi);
         t.vx[i] = std::cos(th) * fx;
         t.vy[i] = -std::sin(th) * fy;  // headings turn clockwise on the display; playfield y grows upward
     }

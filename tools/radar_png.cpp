@@ -1,7 +1,7 @@
 // vandor-radar-png: draws one radar picture, with the overlays chosen by
 // their window keys, into a PNG file of the window's client size.
 //
-//   vandor-radar-png OUTPUT.png [--keys BDHLSVYZ] [--manual]
+//   vandor-radar-png OUTPUT.png [--keys LETTERS] [--manual]
 //                               [--frames FILE [--until N]]
 //                               [--sim N [--seed S]]
 //                               [--game-view FILE] [--side-by-side FILE]
@@ -35,6 +35,7 @@
 #include "autopilot/player2.h"
 #include "harness/durchlauf.h"
 #include "radar/radarbild_maler.h"
+#include "radar/tasten.h"
 #include "screen/radar_liste.h"
 #ifdef VANDOR_MIT_SIM
 #include "harness/partie.h"
@@ -56,7 +57,7 @@ void Gebrauch(std::FILE* ziel) {
                  "\n"
                  "Options:\n"
                  "  --keys LETTERS      the display keys pressed, as in the radar window\n"
-                 "                      (any of BDHLSVYZ)\n"
+                 "                      (any of %s)\n"
                  "  --manual            draw as with manual control (key M)\n"
                  "  --labels            numbered marks on the symbols, for docs/radar.md\n"
                  "  --frames FILE       play the 1026-byte frames of FILE, back to back,\n"
@@ -72,7 +73,7 @@ void Gebrauch(std::FILE* ziel) {
                  "  -h, --help          show this text\n"
                  "\n"
                  "Without --frames or --sim it draws a prepared scene.\n",
-                 BREITE, HOEHE);
+                 BREITE, HOEHE, AnzeigeBuchstaben().text);
 }
 
 // A wrong command line: the message, the hint and status 2.
@@ -374,7 +375,8 @@ int main(int argc, char** argv) {
 
     RadarbildMaler maler;
     if (!maler.AnzeigenUmschalten(tasten)) {
-        FalscherAufruf(std::string("invalid value for --keys: '") + tasten + "' (allowed: letters of BDHLSVYZ)");
+        FalscherAufruf(std::string("invalid value for --keys: '") + tasten + "' (allowed: letters of " +
+                       AnzeigeBuchstaben().text + ")");
     }
     auto kopie = std::make_unique<RadarKopie>();
     RadarSchalter schalter;

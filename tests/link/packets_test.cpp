@@ -57,6 +57,9 @@ TEST(KeysPacket, KeyCombinations) {
              k.left(true);
          },
          0x57},
+        // Fire and thrust alone: the combinations above do not tell them apart.
+        {"fire", [](KeysPacket& k) { k.fire(true); }, 0x42},
+        {"thrust", [](KeysPacket& k) { k.thrust(true); }, 0x44},
         {"fire released",
          [](KeysPacket& k) {
              k.fire(true);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "link/packets.h"
 #include "link/verlauf.h"
 
 namespace {
@@ -58,7 +59,7 @@ Wahrheit Spielen(const VerlaufFall& f, LinkVerlauf& v) {
     w.angekommen[0] = true;
     for (int k = 0; k < f.pakete; ++k) {
         const auto ping = static_cast<std::uint8_t>(k + 1);
-        v.Gesendet(ping, static_cast<std::uint8_t>(0x40 | (k % 3 == 0 ? 0x08 : 0)));
+        v.Gesendet(ping, static_cast<std::uint8_t>(KeysPacket::IDLE | (k % 3 == 0 ? KeysPacket::KEY_RIGHT : 0)));
         const int d = (f.wechselBei > 0 && k >= f.wechselBei ? f.verzoegerungDanach : f.verzoegerung) +
                       (f.schwankung > 0 ? wuerfel.Bis(f.schwankung) : 0);
         std::int64_t faellig = frame + d;

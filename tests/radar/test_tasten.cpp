@@ -1,5 +1,6 @@
 // The radar's key table: no two entries share a key, every display layer has
-// exactly one key, and the letters toggle exactly the layers the table names.
+// exactly one key, the letters toggle exactly the layers the table names, and
+// the display letters the tools name are those letters.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -64,6 +65,23 @@ TEST(RadarTasten, LettersToggleTheTablesLayers) {
             EXPECT_EQ(m.*(t->schalter), frisch.*(t->schalter)) << c << " twice";
         }
     }
+}
+
+// The letters the tools name for --keys are the letters that toggle a layer,
+// each once, in the order of the alphabet; the separated form differs only
+// by its separators.
+TEST(RadarTasten, DisplayLettersAreTheLettersThatToggle) {
+    std::string umschaltend, getrennt;
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        RadarbildMaler m;
+        if (!m.AnzeigeUmschalten(c)) continue;
+        if (!umschaltend.empty()) getrennt += ' ';
+        umschaltend += c;
+        getrennt += c;
+    }
+    EXPECT_EQ(umschaltend.size(), 8u);  // one key for each of the eight layers
+    EXPECT_EQ(std::string(AnzeigeBuchstaben().text), umschaltend);
+    EXPECT_EQ(std::string(AnzeigeBuchstaben(' ').text), getrennt);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "aufnahme_bau.h"
+#include "link/packets.h"
 #include "replay/wiedergabe.h"
 #include "strategy/wahl.h"
 #include "support/gegenstelle.h"
@@ -120,14 +121,15 @@ TEST_F(Pruefen, APlantedDifferenceNamesExactlyThatFrame) {
     const std::uint64_t stelle = KeysByteVon(pfad_, 1235);  // decided on frame 1234
     ASSERT_GT(stelle, 0u);
     const auto vorher = static_cast<std::uint8_t>(d[stelle]);
-    d[stelle] = static_cast<char>(vorher ^ 0x02);  // the fire bit
+    d[stelle] = static_cast<char>(vorher ^ KeysPacket::KEY_FIRE);
     std::ofstream(kopie, std::ios::binary) << d;
     const Lauf l = Replay({"--check", kopie});
     EXPECT_EQ(1, l.status) << l.fehler;
     EXPECT_EQ(4, Zeilen(l.fehler)) << l.fehler;  // the client, the difference, the summary, the verdict
     EXPECT_EQ(l.fehler.substr(l.fehler.size() - 28), "vandor-replay: check failed\n") << l.fehler;
     EXPECT_NE(std::string::npos, l.fehler.find("first difference: the key packet decided on frame 1234,")) << l.fehler;
-    EXPECT_NE(std::string::npos, l.fehler.find("recorded keys " + replay::KeysBits(vorher ^ 0x02))) << l.fehler;
+    EXPECT_NE(std::string::npos, l.fehler.find("recorded keys " + replay::KeysBits(vorher ^ KeysPacket::KEY_FIRE)))
+        << l.fehler;
     EXPECT_NE(std::string::npos, l.fehler.find("replayed keys " + replay::KeysBits(vorher))) << l.fehler;
     EXPECT_NE(std::string::npos, l.fehler.find("ping " + replay::BitText(static_cast<std::uint8_t>(1235)))) << l.fehler;
     EXPECT_NE(std::string::npos, l.fehler.find("3001 key packets compared, 1 difference")) << l.fehler;

@@ -14,6 +14,7 @@
 
 #include "aim/vorhersage.h"
 #include "harness/netzpartie.h"
+#include "link/packets.h"
 #include "sim/spiel.h"
 #include "strategy/stark.h"
 #include "support/allokationen.h"
@@ -85,8 +86,8 @@ struct NetzSchleife {
     // A frame made with `tasten`: a fire press that acted on the ship counts,
     // and so does the game's refusal of it.
     void Gemacht(std::uint8_t tasten) {
-        const bool druck = (tasten & 0x02) != 0 && (vorher & 0x02) == 0;
-        if (druck && schiffVorher && !(tasten & 0x01)) {
+        const bool druck = (tasten & KeysPacket::KEY_FIRE) != 0 && (vorher & KeysPacket::KEY_FIRE) == 0;
+        if (druck && schiffVorher && !(tasten & KeysPacket::KEY_HYPERSPACE)) {
             ++pressen;
             if (spiel->Bilanz().schuesse == schuesseVorher) ++abgelehnt;
         }

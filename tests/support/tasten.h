@@ -3,5 +3,9 @@
 
 #include <cstdint>
 
-// The idle bit 0x40 is set in every key packet.
-inline constexpr std::uint8_t LEER = 0x40, HYPER = 0x01, FEUER = 0x02, SCHUB = 0x04, RECHTS = 0x08, LINKS = 0x10;
+#include "link/packets.h"
+
+// The idle bit is set in every key packet.
+inline constexpr std::uint8_t LEER = KeysPacket::IDLE, HYPER = KeysPacket::KEY_HYPERSPACE, FEUER = KeysPacket::KEY_FIRE,
+                              SCHUB = KeysPacket::KEY_THRUST, RECHTS = KeysPacket::KEY_RIGHT,
+                              LINKS = KeysPacket::KEY_LEFT;

@@ -77,7 +77,7 @@ TEST(Allokation, WholePassesAllocateNothing) {
         });
         gezaehlt += p->Objektspeicher01Anzahl;
         entschieden += p->ZielObjektID != -1;
-        geschossen += (p->Zyklus.Keys.keys & 0x02) != 0;  // the fire bit
+        geschossen += (p->Zyklus.Keys.keys & KeysPacket::KEY_FIRE) != 0;
         gedreht += p->Zyklus.Keys.get_left() || p->Zyklus.Keys.get_right();
     }
     EXPECT_EQ(AllokationenBisher(), vorher);
@@ -132,24 +132,22 @@ TEST(Allokation, WholePassesWithTheLinkRecordedAllocateNothing) {
     FramePacket antwort{};
     for (int n = 0; n < PAESSE; ++n) {
         long vorher = AllokationenBisher();
-        p->DurchlaufBeginnen();
-        p->SendPacket(p->Zyklus.Keys);
-        gezaehlt += AllokationenBisher() - vorher;
-
-        KeysPacket k;
-        ASSERT_TRUE(server.EmpfangeKeys(k, std::chrono::milliseconds(5000))) << "pass " << n;
-        antwort = frames[static_cast<std::size_t>(n) % frames.size()]->p;
-        antwort.frameno = static_cast<std::uint8_t>(n + 1);
-        antwort.ping = k.ping;
-        if (n % 10 == 5) {
-            fremd.SendenAn(server.letzterAbsender, &antwort, sizeof antwort);
-            ++fremde;
-        }
-        server.Antworten(&antwort, sizeof antwort);
-
-        vorher = AllokationenBisher();
-        ASSERT_TRUE(p->ReceivePacket(p->Zyklus.Frame));
-        p->DurchlaufAuswerten(p->Zyklus.Frame);
+        const bool ausgewertet = durchlauf::LinkDurchlauf(*p, [&] {
+            gezaehlt += AllokationenBisher() - vorher;  // the pass up to here, without the server's part
+            KeysPacket k;
+            if (!server.EmpfangeKeys(k, std::chrono::milliseconds(5000))) return false;
+            antwort = frames[static_cast<std::size_t>(n) % frames.size()]->p;
+            antwort.frameno = static_cast<std::uint8_t>(n + 1);
+            antwort.ping = k.ping;
+            if (n % 10 == 5) {
+                fremd.SendenAn(server.letzterAbsender, &antwort, sizeof antwort);
+                ++fremde;
+            }
+            server.Antworten(&antwort, sizeof antwort);
+            vorher = AllokationenBisher();
+            return true;
+        });
+        ASSERT_TRUE(ausgewertet) << "pass " << n << ": no key packet reached the server, or no frame came back";
         gezaehlt += AllokationenBisher() - vorher;
     }
     EXPECT_EQ(gezaehlt, 0) << "allocations in " << PAESSE << " recorded passes";
