@@ -1069,10 +1069,12 @@ void StarkeStrategie::Entscheiden(Player2& p) {
 
     // Across a link that loses packets, a press goes out twice: the second
     // packet fires when the first never acts, and holds the key when it did.
-    // It turns no step, so that the shot leaves along the same heading
-    // either way. Two passes of release follow.
+    // It turns as the first did: when the first never acts, its turn is lost
+    // with it, and the second's turn puts the shot on the heading it was
+    // aimed along; when both act, the ship has turned a step more, which the
+    // count holds. Two passes of release follow.
     const bool wiederholen = wiederholen_ >= 0 && !sprung && !schub_ && !kalibrieren && !sprungUnterwegs_;
-    if (wiederholen) drehung = 0;
+    if (wiederholen) drehung = wiederholenDrehung_;
 
     if (drehung > 0) {
         keys.right(true);
@@ -1128,6 +1130,7 @@ void StarkeStrategie::Entscheiden(Player2& p) {
             const int a = Aufzeichnen(h, p.Verlauf.Neuester() + 1);
             p.ZielObjektID = p.ObjektMarke[1][getroffen];
             if (p.Verlauf.NieAnteil() > VERLUST_WIEDERHOLEN) wiederholenNeu = a;
+            wiederholenDrehung_ = drehung > 0 ? 1 : (drehung < 0 ? -1 : 0);
         }
     }
     wiederholen_ = wiederholenNeu;

@@ -264,8 +264,9 @@ private:
     Bahn fremd_[MAX_SCHUESSE];
 
     Aufzeichnung aufz_[MAX_AUFZEICHNUNGEN];
-    int wiederholen_ = -1;  // the record whose press the next pass repeats; -1 none
-    int feuerSperre_ = 0;   // passes more of release before the next press
+    int wiederholen_ = -1;        // the record whose press the next pass repeats; -1 none
+    int wiederholenDrehung_ = 0;  // the turn of that press: the repeat turns the same way
+    int feuerSperre_ = 0;         // passes more of release before the next press
     int imFlug_ = 0;
     int ziel_ = -1;
 
