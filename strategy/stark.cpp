@@ -51,8 +51,9 @@ constexpr int MAX_EIGENE = 4;  // own shots in flight that the game allows
 // turn on its way may never act, and a shot then leaves a step or more off
 // the counted heading. A shot is fired only when the chance that it meets
 // its target, over what the turns on their way may do, is at least this.
-constexpr double FEUER_CHANCE = 0.5;
-constexpr int MAX_ABWEICHUNG = 4;  // heading steps off the count weighed, each way
+// Below one half on purpose: waiting for a surer shot costs more than a
+// miss, since the ship keeps turning and the heading stays as uncertain.
+constexpr double FEUER_CHANCE = 0.4;
 // A press goes out twice where more than this share of the key packets never act.
 constexpr double VERLUST_WIEDERHOLEN = 0.01;
 
@@ -774,13 +775,14 @@ void StarkeStrategie::RichtungPruefen(Player2& p) {
     }
 }
 
-// The chance that a shot fired with this pass's keys along the counted
-// heading `richtung` meets the object in `slot`: each turn on its way acts
-// with the chance the link's history gives it, and a turn that never acts
-// leaves the shot a step off. 1 when every turn on its way acts for sure.
-double StarkeStrategie::Trefferchance(const Player2& p, int slot, int richtung) const {
-    constexpr int BREITE = 2 * MAX_ABWEICHUNG + 1;
-    double abweichung[BREITE] = {};  // by steps the shot's heading lies below the count, + MAX_ABWEICHUNG
+// Where the shot of this pass's keys leaves, against the counted heading:
+// each turn on its way acts with the chance the link's history gives it,
+// and a turn that never acts leaves the shot a step off. `abweichung[i]` is
+// the chance that the shot leaves i - MAX_ABWEICHUNG steps below the count
+// (the last entries take the rest). False when every turn on its way acts
+// for sure: then the shot leaves along the count.
+bool StarkeStrategie::Abweichungen(const Player2& p, double (&abweichung)[ABWEICHUNGEN]) const {
+    for (double& a : abweichung) a = 0.0;
     abweichung[MAX_ABWEICHUNG] = 1.0;
     const LinkVerlauf& v = p.Verlauf;
     const int unterwegs = static_cast<int>(v.Neuester() - v.Echo());
@@ -791,25 +793,36 @@ double StarkeStrategie::Trefferchance(const Player2& p, int slot, int richtung) 
         const double c = v.Wirkchance(v.Neuester() - k);
         if (c >= 1.0) continue;
         unsicher = true;
-        double neu[BREITE] = {};
-        for (int o = 0; o < BREITE; ++o) {
+        double neu[ABWEICHUNGEN] = {};
+        for (int o = 0; o < ABWEICHUNGEN; ++o) {
             neu[o] += c * abweichung[o];
             const int verloren = o + g.drehung;
-            neu[verloren < 0 ? 0 : (verloren >= BREITE ? BREITE - 1 : verloren)] += (1.0 - c) * abweichung[o];
+            neu[verloren < 0 ? 0 : (verloren >= ABWEICHUNGEN ? ABWEICHUNGEN - 1 : verloren)] +=
+                (1.0 - c) * abweichung[o];
         }
-        for (int o = 0; o < BREITE; ++o) abweichung[o] = neu[o];
+        for (int o = 0; o < ABWEICHUNGEN; ++o) abweichung[o] = neu[o];
     }
-    if (!unsicher) return 1.0;
+    return unsicher;
+}
+
+// The chance that a shot fired along the counted heading `richtung` meets
+// the object in `slot`, over the headings it may leave along; in `flug` the
+// frames of flight to the soonest of those meetings (INT_MAX: none).
+double StarkeStrategie::Trefferchance(int slot, int richtung, const double (&abweichung)[ABWEICHUNGEN],
+                                      int& flug) const {
     const Bahn& o = objekt_[slot];
     const double grenze = toleranz_[slot] * toleranz_[slot];
     double chance = 0.0;
-    for (int i = 0; i < BREITE; ++i) {
+    flug = INT_MAX;
+    for (int i = 0; i < ABWEICHUNGEN; ++i) {
         if (abweichung[i] <= 0.0) continue;
         const int h = Richtung(richtung - (i - MAX_ABWEICHUNG));
         int k = 0;
         const double d2 = NaechsteNaeherung(o.x - wirk_.x, o.y - wirk_.y, o.vx - tabelle_.vx[h], o.vy - tabelle_.vy[h],
                                             1, LEBENSDAUER_SCHUSS, k);
-        if (d2 < grenze) chance += abweichung[i];
+        if (!(d2 < grenze)) continue;
+        chance += abweichung[i];
+        if (k < flug) flug = k;
     }
     return chance;
 }
@@ -1098,7 +1111,10 @@ void StarkeStrategie::Entscheiden(Player2& p) {
 
     // Target fire: a shot fired when the keys act, along the heading after
     // this pass's turn step, meets an object that no shot in flight will
-    // meet.
+    // meet. Across a link that loses packets, the headings the shot may leave
+    // along are weighed: of the objects it meets with at least FEUER_CHANCE,
+    // the one met soonest (also one that only a heading a step or two off
+    // the count meets, when such headings are the likelier ones).
     p.ZielObjektID = KEIN_TREFFER;
     int wiederholenNeu = -1;
     if (wiederholen) {
@@ -1111,20 +1127,18 @@ void StarkeStrategie::Entscheiden(Player2& p) {
         --feuerSperre_;
     } else if (!kalibrieren && !sprungUnterwegs_ && !sprung && imFlug_ < MAX_EIGENE && !p.SchussLetztesFrame) {
         const int h = p.SchiffRichtungIndex;
+        double abweichung[ABWEICHUNGEN];
+        Abweichungen(p, abweichung);
         int besterFlug = INT_MAX;
         int getroffen = -1;
         for (int i = 0; i < MAX_OBJEKTE; ++i) {
             if (!objektBekannt_[i]) continue;
-            const Bahn& o = objekt_[i];
             int k = 0;
-            const double d2 = NaechsteNaeherung(o.x - wirk_.x, o.y - wirk_.y, o.vx - tabelle_.vx[h],
-                                                o.vy - tabelle_.vy[h], 1, LEBENSDAUER_SCHUSS, k);
-            if (!(d2 < toleranz_[i] * toleranz_[i]) || k >= besterFlug) continue;
+            if (Trefferchance(i, h, abweichung, k) < FEUER_CHANCE || k >= besterFlug) continue;
             if (gedeckt(i)) continue;
             besterFlug = k;
             getroffen = i;
         }
-        if (getroffen >= 0 && Trefferchance(p, getroffen, h) < FEUER_CHANCE) getroffen = -1;
         if (getroffen >= 0 && p.FeuerFreigabe()) {
             keys.fire(true);
             const int a = Aufzeichnen(h, p.Verlauf.Neuester() + 1);

@@ -205,7 +205,10 @@ private:
     int Frei() const;
     int Aufzeichnen(std::int32_t richtung, std::int64_t paket);  // the record's index
     void Verankern(const Player2& p);
-    double Trefferchance(const Player2& p, int slot, int richtung) const;
+    static constexpr int MAX_ABWEICHUNG = 4;  // heading steps off the count weighed, each way
+    static constexpr int ABWEICHUNGEN = 2 * MAX_ABWEICHUNG + 1;
+    bool Abweichungen(const Player2& p, double (&abweichung)[ABWEICHUNGEN]) const;
+    double Trefferchance(int slot, int richtung, const double (&abweichung)[ABWEICHUNGEN], int& flug) const;
     std::int64_t PassFrame(int generation) const;
 
     bool bereit_ = false;
