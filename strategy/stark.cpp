@@ -1040,13 +1040,21 @@ void StarkeStrategie::Entscheiden(Player2& p) {
     if (p.Verlauf.VolleFrames() > 0)
         schrittFrames = static_cast<double>(p.Verlauf.VolleFrames() + p.Verlauf.LeereFrames()) /
                         static_cast<double>(p.Verlauf.VolleFrames());
+    // The turns on their way that may never act: the target is sought from
+    // the heading the ship most likely has when these keys act (on a steady
+    // link, the count).
+    double abweichung[ABWEICHUNGEN];
+    Abweichungen(p, abweichung);
+    int wahrscheinlich = MAX_ABWEICHUNG;
+    for (int o = 0; o < ABWEICHUNGEN; ++o)
+        if (abweichung[o] > abweichung[wahrscheinlich]) wahrscheinlich = o;
+    const int vonIndex = Richtung(p.SchiffRichtungIndex - (wahrscheinlich - MAX_ABWEICHUNG));
     if ((!kalibrieren || p.UFODiesesFrame) && !sprungUnterwegs_) {
         double besteWertung = INFINITY;
         for (int i = 0; i < MAX_OBJEKTE; ++i) {
             if (!objektBekannt_[i] || gedeckt(i)) continue;
             Abfang a;
-            if (!AbfangSuchen(tabelle_, p.SchiffRichtungIndex, wirk_, objekt_[i], toleranz_[i], MAX_DREHUNG, a,
-                              schrittFrames))
+            if (!AbfangSuchen(tabelle_, vonIndex, wirk_, objekt_[i], toleranz_[i], MAX_DREHUNG, a, schrittFrames))
                 continue;
             double wertung = a.zeit;
             if (p.ObjektTyp[1][i] == CODE_UFO) wertung -= UFO_VORRANG;
@@ -1071,8 +1079,7 @@ void StarkeStrategie::Entscheiden(Player2& p) {
                     zy = dy;
                 }
             }
-            if (besterAbstand < INFINITY)
-                drehung = RichtungDifferenz(p.SchiffRichtungIndex, RichtungZu(tabelle_, zx, zy, p.SchiffRichtungIndex));
+            if (besterAbstand < INFINITY) drehung = RichtungDifferenz(vonIndex, RichtungZu(tabelle_, zx, zy, vonIndex));
         }
     }
     // Thrust and moving away, weighed against the jump: the jump only when
@@ -1127,8 +1134,6 @@ void StarkeStrategie::Entscheiden(Player2& p) {
         --feuerSperre_;
     } else if (!kalibrieren && !sprungUnterwegs_ && !sprung && imFlug_ < MAX_EIGENE && !p.SchussLetztesFrame) {
         const int h = p.SchiffRichtungIndex;
-        double abweichung[ABWEICHUNGEN];
-        Abweichungen(p, abweichung);
         int besterFlug = INT_MAX;
         int getroffen = -1;
         for (int i = 0; i < MAX_OBJEKTE; ++i) {
