@@ -52,8 +52,9 @@ constexpr int MAX_EIGENE = 4;  // own shots in flight that the game allows
 // turn on its way may never act, and a shot then leaves a step or more off
 // the counted heading. A shot is fired only when the chance that it meets
 // its target, over what the turns on their way may do, is at least this.
-constexpr double FEUER_CHANCE = 0.5;
-constexpr int MAX_ABWEICHUNG = 4;  // heading steps off the count weighed, each way
+// Below one half on purpose: waiting for a surer shot costs more than a
+// miss, since the ship keeps turning and the heading stays as uncertain.
+constexpr double FEUER_CHANCE = 0.4;
 // A press goes out twice where more than this share of the key packets never act.
 constexpr double VERLUST_WIEDERHOLEN = 0.01;
 
@@ -775,13 +776,14 @@ void StarkeStrategie::RichtungPruefen() {
     }
 }
 
-// The chance that a shot fired with this pass's keys along the counted
-// heading `richtung` meets the object in `slot`: each turn on its way acts
-// with the chance the link's history gives it, and a turn that never acts
-// leaves the shot a step off. 1 when every turn on its way acts for sure.
-double StarkeStrategie::Trefferchance(const Lage& l, int slot, int richtung) const {
-    constexpr int BREITE = 2 * MAX_ABWEICHUNG + 1;
-    double abweichung[BREITE] = {};  // by steps the shot's heading lies below the count, + MAX_ABWEICHUNG
+// Where the shot of this pass's keys leaves, against the counted heading:
+// each turn on its way acts with the chance the link's history gives it,
+// and a turn that never acts leaves the shot a step off. `abweichung[i]` is
+// the chance that the shot leaves i - MAX_ABWEICHUNG steps below the count
+// (the last entries take the rest). False when every turn on its way acts
+// for sure: then the shot leaves along the count.
+bool StarkeStrategie::Abweichungen(const Lage& l, double (&abweichung)[ABWEICHUNGEN]) const {
+    for (double& a : abweichung) a = 0.0;
     abweichung[MAX_ABWEICHUNG] = 1.0;
     const LinkVerlauf& v = l.verlauf;
     const int unterwegs = static_cast<int>(v.Neuester() - v.Echo());
@@ -792,25 +794,36 @@ double StarkeStrategie::Trefferchance(const Lage& l, int slot, int richtung) con
         const double c = v.Wirkchance(v.Neuester() - k);
         if (c >= 1.0) continue;
         unsicher = true;
-        double neu[BREITE] = {};
-        for (int o = 0; o < BREITE; ++o) {
+        double neu[ABWEICHUNGEN] = {};
+        for (int o = 0; o < ABWEICHUNGEN; ++o) {
             neu[o] += c * abweichung[o];
             const int verloren = o + g.drehung;
-            neu[verloren < 0 ? 0 : (verloren >= BREITE ? BREITE - 1 : verloren)] += (1.0 - c) * abweichung[o];
+            neu[verloren < 0 ? 0 : (verloren >= ABWEICHUNGEN ? ABWEICHUNGEN - 1 : verloren)] +=
+                (1.0 - c) * abweichung[o];
         }
-        for (int o = 0; o < BREITE; ++o) abweichung[o] = neu[o];
+        for (int o = 0; o < ABWEICHUNGEN; ++o) abweichung[o] = neu[o];
     }
-    if (!unsicher) return 1.0;
+    return unsicher;
+}
+
+// The chance that a shot fired along the counted heading `richtung` meets
+// the object in `slot`, over the headings it may leave along; in `flug` the
+// frames of flight to the soonest of those meetings (INT_MAX: none).
+double StarkeStrategie::Trefferchance(int slot, int richtung, const double (&abweichung)[ABWEICHUNGEN],
+                                      int& flug) const {
     const Bahn& o = objekt_[slot];
     const double grenze = toleranz_[slot] * toleranz_[slot];
     double chance = 0.0;
-    for (int i = 0; i < BREITE; ++i) {
+    flug = INT_MAX;
+    for (int i = 0; i < ABWEICHUNGEN; ++i) {
         if (abweichung[i] <= 0.0) continue;
         const int h = Richtung(richtung - (i - MAX_ABWEICHUNG));
         int k = 0;
         const double d2 = NaechsteNaeherung(o.x - wirk_.x, o.y - wirk_.y, o.vx - tabelle_.vx[h], o.vy - tabelle_.vy[h],
                                             1, LEBENSDAUER_SCHUSS, k);
-        if (d2 < grenze) chance += abweichung[i];
+        if (!(d2 < grenze)) continue;
+        chance += abweichung[i];
+        if (k < flug) flug = k;
     }
     return chance;
 }
@@ -1036,12 +1049,21 @@ void StarkeStrategie::Entscheiden(const Lage& l, Entscheidung& e) {
     if (l.verlauf.VolleFrames() > 0)
         schrittFrames = static_cast<double>(l.verlauf.VolleFrames() + l.verlauf.LeereFrames()) /
                         static_cast<double>(l.verlauf.VolleFrames());
+    // The turns on their way that may never act: the target is sought from
+    // the heading the ship most likely has when these keys act (on a steady
+    // link, the count).
+    double abweichung[ABWEICHUNGEN];
+    Abweichungen(l, abweichung);
+    int wahrscheinlich = MAX_ABWEICHUNG;
+    for (int o = 0; o < ABWEICHUNGEN; ++o)
+        if (abweichung[o] > abweichung[wahrscheinlich]) wahrscheinlich = o;
+    const int vonIndex = Richtung(richtung_ - (wahrscheinlich - MAX_ABWEICHUNG));
     if ((!kalibrieren || l.ufo) && !sprungUnterwegs_) {
         double besteWertung = INFINITY;
         for (int i = 0; i < MAX_OBJEKTE; ++i) {
             if (!objektBekannt_[i] || gedeckt(i)) continue;
             Abfang a;
-            if (!AbfangSuchen(tabelle_, richtung_, wirk_, objekt_[i], toleranz_[i], MAX_DREHUNG, a, schrittFrames))
+            if (!AbfangSuchen(tabelle_, vonIndex, wirk_, objekt_[i], toleranz_[i], MAX_DREHUNG, a, schrittFrames))
                 continue;
             double wertung = a.zeit;
             if (l.typ[i] == CODE_UFO) wertung -= UFO_VORRANG;
@@ -1066,8 +1088,7 @@ void StarkeStrategie::Entscheiden(const Lage& l, Entscheidung& e) {
                     zy = dy;
                 }
             }
-            if (besterAbstand < INFINITY)
-                drehung = RichtungDifferenz(richtung_, RichtungZu(tabelle_, zx, zy, richtung_));
+            if (besterAbstand < INFINITY) drehung = RichtungDifferenz(vonIndex, RichtungZu(tabelle_, zx, zy, vonIndex));
         }
     }
     // Thrust and moving away, weighed against the jump: the jump only when
@@ -1077,10 +1098,12 @@ void StarkeStrategie::Entscheiden(const Lage& l, Entscheidung& e) {
 
     // Across a link that loses packets, a press goes out twice: the second
     // packet fires when the first never acts, and holds the key when it did.
-    // It turns no step, so that the shot leaves along the same heading
-    // either way. Two passes of release follow.
+    // It turns as the first did: when the first never acts, its turn is lost
+    // with it, and the second's turn puts the shot on the heading it was
+    // aimed along; when both act, the ship has turned a step more, which the
+    // count holds. Two passes of release follow.
     const bool wiederholen = wiederholen_ >= 0 && !sprung && !schub_ && !kalibrieren && !sprungUnterwegs_;
-    if (wiederholen) drehung = 0;
+    if (wiederholen) drehung = wiederholenDrehung_;
 
     // One step a pass: the cycle applies it to the count as to the keys.
     e.drehung = drehung > 0 ? 1 : (drehung < 0 ? -1 : 0);
@@ -1093,9 +1116,13 @@ void StarkeStrategie::Entscheiden(const Lage& l, Entscheidung& e) {
 
     // Target fire: a shot fired when the keys act, along the heading after
     // this pass's turn step, meets an object that no shot in flight will
-    // meet. The fire release (a press in the automatic pass before blocks
-    // this one: the game fires on a press, so a held key fires once) and
-    // the calibration fire are the cycle's.
+    // meet. Across a link that loses packets, the headings the shot may leave
+    // along are weighed: of the objects it meets with at least FEUER_CHANCE,
+    // the one met soonest (also one that only a heading a step or two off
+    // the count meets, when such headings are the likelier ones). The fire
+    // release (a press in the automatic pass before blocks this one: the
+    // game fires on a press, so a held key fires once) and the calibration
+    // fire are the cycle's.
     e.ziel = KEIN_TREFFER;
     int wiederholenNeu = -1;
     if (wiederholen) {
@@ -1111,22 +1138,19 @@ void StarkeStrategie::Entscheiden(const Lage& l, Entscheidung& e) {
         int getroffen = -1;
         for (int i = 0; i < MAX_OBJEKTE; ++i) {
             if (!objektBekannt_[i]) continue;
-            const Bahn& o = objekt_[i];
             int k = 0;
-            const double d2 = NaechsteNaeherung(o.x - wirk_.x, o.y - wirk_.y, o.vx - tabelle_.vx[h],
-                                                o.vy - tabelle_.vy[h], 1, LEBENSDAUER_SCHUSS, k);
-            if (!(d2 < toleranz_[i] * toleranz_[i]) || k >= besterFlug) continue;
+            if (Trefferchance(i, h, abweichung, k) < FEUER_CHANCE || k >= besterFlug) continue;
             if (gedeckt(i)) continue;
             besterFlug = k;
             getroffen = i;
         }
-        if (getroffen >= 0 && Trefferchance(l, getroffen, h) < FEUER_CHANCE) getroffen = -1;
         if (getroffen >= 0) {
             // The release lets it go: the pass before pressed nothing.
             e.feuer = Entscheidung::Feuer::WennFrei;
             const int a = Aufzeichnen(h, l.verlauf.Neuester() + 1);
             e.ziel = l.bild.ObjektMarke[1][getroffen];
             if (l.verlauf.NieAnteil() > VERLUST_WIEDERHOLEN) wiederholenNeu = a;
+            wiederholenDrehung_ = drehung > 0 ? 1 : (drehung < 0 ? -1 : 0);
         }
     }
     wiederholen_ = wiederholenNeu;

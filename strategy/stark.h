@@ -211,7 +211,10 @@ private:
     int Frei() const;
     int Aufzeichnen(std::int32_t richtung, std::int64_t paket);  // the record's index
     void Verankern(const Lage& l);
-    double Trefferchance(const Lage& l, int slot, int richtung) const;
+    static constexpr int MAX_ABWEICHUNG = 4;  // heading steps off the count weighed, each way
+    static constexpr int ABWEICHUNGEN = 2 * MAX_ABWEICHUNG + 1;
+    bool Abweichungen(const Lage& l, double (&abweichung)[ABWEICHUNGEN]) const;
+    double Trefferchance(int slot, int richtung, const double (&abweichung)[ABWEICHUNGEN], int& flug) const;
     std::int64_t PassFrame(int generation) const;
 
     bool bereit_ = false;
@@ -274,8 +277,9 @@ private:
     Bahn fremd_[MAX_SCHUESSE];
 
     Aufzeichnung aufz_[MAX_AUFZEICHNUNGEN];
-    int wiederholen_ = -1;  // the record whose press the next pass repeats; -1 none
-    int feuerSperre_ = 0;   // passes more of release before the next press
+    int wiederholen_ = -1;        // the record whose press the next pass repeats; -1 none
+    int wiederholenDrehung_ = 0;  // the turn of that press: the repeat turns the same way
+    int feuerSperre_ = 0;         // passes more of release before the next press
     int imFlug_ = 0;
     int ziel_ = -1;
 

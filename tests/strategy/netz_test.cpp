@@ -562,3 +562,57 @@ TEST(StarkNetz, PressesFollowTheLinkUnderJitter) {
     const int neu = s.spiel->Bilanz().schuesse - schuesse;
     EXPECT_GT(s.spiel->Bilanz().treffer - treffer, neu / 2) << "hit rate above 50 % of " << neu;
 }
+
+// A press goes out twice across a link that loses packets. When its first
+// packet never acts (the repeat, due in the same frame, acts instead), the
+// first packet's turn is lost with it: the repeat turns the same way, so
+// that the shot leaves along the heading the press was aimed along. Here
+// every packet acts 3 frames after the frame it answers, but each press's
+// first packet 4: its repeat takes its frame whenever there is one. (Checked
+// are the presses with no other press on its way before them: that one's
+// lost turn is not known yet when the next is aimed.)
+TEST(StarkNetz, ARepeatThatFiresInThePressesPlaceFiresAlongItsHeading) {
+    NetzSchleife s(24);
+    std::uint32_t zufall = 12345;
+    for (int n = 0; n < 800; ++n) {  // a jittery link, so that presses go out twice
+        zufall = zufall * 1103515245u + 12345u;
+        s.Verzoegerung(2 + static_cast<int>((zufall >> 16) & 1u));
+        s.Frame();
+    }
+    ASSERT_FALSE(s.p->SchiffRichtungKalibrieren);
+    ASSERT_GT(s.p->Verlauf.NieAnteil(), 0.1);
+
+    // By ping: the packets that began a press with none on its way before
+    // it, the counted heading they were aimed along, and whether that pass
+    // turned.
+    bool druckPaket[256] = {};
+    int gezielt[256] = {};
+    bool gedreht[256] = {};
+    int geprueft = 0, mitDrehung = 0, abweichend = 0;
+    bool feuerVorher = false;
+    int letzterDruck = -100;
+    for (int n = 0; n < 4000; ++n) {
+        const KeysPacket& k = s.p->Zyklus.Keys;  // decided, goes out with the next ping
+        const bool feuer = (k.keys & KeysPacket::KEY_FIRE) != 0;
+        const bool druck = feuer && !feuerVorher;
+        const auto ping = static_cast<std::uint8_t>(k.ping + 1);
+        druckPaket[ping] = druck && n - letzterDruck > 8;
+        if (druck) letzterDruck = n;
+        gezielt[ping] = s.p->SchiffRichtungIndex;
+        gedreht[ping] = k.get_right() || k.get_left();
+        feuerVorher = feuer;
+        s.Verzoegerung(druck ? 3 : 2);
+        const int pressenVorher = s.pressen;
+        s.Frame();
+        if (s.pressen == pressenVorher) continue;
+        // A press acted on the ship in this frame: the repeat of the packet before it.
+        const auto wirkte = static_cast<std::uint8_t>(s.partie.Netz().Echo() - 1);
+        if (!druckPaket[wirkte]) continue;
+        ++geprueft;
+        if (gedreht[wirkte]) ++mitDrehung;
+        if (s.spiel->Richtung() != gezielt[wirkte]) ++abweichend;
+    }
+    EXPECT_GT(geprueft, 100);
+    EXPECT_GT(mitDrehung, 20) << "presses decided while turning";
+    EXPECT_EQ(abweichend, 0) << "of " << geprueft << " presses, off their heading";
+}
