@@ -233,7 +233,6 @@ private:
     std::int64_t frame_ = 0;                   // this pass's frame, unwrapped
     std::int64_t letzterFrame_ = 0;            // that pass's frame
     int vorlauf_ = 0;                          // frames from the frame seen to the one before the keys decided now act
-    std::uint8_t letztesEcho_ = 0;             // ping echo of the pass before that decided
     std::int32_t passZyklus_[PASS_RING] = {};  // by pass % PASS_RING: the pass, and its frame
     std::int64_t passFrame_[PASS_RING] = {};
 
