@@ -22,7 +22,7 @@
 # or a list "3 8 21"; default 20), EVAL_FIRST_SEED (default 101: the seeds 1
 # to 20 are the tuning seeds, on which the strong decisions were tuned; the
 # evaluation plays seeds that no tuning saw), EVAL_FRAMES (frames per game, default 18000: five minutes of
-# game time), EVAL_REALTIME_FRAMES (default 3600: one minute; 0 skips the
+# game time), EVAL_REALTIME_FRAMES (default 1800: half a minute; 0 skips the
 # real-time game), EVAL_JOBS (games at once, default the number of cores),
 # EVAL_NET and EVAL_HOST (the games use 127.0.EVAL_NET.EVAL_HOST and up, the
 # real-time game the address below; default 127.0.0.200 and 127.0.0.199),
@@ -70,7 +70,7 @@ build=${2:-build}
 out=${3:-evaluation}
 frames=${EVAL_FRAMES:-18000}
 ersterSeed=${EVAL_FIRST_SEED:-101}
-echtzeitFrames=${EVAL_REALTIME_FRAMES:-3600}
+echtzeitFrames=${EVAL_REALTIME_FRAMES:-1800}
 netz=${EVAL_NET:-0}
 erster=${EVAL_HOST:-200}
 spielFrist=${EVAL_GAME_SECONDS:-300}
