@@ -130,8 +130,8 @@ void Player2::DurchlaufAuswerten(const FramePacket& frame) {
 }
 
 void Player2::KalibrierungAnfordern() {
-    // Only the flag's owner flips it from false: a calibration under way
-    // keeps its fire count.
+    // A request while a calibration is under way changes nothing: that one
+    // goes on with its fire count.
     bool aus = false;
     if (SchiffRichtungKalibrieren.compare_exchange_strong(aus, true)) SchiffRichtungBraucheKalibrierfeuer = true;
 }
