@@ -49,11 +49,6 @@ constexpr std::int32_t VERLORENE_FRAMES_GRENZE = 3;
 // Beat fire comes on every this many passes (the cycle count's multiples).
 constexpr std::int32_t FEUERTAKT = 15;
 
-// The heading index `index` moved by `schritte` steps (right +), 0..255.
-std::int32_t RichtungPlus(std::int32_t index, std::int32_t schritte) {
-    return ((index + schritte) % SCHIFF_RICHTUNGEN + SCHIFF_RICHTUNGEN) % SCHIFF_RICHTUNGEN;
-}
-
 // The calibration's check for this pass; a measurement clears the lost-frame
 // and jump counts that put the heading in doubt.
 void KalibrierungPflegen(Player2& p) {
@@ -129,7 +124,7 @@ public:
         e.sprung = gewichteterAbstand < KOLLISION;
 
         // Target fire along the heading after this pass's turn step.
-        p.SchussZukunftBerechnen(p.SchiffPositionX, p.SchiffPositionY, RichtungNach(lage.richtung, e.drehung));
+        p.SchussZukunftBerechnen(p.SchiffPositionX, p.SchiffPositionY, RichtungUm(lage.richtung, Schritt(e.drehung)));
         e.ziel = p.TrefferMoeglich();
         bool feuer = e.ziel <= HOECHSTE_ZIELNUMMER && !lage.kalibrieren;
 
@@ -142,11 +137,6 @@ public:
     }
 
 private:
-    // The heading index one turn step on, 0..255.
-    static std::int32_t RichtungNach(std::int32_t index, std::int32_t drehung) {
-        return RichtungPlus(index, drehung > 0 ? 1 : (drehung < 0 ? -1 : 0));
-    }
-
     Player2& p_;
 };
 
@@ -184,17 +174,17 @@ Lage Player2::LageBilden() const {
 void Player2::Drehschritt(std::int32_t richtung) {
     if (richtung > 0) {
         Zyklus.Keys.right(true);
-        SchiffRichtungIndex = RichtungPlus(SchiffRichtungIndex, 1);
+        SchiffRichtungIndex = RichtungUm(SchiffRichtungIndex, 1);
     } else {
         Zyklus.Keys.left(true);
-        SchiffRichtungIndex = RichtungPlus(SchiffRichtungIndex, -1);
+        SchiffRichtungIndex = RichtungUm(SchiffRichtungIndex, -1);
     }
 }
 
 void Player2::EntscheidenMit(Entscheider& modul) {
     // What the module knows of the heading before the calibration looks.
     const Vorbefund v = modul.Vorab(LageBilden());
-    if (v.korrektur != 0) SchiffRichtungIndex = RichtungPlus(SchiffRichtungIndex, v.korrektur);
+    if (v.korrektur != 0) SchiffRichtungIndex = RichtungUm(SchiffRichtungIndex, v.korrektur);
     if (v.zweifel) SchiffRichtungKalibrieren = true;
 
     // Calibration, every automatic pass; a measurement clears the doubt.
@@ -207,12 +197,12 @@ void Player2::EntscheidenMit(Entscheider& modul) {
 
 void Player2::EntscheidungAnwenden(const Entscheidung& e) {
     KeysPacket& keys = Zyklus.Keys;
-    if (e.korrektur != 0) SchiffRichtungIndex = RichtungPlus(SchiffRichtungIndex, e.korrektur);
+    if (e.korrektur != 0) SchiffRichtungIndex = RichtungUm(SchiffRichtungIndex, e.korrektur);
 
     // The turn rule: one step a pass; a turn starts the calibration's fire
     // count afresh.
     if (e.drehung != 0) {
-        Drehschritt(e.drehung > 0 ? 1 : -1);
+        Drehschritt(Schritt(e.drehung));
         KalibrierschussAnzahl = 0;
     }
 

@@ -31,6 +31,13 @@
 
 class LinkVerlauf;
 
+// The heading index `index` moved by `schritte` steps (right +), wrapped into
+// 0..255. With a turn step (`drehung` of a decision): the heading after it.
+constexpr std::int32_t RichtungUm(std::int32_t index, std::int32_t schritte = 0) {
+    return ((index + schritte) % SCHIFF_RICHTUNGEN + SCHIFF_RICHTUNGEN) % SCHIFF_RICHTUNGEN;
+}
+constexpr std::int32_t Schritt(std::int32_t drehung) { return drehung > 0 ? 1 : (drehung < 0 ? -1 : 0); }
+
 // What a module sees of one pass. Everything is as the cycle left it before
 // the call; the references live as long as the call.
 struct Lage {

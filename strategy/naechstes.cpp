@@ -50,7 +50,7 @@ void NaechstesZiel::Entscheiden(const Lage& lage, Entscheidung& e) {
     // Fire when a shot along the heading after this step passes near
     // enough while the object moves on with its estimated motion (per
     // frame, y upward).
-    const int h = (lage.richtung + (e.drehung > 0) - (e.drehung < 0) + SCHIFF_RICHTUNGEN) % SCHIFF_RICHTUNGEN;
+    const int h = RichtungUm(lage.richtung, Schritt(e.drehung));
     int frame = 0;
     const double vx = b.ObjektPPF_X[ziel], vy = b.ObjektPPF_Y[ziel];
     const double d2 = NaechsteNaeherung(zx, zy, vx - tabelle_.vx[h], vy - tabelle_.vy[h], 1, LEBENSDAUER_SCHUSS, frame);

@@ -137,7 +137,7 @@ int TastenDrehung(std::uint8_t tasten) {
 
 bool Gueltig(std::int32_t marke) { return marke != MARKE_LEER && marke != MARKE_GEHALTEN; }
 
-int Richtung(int i) { return ((i % SCHIFF_RICHTUNGEN) + SCHIFF_RICHTUNGEN) % SCHIFF_RICHTUNGEN; }
+int Richtung(int i) { return RichtungUm(i); }
 
 Bahn Weiter(const Bahn& b, int frames) { return Bahn{b.x + frames * b.vx, b.y + frames * b.vy, b.vx, b.vy}; }
 
@@ -1106,7 +1106,7 @@ void StarkeStrategie::Entscheiden(const Lage& l, Entscheidung& e) {
     if (wiederholen) drehung = wiederholenDrehung_;
 
     // One step a pass: the cycle applies it to the count as to the keys.
-    e.drehung = drehung > 0 ? 1 : (drehung < 0 ? -1 : 0);
+    e.drehung = Schritt(drehung);
     richtung_ = Richtung(richtung_ + e.drehung);
 
     // Last resort: a collision within a few frames that no shot prevents
@@ -1150,7 +1150,7 @@ void StarkeStrategie::Entscheiden(const Lage& l, Entscheidung& e) {
             const int a = Aufzeichnen(h, l.verlauf.Neuester() + 1);
             e.ziel = l.bild.ObjektMarke[1][getroffen];
             if (l.verlauf.NieAnteil() > VERLUST_WIEDERHOLEN) wiederholenNeu = a;
-            wiederholenDrehung_ = drehung > 0 ? 1 : (drehung < 0 ? -1 : 0);
+            wiederholenDrehung_ = Schritt(drehung);
         }
     }
     wiederholen_ = wiederholenNeu;
@@ -1159,8 +1159,7 @@ void StarkeStrategie::Entscheiden(const Lage& l, Entscheidung& e) {
     // pass for the next one's clock.
     const auto naechster = static_cast<std::uint8_t>(l.ping + 1);
     gesendet_[naechster] =
-        Gesendet{zyklus_ + 1, drehung > 0 ? 1 : (drehung < 0 ? -1 : 0), sprung, frame_ + 1 + vorlauf_, frame_, schub_,
-                 richtung_};
+        Gesendet{zyklus_ + 1, Schritt(drehung), sprung, frame_ + 1 + vorlauf_, frame_, schub_, richtung_};
     if (schub_) schubBisFrame_ = frame_ + 1 + vorlauf_;
     letzterZyklus_ = zyklus_;
     letzteNummer_ = l.frame;
