@@ -59,13 +59,47 @@ void Player2::Aufwecken() {
 void Player2::Spiel3() {
     Zyklus = ZyklusZustand{};
     Verlauf = LinkVerlauf{};
+    takt_ = SendeTakt{};
+    taktBis_ = -1;
+    if (!leitung_ || strategie_.IstStandard() || !strategie_.takt) {
+        for (;;) {
+            DurchlaufBeginnen();
+            SendPacket(Zyklus.Keys);                   // the keys decided in the pass before
+            if (!ReceivePacket(Zyklus.Frame)) return;  // the newest frame, or woken by a stop
+            DurchlaufAuswerten(Zyklus.Frame);
+            if (StopThread) return;  // the window closed: the keys of this pass are never sent
+        }
+    }
+    // On the send clock: the keys go out at their slot; the pass evaluates
+    // the newest frame shortly before the next slot (or the first frame to
+    // come after that, then sends at once). Until the clock knows the
+    // server keeps time, and when sending at once serves best, the slots
+    // are "now", and this is the cycle above.
     for (;;) {
         DurchlaufBeginnen();
-        SendPacket(Zyklus.Keys);                   // the keys decided in the pass before
-        if (!ReceivePacket(Zyklus.Frame)) return;  // the newest frame, or woken by a stop
+        SendPacket(Zyklus.Keys);
+        takt_.Gesendet(UhrNs(), Verlauf.Neuester());
+        if (!leitung_->WartenBis(takt_.Sendezeit(UhrNs()) - SendeTakt::MARGE)) return;
+        if (!ReceivePacket(Zyklus.Frame)) return;
         DurchlaufAuswerten(Zyklus.Frame);
-        if (StopThread) return;  // the window closed: the keys of this pass are never sent
+        if (StopThread) return;
+        TaktNachfuehren();
+        if (!leitung_->WartenBis(takt_.Sendezeit(UhrNs()))) return;
     }
+}
+
+void Player2::TaktNachfuehren() {
+    takt_.Frame(leitung_->Ankunft(), Verlauf.Frame(), leitung_->AnkunftGenau());
+    const std::int64_t echo = Verlauf.Echo();
+    std::int64_t n = taktBis_ + 1;
+    if (n < echo - LinkVerlauf::RING + 1) n = echo - LinkVerlauf::RING + 1;
+    for (; n <= echo; ++n) {
+        const LinkVerlauf::Paket* q = Verlauf.PaketNr(n);
+        if (q == nullptr) continue;
+        if (q->stand == LinkVerlauf::Stand::Gewirkt && q->genau) takt_.Ergebnis(n, q->wirkFrame, q->nachFrame);
+        if (q->stand == LinkVerlauf::Stand::NieGewirkt) takt_.Ergebnis(n, -1, q->nachFrame);
+    }
+    if (echo > taktBis_) taktBis_ = echo;
 }
 
 void Player2::DurchlaufBeginnen() {

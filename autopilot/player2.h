@@ -16,6 +16,7 @@
 #include "aim/heading_table.h"
 #include "autopilot/radar_kopie.h"
 #include "link/packets.h"
+#include "link/takt.h"
 #include "link/verlauf.h"
 #include "screen/game_status.h"
 #include "strategy/modul.h"
@@ -120,6 +121,12 @@ public:
     // with every packet a pass sends and every frame it evaluates. Only the
     // strong decisions read it.
     LinkVerlauf Verlauf;
+
+    // The send clock (link/takt.h). In real time, the key packets of every
+    // module but the standard decisions go out on it, unless the choice
+    // turned it off; the standard decisions send each key packet as soon
+    // as a frame is evaluated. Only Spiel3 runs it.
+    const SendeTakt& Takt() const { return takt_; }
 
     // Without a link nothing is sent.
     void SendPacket(KeysPacket& packet);
@@ -252,6 +259,11 @@ public:
 
 private:
     std::unique_ptr<Verbindung> leitung_;  // the live link, or none
+    SendeTakt takt_;                       // the send clock
+    std::int64_t taktBis_ = -1;            // packets the clock was told the outcome of, up to this number
+    // After a pass evaluated a frame: the clock learns its arrival, and how
+    // the packets that the history settled since acted.
+    void TaktNachfuehren();
 
     mutable std::mutex kopieMutex_;
     RadarKopie kopie_;  // the newest published copy

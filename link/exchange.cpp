@@ -14,6 +14,7 @@
 
 #include "link/beenden.h"
 #include "link/stille.h"
+#include "link/takt.h"
 
 namespace {
 constexpr std::uint16_t SERVER_PORT = 1979;
@@ -36,6 +37,39 @@ void Verbindung::Aufwecken() {
     const std::uint64_t eins = 1;
     // The counter stays readable: every later wait returns at once.
     [[maybe_unused]] const ssize_t n = ::write(weckFd_, &eins, sizeof eins);
+}
+
+bool Verbindung::WartenBis(std::int64_t zeit) {
+    const int s = static_cast<int>(sd);
+    for (;;) {
+        if (stop_) return false;
+        const std::int64_t jetzt = UhrNs();
+        if (jetzt >= zeit) return true;
+        // The socket is watched until a datagram is there, then only the
+        // wake-up descriptor; without one, at most 100 ms at a time.
+        fd_set lesen;
+        FD_ZERO(&lesen);
+        int hoechster = -1;
+        if (gewartetAnkunft_ < 0) {
+            FD_SET(s, &lesen);
+            hoechster = s;
+        }
+        if (weckFd_ >= 0) {
+            FD_SET(weckFd_, &lesen);
+            if (weckFd_ > hoechster) hoechster = weckFd_;
+        }
+        std::int64_t rest = zeit - jetzt;
+        if (weckFd_ < 0 && rest > 100'000'000) rest = 100'000'000;
+        timeval t{static_cast<time_t>(rest / 1'000'000'000), static_cast<suseconds_t>((rest % 1'000'000'000) / 1000)};
+        const int r = ::select(hoechster + 1, &lesen, nullptr, nullptr, &t);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return true;  // nothing to wait on: send now
+        }
+        if (r == 0) continue;
+        if (weckFd_ >= 0 && FD_ISSET(weckFd_, &lesen)) return false;
+        if (gewartetAnkunft_ < 0 && FD_ISSET(s, &lesen)) gewartetAnkunft_ = UhrNs();
+    }
 }
 
 // The socket is bound to any address, so its own address is not the one the
@@ -82,8 +116,19 @@ void Verbindung::SendPacket(KeysPacket& packet) {
 bool Verbindung::ReceivePacket(FramePacket& packet) {
     const int s = static_cast<int>(sd);
     bool habeFrame = false;
+    int frames = 0;                          // frames read in this call
+    std::int64_t ankunft = gewartetAnkunft_;  // a datagram that arrived while the send waited
+    gewartetAnkunft_ = -1;
+    // The arrival is known when this side waited for the frame and it came
+    // alone; otherwise it is taken as the time it was read.
+    const auto fertig = [&] {
+        ankunftGenau_ = ankunft >= 0 && frames == 1;
+        ankunft_ = ankunft >= 0 ? ankunft : UhrNs();
+        return true;
+    };
     for (;;) {
         if (!habeFrame) {
+            const std::int64_t vorher = UhrNs();
             // Wait without a time limit for a datagram, or for a stop.
             fd_set lesen, ausnahme;
             FD_ZERO(&lesen);
@@ -106,6 +151,11 @@ bool Verbindung::ReceivePacket(FramePacket& packet) {
             const int r = ::select(hoechster + 1, &lesen, nullptr, &ausnahme, grenzeMs >= 0 ? &nachsehen : nullptr);
             if (r < 0 && errno == EINTR) continue;  // a signal, not a socket failure
             if (weckFd_ >= 0 && r > 0 && FD_ISSET(weckFd_, &lesen)) return false;
+            // A wait of more than 50 us means the datagram arrived during it.
+            if (r > 0 && ankunft < 0) {
+                const std::int64_t nachher = UhrNs();
+                if (nachher - vorher > 50'000) ankunft = nachher;
+            }
             if (r == 0) {
                 if (stop_) return false;
                 if (stille_.Faellig(Stille::Uhr::now())) StilleMelden(Fehlerausgabe, server_ip);
@@ -123,7 +173,7 @@ bool Verbindung::ReceivePacket(FramePacket& packet) {
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
             // Nothing there after all (a datagram the kernel dropped on
             // reading, for instance a bad checksum): keep what we have.
-            if (habeFrame) return true;
+            if (habeFrame) return fertig();
             continue;
         }
         if (n >= 0 && aufnahme_ != nullptr) {
@@ -145,6 +195,7 @@ bool Verbindung::ReceivePacket(FramePacket& packet) {
             }
             std::memcpy(&packet, empfang_, sizeof(FramePacket));
             habeFrame = true;
+            ++frames;
             serverFrameGesehen_ = true;
             stille_.Frame(Stille::Uhr::now());
         }
@@ -156,7 +207,7 @@ bool Verbindung::ReceivePacket(FramePacket& packet) {
         timeval null{0, 0};
         const int r = ::select(s + 1, &lesen, nullptr, nullptr, &null);
         if (r > 0 && FD_ISSET(s, &lesen)) continue;
-        if (habeFrame) return true;
+        if (habeFrame) return fertig();
         // Only foreign datagrams so far: wait again.
     }
 }

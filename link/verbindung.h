@@ -33,6 +33,15 @@ public:
     bool ReceivePacket(FramePacket& packet);
     // Wakes a ReceivePacket that waits for a frame.
     void Aufwecken();
+    // Waits until `zeit` (link/takt.h's UhrNs) without reading a datagram;
+    // the time one arrives meanwhile is kept for the next ReceivePacket.
+    // Returns false when a stop woke it.
+    bool WartenBis(std::int64_t zeit);
+    // When the frame the last ReceivePacket returned arrived (UhrNs), and
+    // whether that is its arrival (it arrived while this side waited, and
+    // alone) rather than the time it was read.
+    std::int64_t Ankunft() const { return ankunft_; }
+    bool AnkunftGenau() const { return ankunftGenau_; }
 
     // Records every datagram sent and received, foreign ones included, into
     // `aufnahme` (nullptr: no recording). Call before the frame cycle starts;
@@ -54,5 +63,8 @@ private:
     bool serverFrameGesehen_ = false;                 // a frame from the server has arrived
     bool fremdGemeldet_ = false;                      // the foreign-sender notice has been written
     Stille stille_;                                   // frames from the server, for the silence line
+    std::int64_t gewartetAnkunft_ = -1;               // a datagram arrived during WartenBis, at this time
+    std::int64_t ankunft_ = -1;                       // the last frame returned arrived (or was read) then
+    bool ankunftGenau_ = false;
     void FremdenMelden(const sockaddr_in& von);
 };

@@ -342,7 +342,8 @@ int main(int argc, char** argv) {
         const char* werte[] = {std::getenv("VANDOR_STRATEGY"), std::getenv("VANDOR_JUMP_COST"),
                                std::getenv("VANDOR_THRUST")};
         StrategieVariable falsch = StrategieVariable::Strategie;
-        if (!StrategieAusWerten(werte[0], werte[1], werte[2], strategie, falsch))
+        // VANDOR_PACING is not read: a replay has no link to send on.
+        if (!StrategieAusWerten(werte[0], werte[1], werte[2], nullptr, strategie, falsch))
             FalscherWert(VariablenName(falsch), werte[static_cast<int>(falsch)],
                          falsch == StrategieVariable::SprungKosten ? "0 to 1" : ErlaubteWerte(falsch).c_str());
     }

@@ -72,7 +72,7 @@ bool Strategie::NachName(const char* name, Strategie& s) {
 }
 
 bool operator==(const Strategie& a, const Strategie& b) {
-    return a.modul == b.modul && a.sprungKosten == b.sprungKosten && a.schub == b.schub;
+    return a.modul == b.modul && a.sprungKosten == b.sprungKosten && a.schub == b.schub && a.takt == b.takt;
 }
 
 bool StrategieLesen(const char* wert, Strategie& ergebnis) {
@@ -108,8 +108,8 @@ bool SchubLesen(const char* wert, bool& ergebnis) {
     return false;
 }
 
-bool StrategieAusWerten(const char* strategie, const char* kosten, const char* schub, Strategie& gewaehlt,
-                        StrategieVariable& falsch) {
+bool StrategieAusWerten(const char* strategie, const char* kosten, const char* schub, const char* takt,
+                        Strategie& gewaehlt, StrategieVariable& falsch) {
     Strategie s;
     if (!StrategieLesen(strategie, s)) {
         falsch = StrategieVariable::Strategie;
@@ -127,6 +127,11 @@ bool StrategieAusWerten(const char* strategie, const char* kosten, const char* s
             return false;
         }
     }
+    // The standard decisions never send on the clock: for them it is not read.
+    if (!s.IstStandard() && !SchubLesen(takt, s.takt)) {
+        falsch = StrategieVariable::Takt;
+        return false;
+    }
     gewaehlt = s;
     return true;
 }
@@ -136,6 +141,7 @@ const char* VariablenName(StrategieVariable v) {
     case StrategieVariable::Strategie: return "VANDOR_STRATEGY";
     case StrategieVariable::SprungKosten: return "VANDOR_JUMP_COST";
     case StrategieVariable::Schub: return "VANDOR_THRUST";
+    case StrategieVariable::Takt: return "VANDOR_PACING";
     }
     return "";
 }
@@ -144,16 +150,17 @@ std::string ErlaubteWerte(StrategieVariable v) {
     switch (v) {
     case StrategieVariable::Strategie: return ModulNamen();
     case StrategieVariable::SprungKosten: return "0 bis 1";
-    case StrategieVariable::Schub: return "on, off";
+    case StrategieVariable::Schub:
+    case StrategieVariable::Takt: return "on, off";
     }
     return "";
 }
 
 bool StrategieAusUmgebung(std::FILE* fehler, Strategie& gewaehlt) {
     const char* werte[] = {std::getenv("VANDOR_STRATEGY"), std::getenv("VANDOR_JUMP_COST"),
-                           std::getenv("VANDOR_THRUST")};
+                           std::getenv("VANDOR_THRUST"), std::getenv("VANDOR_PACING")};
     StrategieVariable falsch = StrategieVariable::Strategie;
-    if (StrategieAusWerten(werte[0], werte[1], werte[2], gewaehlt, falsch)) return true;
+    if (StrategieAusWerten(werte[0], werte[1], werte[2], werte[3], gewaehlt, falsch)) return true;
     const char* wert = werte[static_cast<int>(falsch)];
     if (falsch == StrategieVariable::Strategie)
         std::fprintf(fehler, "Unbekannte Strategie in VANDOR_STRATEGY: '%s' (erlaubt: %s)\n", wert,

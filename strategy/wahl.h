@@ -2,7 +2,8 @@
 //
 // The environment names them: VANDOR_STRATEGY the module (unset or empty:
 // "standard"), VANDOR_JUMP_COST and VANDOR_THRUST the strong decisions'
-// settings. A program reads and checks them once at start
+// settings, VANDOR_PACING the send clock of every module but the standard
+// decisions. A program reads and checks them once at start
 // (StrategieAusUmgebung) and makes its Player2 with the value; nothing reads
 // the environment after that, so a game plays the same whatever the shell of
 // whoever runs it.
@@ -43,6 +44,10 @@ struct Strategie {
     const ModulEintrag* modul = Module();  // the standard decisions
     double sprungKosten = SPRUNG_KOSTEN_STANDARD;
     bool schub = true;
+    // In real time, a module other than the standard decisions sends its key
+    // packets on the send clock (link/takt.h); off: as soon as a frame is
+    // evaluated, as the standard decisions always do.
+    bool takt = true;
 
     const char* Name() const { return modul->name; }
     bool IstStandard() const { return modul == Module(); }
@@ -71,29 +76,32 @@ bool StrategieLesen(const char* wert, Strategie& ergebnis);
 // returns false for a value outside these, `ergebnis` left as it was.
 bool SprungKostenLesen(const char* wert, double& ergebnis);
 bool SchubLesen(const char* wert, bool& ergebnis);
+// VANDOR_PACING, for every module but the standard decisions, reads as
+// VANDOR_THRUST does: "on" (unset or empty too) or "off" (Strategie::takt).
 
-// The three variables' values (nullptr: unset) checked together into
+// The four variables' values (nullptr: unset) checked together into
 // `gewaehlt`, as every program that plays reads them. False for a value
 // refused, `gewaehlt` left as it was and `falsch` naming the variable:
 // VANDOR_STRATEGY for a name of no module; VANDOR_JUMP_COST and
 // VANDOR_THRUST only when the strong decisions are chosen (other modules
-// ignore both).
-enum class StrategieVariable { Strategie, SprungKosten, Schub };
-bool StrategieAusWerten(const char* strategie, const char* kosten, const char* schub, Strategie& gewaehlt,
-                        StrategieVariable& falsch);
+// ignore both), VANDOR_PACING for every module but the standard decisions.
+enum class StrategieVariable { Strategie, SprungKosten, Schub, Takt };
+bool StrategieAusWerten(const char* strategie, const char* kosten, const char* schub, const char* takt,
+                        Strategie& gewaehlt, StrategieVariable& falsch);
 // The variable's name, and the values it takes as vandor's error line
 // writes them: "VANDOR_THRUST", "on, off".
 const char* VariablenName(StrategieVariable v);
 std::string ErlaubteWerte(StrategieVariable v);
 
-// Start-up of vandor: reads VANDOR_STRATEGY, VANDOR_JUMP_COST and
-// VANDOR_THRUST into `gewaehlt`, which the program hands to the Player2 it
-// makes. For a value that names no module it writes "Unbekannte Strategie
+// Start-up of vandor: reads VANDOR_STRATEGY, VANDOR_JUMP_COST,
+// VANDOR_THRUST and VANDOR_PACING into `gewaehlt`, which the program hands
+// to the Player2 it makes. For a value that names no module it writes "Unbekannte Strategie
 // in VANDOR_STRATEGY: '<value>' (erlaubt: <the names>)" to `fehler` and
 // returns false, `gewaehlt` left as it was; the caller ends with status 1.
 // With the strong decisions chosen it checks their settings too:
 // "Ungueltiger Wert in VANDOR_JUMP_COST: '<value>' (erlaubt: 0 bis 1)",
-// "Ungueltiger Wert in VANDOR_THRUST: '<value>' (erlaubt: on, off)".
+// "Ungueltiger Wert in VANDOR_THRUST: '<value>' (erlaubt: on, off)"; with
+// any module but the standard decisions, VANDOR_PACING's the same way.
 bool StrategieAusUmgebung(std::FILE* fehler, Strategie& gewaehlt);
 
 // The line "Strategie: <name>" for the choice made, written once the program

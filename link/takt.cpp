@@ -1,0 +1,137 @@
+// The send clock: the server's frame grid from the arrivals, and the phase
+// of the period the key packets go out at.
+#include "link/takt.h"
+
+namespace {
+
+// The kept choice is checked over this many of its packets; a new search
+// starts when its cost rose by more than WIEDER_SUCHEN frames.
+constexpr int NACHPRUEFEN = 120;
+constexpr double WIEDER_SUCHEN = 0.5;
+
+std::int64_t AbgerundetGeteilt(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+}  // namespace
+
+void SendeTakt::Frame(std::int64_t t, std::int64_t frame, bool genau) {
+    if (ersterFrame_ < 0) {
+        ersterFrame_ = frame;
+        ersteZeit_ = t;
+    } else if (!entschieden_ && frame - ersterFrame_ >= FENSTER) {
+        // At least half a period a frame on average: the server keeps time.
+        entschieden_ = true;
+        echtzeit_ = (t - ersteZeit_) / (frame - ersterFrame_) >= PERIODE / 2;
+        if (echtzeit_) SucheBeginnen();
+    }
+    if (!genau) return;
+    versatz_[genaue_ % FENSTER] = t - frame * PERIODE;
+    ++genaue_;
+    const int n = genaue_ < FENSTER ? genaue_ : FENSTER;
+    basis_ = versatz_[0];
+    for (int k = 1; k < n; ++k)
+        if (versatz_[k] < basis_) basis_ = versatz_[k];
+}
+
+std::int64_t SendeTakt::Sendezeit(std::int64_t jetzt) const {
+    if (!Getaktet() || genaue_ == 0) return jetzt;
+    const std::int64_t versatz = Versatz();
+    std::int64_t slot = letzterSlot_ + 1;
+    const std::int64_t jetztSlot = AbgerundetGeteilt(jetzt - versatz, PERIODE);
+    if (slot < jetztSlot) slot = jetztSlot;  // more than a period late: the slot of now, at once
+    const std::int64_t zeit = versatz + slot * PERIODE;
+    return zeit > jetzt ? zeit : jetzt;
+}
+
+void SendeTakt::Gesendet(std::int64_t t, std::int64_t nummer) {
+    if (!echtzeit_ || nummer < 0) return;
+    // The slot nearest the send: a packet sent a little late keeps its slot.
+    std::int64_t slot = AbgerundetGeteilt(t - Versatz() + PERIODE / 2, PERIODE);
+    if (slot <= letzterSlot_) slot = letzterSlot_ + 1;
+    letzterSlot_ = slot;
+    paket_[nummer % PAKETE] = Paket{nummer, slot, wahl_};
+    SucheWeiter();
+}
+
+double SendeTakt::Kosten(int w) const {
+    if (versuche_[w] == 0 || runden_[w] == 0) return 1e9;
+    int modus = 0;
+    for (int k = 1; k < 8; ++k)
+        if (versatzZahl_[w][k] > versatzZahl_[w][modus]) modus = k;
+    const double unregel = 1.0 - static_cast<double>(versatzZahl_[w][modus]) / versuche_[w];
+    return static_cast<double>(rundeSumme_[w]) / runden_[w] + UNREGEL_KOSTEN * unregel;
+}
+
+void SendeTakt::Ergebnis(std::int64_t nummer, std::int64_t wirkFrame, std::int64_t nachFrame) {
+    if (nummer < 0) return;
+    Paket& p = paket_[nummer % PAKETE];
+    if (p.nummer != nummer) return;
+    p.nummer = -1;
+    const int w = p.wahl;
+    bool unregel = wirkFrame < 0;
+    ++versuche_[w];
+    if (wirkFrame < 0) {
+        ++nie_[w];
+    } else {
+        const auto v = static_cast<int>(((wirkFrame - p.slot) % 8 + 8) % 8);
+        int modus = 0;
+        for (int k = 1; k < 8; ++k)
+            if (versatzZahl_[w][k] > versatzZahl_[w][modus]) modus = k;
+        unregel = versatzZahl_[w][modus] > 0 && v != modus;
+        ++versatzZahl_[w][v];
+        if (nachFrame >= 0) {
+            ++runden_[w];
+            rundeSumme_[w] += wirkFrame - nachFrame;
+        }
+    }
+    if (!gefunden_ || w != wahl_) return;
+    // The kept choice, watched: worse by more than WIEDER_SUCHEN frames over
+    // its last NACHPRUEFEN packets, and the search starts again.
+    ++spaeter_;
+    if (unregel) ++spaeterUnregel_;
+    if (wirkFrame >= 0 && nachFrame >= 0) {
+        ++spaeterRunden_;
+        spaeterSumme_ += wirkFrame - nachFrame;
+    }
+    if (spaeter_ < NACHPRUEFEN) return;
+    const double kosten = (spaeterRunden_ > 0 ? static_cast<double>(spaeterSumme_) / spaeterRunden_ : 1e9) +
+                          UNREGEL_KOSTEN * spaeterUnregel_ / spaeter_;
+    spaeter_ = spaeterUnregel_ = spaeterRunden_ = 0;
+    spaeterSumme_ = 0;
+    if (kosten > gefundenKosten_ + WIEDER_SUCHEN) SucheBeginnen();
+}
+
+void SendeTakt::SucheBeginnen() {
+    ++suchen_;
+    gefunden_ = false;
+    wahl_ = SOFORT;
+    gesendetInWahl_ = 0;
+    for (int w = 0; w < WAHLEN; ++w) {
+        versuche_[w] = nie_[w] = runden_[w] = 0;
+        rundeSumme_[w] = 0;
+        for (int& z : versatzZahl_[w]) z = 0;
+    }
+}
+
+// During a search each choice in turn for PRO_PHASE packets; once every
+// choice has most of its packets settled, the cheapest is kept (the first
+// of equals: sending at once).
+void SendeTakt::SucheWeiter() {
+    if (gefunden_) return;
+    ++gesendetInWahl_;
+    if (gesendetInWahl_ >= PRO_PHASE && wahl_ < WAHLEN - 1) {
+        ++wahl_;
+        gesendetInWahl_ = 0;
+        return;
+    }
+    if (wahl_ < WAHLEN - 1 || gesendetInWahl_ < PRO_PHASE) return;
+    for (int w = 0; w < WAHLEN; ++w)
+        if (versuche_[w] < PRO_PHASE * 3 / 4) return;  // the last results are still on their way
+    int beste = SOFORT;
+    for (int w = 1; w < WAHLEN; ++w)
+        if (Kosten(w) < Kosten(beste)) beste = w;
+    wahl_ = beste;
+    gefunden_ = true;
+    gefundenKosten_ = Kosten(beste);
+    spaeter_ = spaeterUnregel_ = spaeterRunden_ = 0;
+    spaeterSumme_ = 0;
+}
