@@ -122,12 +122,6 @@ public:
     // strong decisions read it.
     LinkVerlauf Verlauf;
 
-    // The send clock (link/takt.h). In real time, the key packets of every
-    // module but the standard decisions go out on it, unless the choice
-    // turned it off; the standard decisions send each key packet as soon
-    // as a frame is evaluated. Only Spiel3 runs it.
-    const SendeTakt& Takt() const { return takt_; }
-
     // Without a link nothing is sent.
     void SendPacket(KeysPacket& packet);
     // Returns with the newest frame in the buffer. Returns false, without a
@@ -259,8 +253,12 @@ public:
 
 private:
     std::unique_ptr<Verbindung> leitung_;  // the live link, or none
-    SendeTakt takt_;                       // the send clock
-    std::int64_t taktBis_ = -1;            // packets the clock was told the outcome of, up to this number
+    // The send clock (link/takt.h). In real time, the key packets of every
+    // module but the standard decisions go out on it, unless the choice
+    // turned it off; the standard decisions send each key packet as soon as
+    // a frame is evaluated. Only Spiel3 runs it.
+    SendeTakt takt_;
+    std::int64_t taktBis_ = -1;  // packets the clock was told the outcome of, up to this number
     // After a pass evaluated a frame: the clock learns its arrival, and how
     // the packets that the history settled since acted.
     void TaktNachfuehren();

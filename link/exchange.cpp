@@ -116,7 +116,7 @@ void Verbindung::SendPacket(KeysPacket& packet) {
 bool Verbindung::ReceivePacket(FramePacket& packet) {
     const int s = static_cast<int>(sd);
     bool habeFrame = false;
-    int frames = 0;                          // frames read in this call
+    int frames = 0;                           // frames read in this call
     std::int64_t ankunft = gewartetAnkunft_;  // a datagram that arrived while the send waited
     gewartetAnkunft_ = -1;
     // The arrival is known when this side waited for the frame and it came

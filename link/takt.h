@@ -68,14 +68,14 @@ public:
     // newest: it acted in frame `wirkFrame`, or never (wirkFrame < 0).
     void Ergebnis(std::int64_t nummer, std::int64_t wirkFrame, std::int64_t nachFrame);
 
-    int Wahl() const { return wahl_; }           // the choice in use: SOFORT, or 1 + phase
-    bool Gefunden() const { return gefunden_; }  // a search has ended
+    int Wahl() const { return wahl_; }               // the choice in use: SOFORT, or 1 + phase
+    bool Gefunden() const { return gefunden_; }      // a search has ended
     std::int64_t Suchen() const { return suchen_; }  // searches begun, the first included
 
 private:
     // Arrivals: offsets from the grid of nominal periods.
     std::int64_t versatz_[FENSTER] = {};
-    int genaue_ = 0;  // exact arrivals seen, all told
+    int genaue_ = 0;          // exact arrivals seen, all told
     std::int64_t basis_ = 0;  // grid: frame f arrives, least delayed, at basis_ + f * PERIODE
     // The real-time check: the first frame seen, and when.
     std::int64_t ersterFrame_ = -1, ersteZeit_ = 0;
@@ -101,9 +101,9 @@ private:
     std::int64_t rundeSumme_[WAHLEN] = {};
     int versatzZahl_[WAHLEN][8] = {};
     int gesendetInWahl_ = 0;
-    double gefundenKosten_ = 0;       // the kept choice's cost when the search ended
-    int spaeter_ = 0;                 // packets of the kept choice settled since
-    std::int64_t spaeterSumme_ = 0;   // their round trips
+    double gefundenKosten_ = 0;      // the kept choice's cost when the search ended
+    int spaeter_ = 0;                // packets of the kept choice settled since
+    std::int64_t spaeterSumme_ = 0;  // their round trips
     int spaeterRunden_ = 0;
     int spaeterUnregel_ = 0;
 

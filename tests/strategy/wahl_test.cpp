@@ -153,6 +153,45 @@ TEST(Wahl, SettingsOfTheStrongDecisions) {
     ::unsetenv("VANDOR_THRUST");
 }
 
+// VANDOR_PACING: the send clock, for every module but the standard decisions.
+TEST(Wahl, PacingIsReadForEveryModuleButTheStandardDecisions) {
+    struct Fall {
+        const char* strategie;
+        const char* takt;  // nullptr: unset
+        bool gueltig;
+        bool erwarteterTakt;
+        const char* fehler;
+    };
+    const Fall faelle[] = {
+        {"strong", nullptr, true, true, ""},
+        {"strong", "", true, true, ""},
+        {"strong", "off", true, false, ""},
+        {"nearest", "off", true, false, ""},
+        {"nearest", "on", true, true, ""},
+        {"strong", "Off", false, true, "Ungueltiger Wert in VANDOR_PACING: 'Off' (erlaubt: on, off)\n"},
+        {"nearest", "1", false, true, "Ungueltiger Wert in VANDOR_PACING: '1' (erlaubt: on, off)\n"},
+        // The standard decisions never send on the clock: not read.
+        {"standard", "x", true, true, ""},
+    };
+    for (const Fall& f : faelle) {
+        const std::string name = std::string(f.strategie) + ", pacing " + (f.takt ? f.takt : "unset");
+        ::setenv("VANDOR_STRATEGY", f.strategie, 1);
+        if (f.takt)
+            ::setenv("VANDOR_PACING", f.takt, 1);
+        else
+            ::unsetenv("VANDOR_PACING");
+        Mitschrift fehler;
+        Strategie s = Strategie::Standard();
+        EXPECT_EQ(StrategieAusUmgebung(fehler.Datei(), s), f.gueltig) << name;
+        EXPECT_EQ(fehler.Text(), f.fehler) << name;
+        if (f.gueltig) {
+            EXPECT_EQ(s.takt, f.erwarteterTakt) << name;
+        }
+    }
+    ::unsetenv("VANDOR_STRATEGY");
+    ::unsetenv("VANDOR_PACING");
+}
+
 // The choice belongs to the Player2 that was made with it: two autopilots
 // with different decisions, passes taken in turn, each play exactly as they
 // play alone. A choice shared by the process would mix them up.
