@@ -209,6 +209,7 @@ void Server::LaufenEchtzeit() {
     // wait is a sleep (a signal cuts it short).
     for (std::int64_t jetzt = Jetzt(); netz_.FramesUnterwegs() > 0 && !StopAngefordert(); jetzt = Jetzt()) {
         Zustellen(jetzt);
+        if (netz_.FramesUnterwegs() == 0) break;  // the last one is out: no arrival left to sleep until
         const std::int64_t rest = netz_.NaechsteAnkunft() - jetzt;
         if (rest <= 0) continue;
         timespec t{static_cast<std::time_t>(rest / NS_PRO_SEKUNDE), static_cast<long>(rest % NS_PRO_SEKUNDE)};

@@ -655,6 +655,18 @@ TEST(SimServer, NetzInZeitRundreise) {
     EXPECT_EQ(Wert(j, "frames_lost"), 0);
 }
 
+// With the network in time the server ends by itself after its last frame,
+// once the frames still on their way are out (it used to sleep on, with
+// none left, until a signal came).
+TEST(SimServer, NetzInZeitEndetNachDemLetztenFrame) {
+    Sim sim(94, {"--seed", "18", "--frames", "30", "--delay", "20ms", "--jitter", "8ms"});
+    ASSERT_TRUE(sim.bereit) << sim.prozess.Fehler();
+    sim.Keys(0x00, 1);
+    ASSERT_TRUE(sim.prozess.Warten(WARTE_GRENZE)) << "still running";
+    EXPECT_EQ(sim.prozess.Exitcode(), 0);
+    EXPECT_EQ(Wert(sim.Zusammenfassung(), "frames_sent"), 30);
+}
+
 // A harsher hyperspace through the server: with --hyperspace-loss 1 the one
 // jump of the game loses the ship, without it the same game keeps it. The
 // summary names the setting; the ready line names it only when it is set.
