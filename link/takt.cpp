@@ -69,9 +69,7 @@ void SendeTakt::Ergebnis(std::int64_t nummer, std::int64_t wirkFrame, std::int64
     const int w = p.wahl;
     bool unregel = wirkFrame < 0;
     ++versuche_[w];
-    if (wirkFrame < 0) {
-        ++nie_[w];
-    } else {
+    if (wirkFrame >= 0) {
         const auto v = static_cast<int>(((wirkFrame - p.slot) % 8 + 8) % 8);
         int modus = 0;
         for (int k = 1; k < 8; ++k)
@@ -101,12 +99,11 @@ void SendeTakt::Ergebnis(std::int64_t nummer, std::int64_t wirkFrame, std::int64
 }
 
 void SendeTakt::SucheBeginnen() {
-    ++suchen_;
     gefunden_ = false;
     wahl_ = SOFORT;
     gesendetInWahl_ = 0;
     for (int w = 0; w < WAHLEN; ++w) {
-        versuche_[w] = nie_[w] = runden_[w] = 0;
+        versuche_[w] = runden_[w] = 0;
         rundeSumme_[w] = 0;
         for (int& z : versatzZahl_[w]) z = 0;
     }

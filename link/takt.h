@@ -68,10 +68,6 @@ public:
     // newest: it acted in frame `wirkFrame`, or never (wirkFrame < 0).
     void Ergebnis(std::int64_t nummer, std::int64_t wirkFrame, std::int64_t nachFrame);
 
-    int Wahl() const { return wahl_; }               // the choice in use: SOFORT, or 1 + phase
-    bool Gefunden() const { return gefunden_; }      // a search has ended
-    std::int64_t Suchen() const { return suchen_; }  // searches begun, the first included
-
 private:
     // Arrivals: offsets from the grid of nominal periods.
     std::int64_t versatz_[FENSTER] = {};
@@ -94,9 +90,7 @@ private:
     // acted ones by frame offset from their slot (mod 8).
     int wahl_ = SOFORT;
     bool gefunden_ = false;
-    std::int64_t suchen_ = 0;
     int versuche_[WAHLEN] = {};
-    int nie_[WAHLEN] = {};
     int runden_[WAHLEN] = {};
     std::int64_t rundeSumme_[WAHLEN] = {};
     int versatzZahl_[WAHLEN][8] = {};
