@@ -75,6 +75,7 @@ void Player2::Spiel3() {
     // come after that, then sends at once). Until the clock knows the
     // server keeps time, and when sending at once serves best, the slots
     // are "now", and this is the cycle above.
+    leitung_->AnkunftMessen(true);
     for (;;) {
         DurchlaufBeginnen();
         SendPacket(Zyklus.Keys);

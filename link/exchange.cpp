@@ -122,13 +122,15 @@ bool Verbindung::ReceivePacket(FramePacket& packet) {
     // The arrival is known when this side waited for the frame and it came
     // alone; otherwise it is taken as the time it was read.
     const auto fertig = [&] {
-        ankunftGenau_ = ankunft >= 0 && frames == 1;
-        ankunft_ = ankunft >= 0 ? ankunft : UhrNs();
+        if (ankunftMessen_) {
+            ankunftGenau_ = ankunft >= 0 && frames == 1;
+            ankunft_ = ankunft >= 0 ? ankunft : UhrNs();
+        }
         return true;
     };
     for (;;) {
         if (!habeFrame) {
-            const std::int64_t vorher = UhrNs();
+            const std::int64_t vorher = ankunftMessen_ ? UhrNs() : 0;
             // Wait without a time limit for a datagram, or for a stop.
             fd_set lesen, ausnahme;
             FD_ZERO(&lesen);
@@ -152,7 +154,7 @@ bool Verbindung::ReceivePacket(FramePacket& packet) {
             if (r < 0 && errno == EINTR) continue;  // a signal, not a socket failure
             if (weckFd_ >= 0 && r > 0 && FD_ISSET(weckFd_, &lesen)) return false;
             // A wait of more than 50 us means the datagram arrived during it.
-            if (r > 0 && ankunft < 0) {
+            if (ankunftMessen_ && r > 0 && ankunft < 0) {
                 const std::int64_t nachher = UhrNs();
                 if (nachher - vorher > 50'000) ankunft = nachher;
             }

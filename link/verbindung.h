@@ -37,9 +37,12 @@ public:
     // the time one arrives meanwhile is kept for the next ReceivePacket.
     // Returns false when a stop woke it.
     bool WartenBis(std::int64_t zeit);
+    // Whether ReceivePacket notes when its frame arrived (off by default: the
+    // cycle without the send clock reads no clock).
+    void AnkunftMessen(bool an) { ankunftMessen_ = an; }
     // When the frame the last ReceivePacket returned arrived (UhrNs), and
     // whether that is its arrival (it arrived while this side waited, and
-    // alone) rather than the time it was read.
+    // alone) rather than the time it was read. Only while AnkunftMessen is on.
     std::int64_t Ankunft() const { return ankunft_; }
     bool AnkunftGenau() const { return ankunftGenau_; }
 
@@ -63,6 +66,7 @@ private:
     bool serverFrameGesehen_ = false;                 // a frame from the server has arrived
     bool fremdGemeldet_ = false;                      // the foreign-sender notice has been written
     Stille stille_;                                   // frames from the server, for the silence line
+    bool ankunftMessen_ = false;                      // ReceivePacket notes arrivals
     std::int64_t gewartetAnkunft_ = -1;               // a datagram arrived during WartenBis, at this time
     std::int64_t ankunft_ = -1;                       // the last frame returned arrived (or was read) then
     bool ankunftGenau_ = false;

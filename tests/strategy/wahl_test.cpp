@@ -12,6 +12,14 @@
 
 namespace {
 
+// Sets the variable `name` to `wert`, or unsets it for nullptr.
+void VariableSetzen(const char* name, const char* wert) {
+    if (wert)
+        ::setenv(name, wert, 1);
+    else
+        ::unsetenv(name);
+}
+
 TEST(Wahl, ValuesOfTheVariable) {
     struct Fall {
         const char* wert;   // nullptr: unset
@@ -80,10 +88,7 @@ TEST(Wahl, FromTheEnvironment) {
          "Unbekannte Strategie in VANDOR_STRATEGY: 'weak' (erlaubt: standard, strong, nearest)\n"},
     };
     for (const Fall& f : faelle) {
-        if (f.wert)
-            ::setenv("VANDOR_STRATEGY", f.wert, 1);
-        else
-            ::unsetenv("VANDOR_STRATEGY");
+        VariableSetzen("VANDOR_STRATEGY", f.wert);
         Mitschrift fehler;
         Strategie s = f.gueltig ? (f.erwartet == Strategie::Stark() ? Strategie::Standard() : Strategie::Stark())
                                 : Strategie::Stark();
@@ -129,14 +134,8 @@ TEST(Wahl, SettingsOfTheStrongDecisions) {
         const std::string name = std::string(f.strategie) + ", cost " + (f.kosten ? f.kosten : "unset") + ", thrust " +
                                  (f.schub ? f.schub : "unset");
         ::setenv("VANDOR_STRATEGY", f.strategie, 1);
-        if (f.kosten)
-            ::setenv("VANDOR_JUMP_COST", f.kosten, 1);
-        else
-            ::unsetenv("VANDOR_JUMP_COST");
-        if (f.schub)
-            ::setenv("VANDOR_THRUST", f.schub, 1);
-        else
-            ::unsetenv("VANDOR_THRUST");
+        VariableSetzen("VANDOR_JUMP_COST", f.kosten);
+        VariableSetzen("VANDOR_THRUST", f.schub);
         Mitschrift fehler;
         Strategie s = Strategie::Standard();
         EXPECT_EQ(StrategieAusUmgebung(fehler.Datei(), s), f.gueltig) << name;
@@ -176,10 +175,7 @@ TEST(Wahl, PacingIsReadForEveryModuleButTheStandardDecisions) {
     for (const Fall& f : faelle) {
         const std::string name = std::string(f.strategie) + ", pacing " + (f.takt ? f.takt : "unset");
         ::setenv("VANDOR_STRATEGY", f.strategie, 1);
-        if (f.takt)
-            ::setenv("VANDOR_PACING", f.takt, 1);
-        else
-            ::unsetenv("VANDOR_PACING");
+        VariableSetzen("VANDOR_PACING", f.takt);
         Mitschrift fehler;
         Strategie s = Strategie::Standard();
         EXPECT_EQ(StrategieAusUmgebung(fehler.Datei(), s), f.gueltig) << name;
