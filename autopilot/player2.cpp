@@ -50,7 +50,16 @@ void Player2::SendPacket(KeysPacket& packet) {
     if (leitung_) leitung_->SendPacket(packet);
 }
 
-bool Player2::ReceivePacket(FramePacket& packet) { return leitung_ ? leitung_->ReceivePacket(packet) : false; }
+bool Player2::ReceivePacket(FramePacket& packet) {
+    if (!leitung_ || !leitung_->ReceivePacket(packet)) return false;
+    // The frames read past on the way to the newest are not evaluated, but
+    // their echoes still show the history which packets acted when.
+    for (int i = 0; i < leitung_->Uebergangene(); ++i) {
+        const Verbindung::FrameKopf& k = leitung_->Uebergangen(i);
+        Verlauf.Empfangen(k.frameno, k.ping);
+    }
+    return true;
+}
 
 void Player2::Aufwecken() {
     if (leitung_) leitung_->Aufwecken();

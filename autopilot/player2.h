@@ -118,8 +118,8 @@ public:
     Verbindung* Leitung() const { return leitung_.get(); }
 
     // What the server has acknowledged of the key packets, pass by pass: fed
-    // with every packet a pass sends and every frame it evaluates. Only the
-    // strong decisions read it.
+    // with every packet a pass sends, every frame it evaluates and every
+    // frame its receive read past. Only the strong decisions read it.
     LinkVerlauf Verlauf;
 
     // Without a link nothing is sent.

@@ -119,6 +119,7 @@ bool Verbindung::ReceivePacket(FramePacket& packet) {
     int frames = 0;                           // frames read in this call
     std::int64_t ankunft = gewartetAnkunft_;  // a datagram that arrived while the send waited
     gewartetAnkunft_ = -1;
+    uebergangenZahl_ = 0;
     // The arrival is known when this side waited for the frame and it came
     // alone; otherwise it is taken as the time it was read.
     const auto fertig = [&] {
@@ -194,6 +195,10 @@ bool Verbindung::ReceivePacket(FramePacket& packet) {
             if (n != static_cast<ssize_t>(sizeof(FramePacket))) {
                 std::fprintf(stderr, "Fehler %d bei recvfrom().\n", errno);
                 ProzessBeenden(1);
+            }
+            if (habeFrame) {
+                uebergangen_[uebergangenZahl_ % UEBERGANGEN_MAX] = FrameKopf{packet.frameno, packet.ping};
+                ++uebergangenZahl_;
             }
             std::memcpy(&packet, empfang_, sizeof(FramePacket));
             habeFrame = true;

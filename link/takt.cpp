@@ -36,19 +36,19 @@ std::int64_t SendeTakt::Sendezeit(std::int64_t jetzt) const {
     if (!Getaktet() || genaue_ == 0) return jetzt;
     const std::int64_t versatz = Versatz();
     std::int64_t slot = letzterSlot_ + 1;
-    const std::int64_t jetztSlot = AbgerundetGeteilt(jetzt - versatz, PERIODE);
-    if (slot < jetztSlot) slot = jetztSlot;  // more than a period late: the slot of now, at once
-    const std::int64_t zeit = versatz + slot * PERIODE;
+    const std::int64_t jetztSlot = AbgerundetGeteilt(jetzt - versatz, Abstand());
+    if (slot < jetztSlot) slot = jetztSlot;  // more than a slot late: the slot of now, at once
+    const std::int64_t zeit = versatz + slot * Abstand();
     return zeit > jetzt ? zeit : jetzt;
 }
 
 void SendeTakt::Gesendet(std::int64_t t, std::int64_t nummer) {
     if (!echtzeit_ || nummer < 0) return;
     // The slot nearest the send: a packet sent a little late keeps its slot.
-    std::int64_t slot = AbgerundetGeteilt(t - Versatz() + PERIODE / 2, PERIODE);
+    std::int64_t slot = AbgerundetGeteilt(t - Versatz() + Abstand() / 2, Abstand());
     if (slot <= letzterSlot_) slot = letzterSlot_ + 1;
     letzterSlot_ = slot;
-    paket_[nummer % PAKETE] = Paket{nummer, slot, wahl_};
+    paket_[nummer % PAKETE] = Paket{nummer, slot * teiler_, suche_, wahl_};
     SucheWeiter();
 }
 
@@ -66,11 +66,14 @@ void SendeTakt::Ergebnis(std::int64_t nummer, std::int64_t wirkFrame, std::int64
     Paket& p = paket_[nummer % PAKETE];
     if (p.nummer != nummer) return;
     p.nummer = -1;
+    if (p.suche != suche_) return;
     const int w = p.wahl;
     bool unregel = wirkFrame < 0;
     ++versuche_[w];
+    if (wirkFrame < 0) ++nie_[w];
     if (wirkFrame >= 0) {
-        const auto v = static_cast<int>(((wirkFrame - p.slot) % 8 + 8) % 8);
+        // At half rate a packet has two frames to act in: either is its usual one.
+        const auto v = static_cast<int>((AbgerundetGeteilt(wirkFrame - p.slotFrame, teiler_) % 8 + 8) % 8);
         int modus = 0;
         for (int k = 1; k < 8; ++k)
             if (versatzZahl_[w][k] > versatzZahl_[w][modus]) modus = k;
@@ -86,6 +89,7 @@ void SendeTakt::Ergebnis(std::int64_t nummer, std::int64_t wirkFrame, std::int64
     // its last NACHPRUEFEN packets, and the search starts again.
     ++spaeter_;
     if (unregel) ++spaeterUnregel_;
+    if (wirkFrame < 0) ++spaeterNie_;
     if (wirkFrame >= 0 && nachFrame >= 0) {
         ++spaeterRunden_;
         spaeterSumme_ += wirkFrame - nachFrame;
@@ -93,17 +97,29 @@ void SendeTakt::Ergebnis(std::int64_t nummer, std::int64_t wirkFrame, std::int64
     if (spaeter_ < NACHPRUEFEN) return;
     const double kosten = (spaeterRunden_ > 0 ? static_cast<double>(spaeterSumme_) / spaeterRunden_ : 1e9) +
                           UNREGEL_KOSTEN * spaeterUnregel_ / spaeter_;
-    spaeter_ = spaeterUnregel_ = spaeterRunden_ = 0;
+    const bool halbieren = teiler_ == 1 && spaeterNie_ > HALB_AB * spaeter_;
+    spaeter_ = spaeterUnregel_ = spaeterRunden_ = spaeterNie_ = 0;
     spaeterSumme_ = 0;
+    if (halbieren) {
+        StufeBeginnen(2);  // the kept phase loses too many: half the rate
+        return;
+    }
     if (kosten > gefundenKosten_ + WIEDER_SUCHEN) SucheBeginnen();
 }
 
-void SendeTakt::SucheBeginnen() {
+void SendeTakt::SucheBeginnen() { StufeBeginnen(1); }
+
+// A search stage: at one packet a period from sending at once on, at half
+// the rate from the first phase on (sending at once is no choice there).
+void SendeTakt::StufeBeginnen(int teiler) {
     gefunden_ = false;
-    wahl_ = SOFORT;
+    ++suche_;
+    if (teiler != teiler_) letzterSlot_ = -1;  // slots counted anew in the new slot length
+    teiler_ = teiler;
+    wahl_ = teiler == 1 ? SOFORT : 1;
     gesendetInWahl_ = 0;
     for (int w = 0; w < WAHLEN; ++w) {
-        versuche_[w] = runden_[w] = 0;
+        versuche_[w] = runden_[w] = nie_[w] = 0;
         rundeSumme_[w] = 0;
         for (int& z : versatzZahl_[w]) z = 0;
     }
@@ -111,7 +127,8 @@ void SendeTakt::SucheBeginnen() {
 
 // During a search each choice in turn for PRO_PHASE packets; once every
 // choice has most of its packets settled, the cheapest is kept (the first
-// of equals: sending at once).
+// of equals: sending at once). When that one still lost more than HALB_AB
+// of its packets, the half-rate stage follows.
 void SendeTakt::SucheWeiter() {
     if (gefunden_) return;
     ++gesendetInWahl_;
@@ -121,14 +138,23 @@ void SendeTakt::SucheWeiter() {
         return;
     }
     if (wahl_ < WAHLEN - 1 || gesendetInWahl_ < PRO_PHASE) return;
-    for (int w = 0; w < WAHLEN; ++w)
-        if (versuche_[w] < PRO_PHASE * 3 / 4) return;  // the last results are still on their way
-    int beste = SOFORT;
-    for (int w = 1; w < WAHLEN; ++w)
+    const int erste = teiler_ == 1 ? SOFORT : 1;
+    // The last results are still on their way. Packets that acted in a
+    // frame this side never read (read past, or lost) settle no choice, so
+    // after a while the choices are compared on what has settled.
+    if (gesendetInWahl_ < 2 * PRO_PHASE)
+        for (int w = erste; w < WAHLEN; ++w)
+            if (versuche_[w] < PRO_PHASE * 3 / 4) return;
+    int beste = erste;
+    for (int w = erste + 1; w < WAHLEN; ++w)
         if (Kosten(w) < Kosten(beste)) beste = w;
+    if (teiler_ == 1 && nie_[beste] > HALB_AB * versuche_[beste]) {
+        StufeBeginnen(2);
+        return;
+    }
     wahl_ = beste;
     gefunden_ = true;
     gefundenKosten_ = Kosten(beste);
-    spaeter_ = spaeterUnregel_ = spaeterRunden_ = 0;
+    spaeter_ = spaeterUnregel_ = spaeterRunden_ = spaeterNie_ = 0;
     spaeterSumme_ = 0;
 }

@@ -20,6 +20,14 @@
 // and wins a tie, so a link without jitter keeps the shortest round trip. A
 // new search starts when the kept choice gets worse.
 //
+// When the uplink's jitter spans more than a period, no phase keeps the
+// packets apart, and even the best one loses many of them. When the best
+// choice of one packet a period still lost more than HALB_AB of its
+// packets, a second stage searches PHASEN phases of a packet every second
+// period, and keeps the best of those: each packet then has two frames to
+// arrive in and acts nearly always, at half the rate of keys (the frame
+// between has none). A new search starts again at one packet a period.
+//
 // Whether the server keeps time at all is decided once, from the first
 // FENSTER frames: a server in lockstep makes a frame when a key packet
 // arrives, so its frames follow each other far faster than one a period
@@ -48,6 +56,7 @@ public:
     static constexpr int PRO_PHASE = 16;                 // packets each choice is tried for
     static constexpr int PAKETE = 256;                   // packets remembered until settled
     static constexpr double UNREGEL_KOSTEN = 4.0;        // frames of round trip an irregular packet counts as
+    static constexpr double HALB_AB = 0.10;              // share never acted at one a period that halves the rate
     // A pass evaluates the newest frame this long before its send slot.
     static constexpr std::int64_t MARGE = 2'000'000;
 
@@ -60,6 +69,8 @@ public:
     // Whether packets now go out on the clock (real time, and the choice in
     // use is a phase).
     bool Getaktet() const { return echtzeit_ && wahl_ != SOFORT; }
+    // Frame periods from one send slot to the next: 1, or 2 at half rate.
+    int Teiler() const { return teiler_; }
     // When the next key packet should go out. At or before `jetzt`: at once.
     std::int64_t Sendezeit(std::int64_t jetzt) const;
     // The key packet numbered `nummer` (the link history's number) went out at `t`.
@@ -77,10 +88,12 @@ private:
     std::int64_t ersterFrame_ = -1, ersteZeit_ = 0;
     bool entschieden_ = false, echtzeit_ = false;
 
-    // Packets sent: the choice they went out under and their grid slot.
+    // Packets sent: the search they went out in (its count), the choice,
+    // and the frame of the grid their slot lies in.
     struct Paket {
         std::int64_t nummer = -1;
-        std::int64_t slot = 0;
+        std::int64_t slotFrame = 0;
+        int suche = 0;
         int wahl = 0;
     };
     Paket paket_[PAKETE];
@@ -89,20 +102,26 @@ private:
     // The search, per choice: packets settled, their round trips, and the
     // acted ones by frame offset from their slot (mod 8).
     int wahl_ = SOFORT;
+    int teiler_ = 1;  // frame periods a slot
+    int suche_ = 0;   // searches and stages begun; a packet of an earlier one is not counted
     bool gefunden_ = false;
     int versuche_[WAHLEN] = {};
     int runden_[WAHLEN] = {};
     std::int64_t rundeSumme_[WAHLEN] = {};
     int versatzZahl_[WAHLEN][8] = {};
+    int nie_[WAHLEN] = {};
     int gesendetInWahl_ = 0;
     double gefundenKosten_ = 0;      // the kept choice's cost when the search ended
     int spaeter_ = 0;                // packets of the kept choice settled since
     std::int64_t spaeterSumme_ = 0;  // their round trips
     int spaeterRunden_ = 0;
     int spaeterUnregel_ = 0;
+    int spaeterNie_ = 0;
 
-    std::int64_t Versatz() const { return basis_ + (wahl_ - 1) * (PERIODE / PHASEN); }
+    std::int64_t Abstand() const { return teiler_ * PERIODE; }
+    std::int64_t Versatz() const { return basis_ + (wahl_ - 1) * (Abstand() / PHASEN); }
     double Kosten(int w) const;
     void SucheBeginnen();
+    void StufeBeginnen(int teiler);
     void SucheWeiter();
 };

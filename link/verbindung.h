@@ -46,6 +46,20 @@ public:
     std::int64_t Ankunft() const { return ankunft_; }
     bool AnkunftGenau() const { return ankunftGenau_; }
 
+    // The frames the last ReceivePacket read past on its way to the newest
+    // (the newest excluded), oldest first: their numbers and ping echoes. At
+    // most UEBERGANGEN_MAX, the newest of them.
+    struct FrameKopf {
+        std::uint8_t frameno = 0;
+        std::uint8_t ping = 0;
+    };
+    static constexpr int UEBERGANGEN_MAX = 32;
+    int Uebergangene() const { return uebergangenZahl_ < UEBERGANGEN_MAX ? uebergangenZahl_ : UEBERGANGEN_MAX; }
+    const FrameKopf& Uebergangen(int i) const {
+        const int erster = uebergangenZahl_ - Uebergangene();
+        return uebergangen_[(erster + i) % UEBERGANGEN_MAX];
+    }
+
     // Records every datagram sent and received, foreign ones included, into
     // `aufnahme` (nullptr: no recording). Call before the frame cycle starts;
     // the recording is then the calculation thread's until the cycle ends.
@@ -70,5 +84,7 @@ private:
     std::int64_t gewartetAnkunft_ = -1;               // a datagram arrived during WartenBis, at this time
     std::int64_t ankunft_ = -1;                       // the last frame returned arrived (or was read) then
     bool ankunftGenau_ = false;
+    FrameKopf uebergangen_[UEBERGANGEN_MAX] = {};  // ring of the frames read past
+    int uebergangenZahl_ = 0;                      // read past in the last ReceivePacket, all told
     void FremdenMelden(const sockaddr_in& von);
 };

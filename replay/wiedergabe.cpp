@@ -591,6 +591,9 @@ void PaareBilden(Sitzung& a, Mitschnitt& m) {
         p.frame = m.frames[genommen].nutzdaten;
         p.frameZeitUs = m.frames[genommen].zeitUs;
         p.uebergangen = static_cast<std::uint32_t>(genommen - naechster);
+        p.uebergangenAb = static_cast<std::uint32_t>(a.uebergangeneKoepfe.size());
+        for (std::size_t i = naechster; i < genommen; ++i)
+            a.uebergangeneKoepfe.push_back(Sitzung::FrameKopf{m.frames[i].nummer, m.frames[i].echo});
         p.mehrdeutig = !eigeneReihenfolge && ende - naechster > 1;
         naechster = genommen + 1;
     }
@@ -781,6 +784,12 @@ bool Wiedergabe::Weiter(Vergleich* v) {
         // The frame's ping echo counts from the recording's first ping as the
         // replay's pings count from 1.
         f.ping = static_cast<std::uint8_t>(f.ping - a_.ersterPing + 1);
+        // The frames the pass read past, into the link's history as the live
+        // receive put them.
+        for (std::uint32_t k = 0; k < d.uebergangen; ++k) {
+            const Sitzung::FrameKopf& kopf = a_.uebergangeneKoepfe[d.uebergangenAb + k];
+            spieler_->Verlauf.Empfangen(kopf.nummer, static_cast<std::uint8_t>(kopf.echo - a_.ersterPing + 1));
+        }
         return true;
     });
     if (begonnen_) return false;

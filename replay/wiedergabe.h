@@ -59,6 +59,7 @@ struct Durchlauf {
     std::uint16_t keyLaenge = 0;       // its length in bytes (vandor's are 8)
     bool keyFehlt = false;             // the recording lacks this pass's key packet: its ping is skipped
     std::uint32_t uebergangen = 0;     // frames recorded in this pass before the one it took
+    std::uint32_t uebergangenAb = 0;   // where they are in Sitzung::uebergangeneKoepfe
     // The recording cannot show which frame this pass took: made beside the
     // link, it holds several frames that vandor may have read in this pass
     // or only in the next; the frame given is the likeliest.
@@ -123,6 +124,14 @@ struct Sitzung {
     // so the replay's caller sets them (VANDOR_STRATEGY) after reading.
     Strategie strategie = Strategie::Standard();
     std::uint8_t ersterPing = 1;  // of the first key packet: pings count from it
+    // The frame numbers and ping echoes of the frames the passes read past,
+    // pass after pass (Durchlauf::uebergangenAb): the live link's history
+    // took them in before the frame each pass evaluated.
+    struct FrameKopf {
+        std::uint8_t nummer = 0;
+        std::uint8_t echo = 0;
+    };
+    std::vector<FrameKopf> uebergangeneKoepfe;
     std::vector<Luecke> luecken;  // in file order, one entry per place (Fragment, Unlesbar, Gekuerzt: one for all)
     std::vector<Stueck> stuecke;  // the pieces of datagrams put together from IP fragments
     // Silences in a lockstep capture beside the link that may hide passes

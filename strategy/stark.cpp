@@ -55,7 +55,12 @@ constexpr int MAX_EIGENE = 4;  // own shots in flight that the game allows
 // Below one half on purpose: waiting for a surer shot costs more than a
 // miss, since the ship keeps turning and the heading stays as uncertain.
 constexpr double FEUER_CHANCE = 0.4;
-// A press goes out twice where more than this share of the key packets never act.
+// A press goes out twice where more than this share of the key packets never
+// act, and no more frames pass without keys than twice that share (each
+// packet that never acts leaves a frame empty; more empty frames come from a
+// client that sends slower than the server's frames, and then a frame
+// without keys lies between the two packets, which releases the key, so
+// that both fire, more often than the first is lost).
 constexpr double VERLUST_WIEDERHOLEN = 0.01;
 
 // The ship's motion, by the game's rules (aim/spielregeln.h) in playfield
@@ -1149,7 +1154,10 @@ void StarkeStrategie::Entscheiden(const Lage& l, Entscheidung& e) {
             e.feuer = Entscheidung::Feuer::WennFrei;
             const int a = Aufzeichnen(h, l.verlauf.Neuester() + 1);
             e.ziel = l.bild.ObjektMarke[1][getroffen];
-            if (l.verlauf.NieAnteil() > VERLUST_WIEDERHOLEN) wiederholenNeu = a;
+            const double nie = l.verlauf.NieAnteil();
+            const double leer = static_cast<double>(l.verlauf.LeereFrames()) /
+                                static_cast<double>(l.verlauf.LeereFrames() + l.verlauf.VolleFrames() + 1);
+            if (nie > VERLUST_WIEDERHOLEN && leer <= 2 * nie) wiederholenNeu = a;
             wiederholenDrehung_ = Schritt(drehung);
         }
     }
