@@ -97,7 +97,10 @@ void SendeTakt::Ergebnis(std::int64_t nummer, std::int64_t wirkFrame, std::int64
     if (spaeter_ < NACHPRUEFEN) return;
     const double kosten = (spaeterRunden_ > 0 ? static_cast<double>(spaeterSumme_) / spaeterRunden_ : 1e9) +
                           UNREGEL_KOSTEN * spaeterUnregel_ / spaeter_;
-    const bool halbieren = teiler_ == 1 && spaeterNie_ > HALB_AB * spaeter_;
+    // Half the rate when the kept phase lost too many over its last two
+    // checks (one may be a burst).
+    const bool halbieren = teiler_ == 1 && vorherNie_ >= 0 && spaeterNie_ + vorherNie_ > HALB_AB * 2 * NACHPRUEFEN;
+    vorherNie_ = spaeterNie_;
     spaeter_ = spaeterUnregel_ = spaeterRunden_ = spaeterNie_ = 0;
     spaeterSumme_ = 0;
     if (halbieren) {
@@ -117,6 +120,7 @@ void SendeTakt::StufeBeginnen(int teiler) {
     if (teiler != teiler_) letzterSlot_ = -1;  // slots counted anew in the new slot length
     teiler_ = teiler;
     wahl_ = teiler == 1 ? SOFORT : 1;
+    probe_ = -1;
     gesendetInWahl_ = 0;
     for (int w = 0; w < WAHLEN; ++w) {
         versuche_[w] = runden_[w] = nie_[w] = 0;
@@ -125,36 +129,66 @@ void SendeTakt::StufeBeginnen(int teiler) {
     }
 }
 
-// During a search each choice in turn for PRO_PHASE packets; once every
-// choice has most of its packets settled, the cheapest is kept (the first
-// of equals: sending at once). When that one still lost more than HALB_AB
-// of its packets, the half-rate stage follows.
+// During a search each choice in turn for PRO_PHASE packets, then the
+// NACHPROBE cheapest once more (a choice that looked cheapest over few
+// packets may have been lucky); once most of their packets have settled,
+// the cheapest of those over both turns is kept (the first of equals:
+// sending at once). When that one still lost more than HALB_AB of its
+// packets, the half-rate stage follows.
 void SendeTakt::SucheWeiter() {
     if (gefunden_) return;
     ++gesendetInWahl_;
-    if (gesendetInWahl_ >= PRO_PHASE && wahl_ < WAHLEN - 1) {
+    if (gesendetInWahl_ < PRO_PHASE) return;
+    const int erste = teiler_ == 1 ? SOFORT : 1;
+    if (probe_ < 0 && wahl_ < WAHLEN - 1) {
         ++wahl_;
         gesendetInWahl_ = 0;
         return;
     }
-    if (wahl_ < WAHLEN - 1 || gesendetInWahl_ < PRO_PHASE) return;
-    const int erste = teiler_ == 1 ? SOFORT : 1;
+    if (probe_ >= 0 && probe_ + 1 < NACHPROBE) {
+        wahl_ = kandidat_[++probe_];
+        gesendetInWahl_ = 0;
+        return;
+    }
     // The last results are still on their way. Packets that acted in a
-    // frame this side never read (read past, or lost) settle no choice, so
+    // frame this side never read (lost on the way) settle no choice, so
     // after a while the choices are compared on what has settled.
-    if (gesendetInWahl_ < 2 * PRO_PHASE)
+    const int genug = (probe_ < 0 ? PRO_PHASE : 2 * PRO_PHASE) * 3 / 4;
+    if (gesendetInWahl_ < 2 * PRO_PHASE) {
         for (int w = erste; w < WAHLEN; ++w)
-            if (versuche_[w] < PRO_PHASE * 3 / 4) return;
-    int beste = erste;
-    for (int w = erste + 1; w < WAHLEN; ++w)
-        if (Kosten(w) < Kosten(beste)) beste = w;
-    if (teiler_ == 1 && nie_[beste] > HALB_AB * versuche_[beste]) {
+            if (probe_ < 0 && versuche_[w] < genug) return;
+        for (int k = 0; probe_ >= 0 && k < NACHPROBE; ++k)
+            if (versuche_[kandidat_[k]] < genug) return;
+    }
+    if (probe_ < 0) {
+        // The cheapest NACHPROBE, cheapest first, are tried again.
+        bool genommen[WAHLEN] = {};
+        for (int k = 0; k < NACHPROBE; ++k) {
+            int beste = -1;
+            for (int w = erste; w < WAHLEN; ++w)
+                if (!genommen[w] && (beste < 0 || Kosten(w) < Kosten(beste))) beste = w;
+            genommen[beste] = true;
+            kandidat_[k] = beste;
+        }
+        probe_ = 0;
+        wahl_ = kandidat_[0];
+        gesendetInWahl_ = 0;
+        return;
+    }
+    int beste = kandidat_[0];
+    for (int k = 1; k < NACHPROBE; ++k)
+        if (Kosten(kandidat_[k]) < Kosten(beste) ||
+            (Kosten(kandidat_[k]) == Kosten(beste) && kandidat_[k] < beste))
+            beste = kandidat_[k];
+    // Few packets a choice: one or two lost may be chance.
+    if (teiler_ == 1 && nie_[beste] >= 3 && nie_[beste] > HALB_AB * versuche_[beste]) {
         StufeBeginnen(2);
         return;
     }
     wahl_ = beste;
     gefunden_ = true;
     gefundenKosten_ = Kosten(beste);
+    vorherNie_ = -1;
     spaeter_ = spaeterUnregel_ = spaeterRunden_ = spaeterNie_ = 0;
     spaeterSumme_ = 0;
 }

@@ -54,9 +54,10 @@ public:
     static constexpr int SOFORT = 0;                     // the choice "send at once"
     static constexpr int FENSTER = 64;                   // frames the grid is estimated from
     static constexpr int PRO_PHASE = 16;                 // packets each choice is tried for
+    static constexpr int NACHPROBE = 3;                  // the cheapest choices tried a second time
     static constexpr int PAKETE = 256;                   // packets remembered until settled
     static constexpr double UNREGEL_KOSTEN = 4.0;        // frames of round trip an irregular packet counts as
-    static constexpr double HALB_AB = 0.10;              // share never acted at one a period that halves the rate
+    static constexpr double HALB_AB = 0.15;              // share never acted at one a period that halves the rate
     // A pass evaluates the newest frame this long before its send slot.
     static constexpr std::int64_t MARGE = 2'000'000;
 
@@ -69,6 +70,8 @@ public:
     // Whether packets now go out on the clock (real time, and the choice in
     // use is a phase).
     bool Getaktet() const { return echtzeit_ && wahl_ != SOFORT; }
+    // Whether a search has ended and its choice is kept (false while one runs).
+    bool Gefunden() const { return gefunden_; }
     // Frame periods from one send slot to the next: 1, or 2 at half rate.
     int Teiler() const { return teiler_; }
     // When the next key packet should go out. At or before `jetzt`: at once.
@@ -104,6 +107,8 @@ private:
     int wahl_ = SOFORT;
     int teiler_ = 1;  // frame periods a slot
     int suche_ = 0;   // searches and stages begun; a packet of an earlier one is not counted
+    int probe_ = -1;  // the second turn: which of kandidat_ is tried (-1: still the first turn)
+    int kandidat_[NACHPROBE] = {};
     bool gefunden_ = false;
     int versuche_[WAHLEN] = {};
     int runden_[WAHLEN] = {};
@@ -117,6 +122,7 @@ private:
     int spaeterRunden_ = 0;
     int spaeterUnregel_ = 0;
     int spaeterNie_ = 0;
+    int vorherNie_ = -1;  // packets that never acted in the check before (-1: none yet)
 
     std::int64_t Abstand() const { return teiler_ * PERIODE; }
     std::int64_t Versatz() const { return basis_ + (wahl_ - 1) * (Abstand() / PHASEN); }

@@ -32,6 +32,9 @@ struct TaktLink {
     std::int64_t abAb, abBis;    // downlink delay, drawn from [abAb, abBis]
     std::int64_t aufAb, aufBis;  // uplink delay
     std::int64_t auswerten;      // a pass's evaluation time
+    // Every this many packets, one's result never reaches the clock (it
+    // acted in a frame that was lost on its way); 0: none.
+    int ohneErgebnisJede = 0;
 };
 
 struct Ergebnisse {
@@ -42,6 +45,8 @@ struct Ergebnisse {
     bool echtzeit = false;
     bool getaktet = false;
     bool sofort = true;  // every send went out the moment the clock was asked
+    int teiler = 0;      // frame periods a slot, at the end
+    bool gefunden = false;
     double Nie() const { return static_cast<double>(nie) / gesendet; }
     double Runde() const { return static_cast<double>(runden) / gewirkt; }
 };
@@ -101,7 +106,8 @@ Ergebnisse Spielen(const TaktLink& l, int frames, int zaehlenAb, std::uint64_t s
         while (gemeldet + 1 < pakete.size() && pakete[gemeldet + 1].wirkFrame <= gelesen) {
             const Paket& p = pakete[gemeldet];
             const bool nie = pakete[gemeldet + 1].wirkFrame == p.wirkFrame;
-            takt.Ergebnis(static_cast<std::int64_t>(gemeldet), nie ? -1 : p.wirkFrame, p.nachFrame);
+            if (l.ohneErgebnisJede == 0 || gemeldet % static_cast<std::size_t>(l.ohneErgebnisJede) != 0)
+                takt.Ergebnis(static_cast<std::int64_t>(gemeldet), nie ? -1 : p.wirkFrame, p.nachFrame);
             if (gelesen >= zaehlenAb) {
                 ++e.gesendet;
                 if (nie) {
@@ -116,6 +122,8 @@ Ergebnisse Spielen(const TaktLink& l, int frames, int zaehlenAb, std::uint64_t s
     }
     e.echtzeit = takt.Echtzeit();
     e.getaktet = takt.Getaktet();
+    e.teiler = takt.Teiler();
+    e.gefunden = takt.Gefunden();
     return e;
 }
 
@@ -146,24 +154,34 @@ TEST(SendeTakt, LockstepAndTheFirstFramesSendAtOnce) {
 }
 
 // Over links a real network may be, once the search has ended: the packets
-// that never act and the round trip, with the clock and with every packet
-// sent at once.
+// that never act, the round trip and the rate, with the clock and with every
+// packet sent at once.
 TEST(SendeTakt, KeepsTheChoiceThatActsMostRegularly) {
     struct Fall {
         TaktLink link;
         double nieHoechstens;        // with the clock
         double rundeHoechstensMehr;  // frames of round trip more than at once
+        int teiler;                  // frame periods a slot (0: either)
     };
     const std::int64_t P = SendeTakt::PERIODE;
     const Fall faelle[] = {
         // No network: nothing to gain; the round trip must not grow.
-        {{"none", P, 50'000, 150'000, 50'000, 150'000, 300'000}, 0.0, 0.0},
+        {{"none", P, 50'000, 150'000, 50'000, 150'000, 300'000}, 0.0, 0.0, 1},
         // 25 ms each way, steady.
-        {{"25 ms", P, 25 * MS, 25 * MS, 25 * MS, 25 * MS, 300'000}, 0.0, 1.0},
-        // 25 +- 8 ms each way: sent at once, a quarter of the packets never act.
-        {{"25 +- 8 ms", P, 17 * MS, 33 * MS, 17 * MS, 33 * MS, 300'000}, 0.05, 1.0},
+        {{"25 ms", P, 25 * MS, 25 * MS, 25 * MS, 25 * MS, 300'000}, 0.0, 1.0, 1},
+        // 25 +- 8 ms each way: sent at once, a quarter of the packets never
+        // act. The uplink's spread of 16 ms nearly fills a period: the best
+        // phase may lose a few in a hundred, and half the rate none.
+        {{"25 +- 8 ms", P, 17 * MS, 33 * MS, 17 * MS, 33 * MS, 300'000}, 0.05, 1.0, 0},
         // The same with a server clock 0.1 % slow: the grid follows it.
-        {{"25 +- 8 ms, slow server", P + P / 1000, 17 * MS, 33 * MS, 17 * MS, 33 * MS, 300'000}, 0.05, 1.0},
+        {{"25 +- 8 ms, slow server", P + P / 1000, 17 * MS, 33 * MS, 17 * MS, 33 * MS, 300'000}, 0.05, 1.0, 0},
+        // The same when a third of the packets settle nothing (lost frames):
+        // the search still ends.
+        {{"25 +- 8 ms, a third unsettled", P, 17 * MS, 33 * MS, 17 * MS, 33 * MS, 300'000, 3}, 0.05, 1.0, 0},
+        // 50 +- 15 ms each way: the uplink spreads a packet over two periods,
+        // and at one packet a period a fifth of them never act; at half the
+        // rate nearly all do.
+        {{"50 +- 15 ms", P, 35 * MS, 65 * MS, 35 * MS, 65 * MS, 300'000}, 0.05, 2.0, 2},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.link.name);
@@ -171,8 +189,10 @@ TEST(SendeTakt, KeepsTheChoiceThatActsMostRegularly) {
         const Ergebnisse mit = Spielen(f.link, 36'000, 7'200);
         const Ergebnisse ohne = SofortSpielen(f.link, 36'000, 7'200);
         EXPECT_TRUE(mit.echtzeit);
+        EXPECT_TRUE(mit.gefunden) << "the search ends";
         EXPECT_LE(mit.Nie(), f.nieHoechstens) << "never acted: " << mit.nie << " of " << mit.gesendet;
         EXPECT_LE(mit.Runde(), ohne.Runde() + f.rundeHoechstensMehr + 1e-9);
+        if (f.teiler != 0) EXPECT_EQ(f.teiler, mit.teiler);
         if (f.nieHoechstens > 0) {
             EXPECT_GT(ohne.Nie(), 0.15) << "the link does lose packets sent at once";
             EXPECT_TRUE(mit.getaktet);
