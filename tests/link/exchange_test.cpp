@@ -43,9 +43,10 @@ struct Strecke {
         p.reset();
         if (sd >= 0) ::close(sd);
     }
-    void Frame(std::uint8_t nummer, int laenge = 1026) {
+    void Frame(std::uint8_t nummer, int laenge = 1026, std::uint8_t echo = 0) {
         std::vector<unsigned char> d(static_cast<size_t>(laenge), 0);
         if (laenge > 1024) d[1024] = nummer;
+        if (laenge > 1025) d[1025] = echo;
         if (laenge > 1) d[1] = 0xE0;
         server.Antworten(d.data(), laenge);
     }
@@ -87,6 +88,36 @@ TEST(Exchange, TwoWaitingFramesYieldTheNewer) {
     FramePacket f{};
     ASSERT_TRUE(v.p->ReceivePacket(f));
     EXPECT_EQ(8, f.frameno);
+}
+
+// The frames a receive reads past are not evaluated, but the link's history
+// takes in their echoes: it knows in which frame each packet acted.
+TEST(Exchange, FramesReadPastStillTellTheHistoryWhichPacketActedWhen) {
+    Strecke v(18);
+    ASSERT_TRUE(v.server.hatAbsender);
+    LinkVerlauf& h = v.p->Verlauf;
+    for (std::uint8_t ping = 1; ping <= 3; ++ping) h.Gesendet(ping, 0);
+    FramePacket f{};
+    v.Ankommen([&] { v.Frame(10, 1026, 0); });
+    ASSERT_TRUE(v.p->ReceivePacket(f));
+    EXPECT_EQ(0, v.p->Leitung()->Uebergangene());
+    h.Empfangen(f.frameno, f.ping);  // as the pass does with the frame it evaluates
+    for (std::uint8_t n = 11; n <= 13; ++n)
+        v.Ankommen([&] { v.Frame(n, 1026, static_cast<std::uint8_t>(n - 10)); });
+    ASSERT_TRUE(v.p->ReceivePacket(f));
+    ASSERT_EQ(13, f.frameno);
+    ASSERT_EQ(2, v.p->Leitung()->Uebergangene());
+    EXPECT_EQ(11, v.p->Leitung()->Uebergangen(0).frameno);
+    EXPECT_EQ(2, v.p->Leitung()->Uebergangen(1).ping);
+    h.Empfangen(f.frameno, f.ping);
+    for (std::uint8_t ping = 1; ping <= 3; ++ping) {
+        const LinkVerlauf::Paket* q = h.PaketNr(h.NummerVon(ping));
+        ASSERT_NE(nullptr, q);
+        EXPECT_EQ(LinkVerlauf::Stand::Gewirkt, q->stand) << "ping " << int(ping);
+        EXPECT_TRUE(q->genau) << "ping " << int(ping);
+        EXPECT_EQ(h.Frame() - 3 + ping, q->wirkFrame) << "ping " << int(ping);
+    }
+    EXPECT_EQ(0, h.VerloreneFrames());
 }
 
 TEST(Exchange, ForeignSendersAreDroppedWhateverTheirLength) {

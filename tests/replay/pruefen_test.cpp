@@ -963,6 +963,38 @@ void EchtesSpiel(bool lockstep, int frames, int adresse) {
 }
 }  // namespace
 
+// A real-time game of the strong decisions across a jittery network, in
+// vandor's own recording: its receives read past frames, whose echoes its
+// link history took in, and the replay puts them in the same way.
+TEST(Mitschnitt, AStrongGameAcrossJitterReplaysExactlyWithTheFramesItReadPast) {
+    const std::string a = LoopbackAdresse(64);
+    const std::string datei = TempDatei("jitter-vandor.pcap");
+    Kindprozess sim, vandor;
+    ASSERT_TRUE(sim.Starten(BinaerPfad("vandor-sim"), {"--bind", a, "--seed", "9", "--frames", "600", "--delay",
+                                                       "35ms", "--jitter", "30ms"}));
+    for (int i = 0; i < 1000 && sim.Fehler().find("vandor-sim: " + a) == std::string::npos; ++i)
+        std::this_thread::sleep_for(milliseconds(5));
+    ASSERT_TRUE(vandor.Starten(BinaerPfad("vandor"), {a},
+                               {"QT_QPA_PLATFORM=offscreen", "VANDOR_STRATEGY=strong", "VANDOR_RECORD=" + datei}));
+    ASSERT_TRUE(sim.Warten(milliseconds(120000))) << "the game did not end";
+    ASSERT_EQ(0, sim.Exitcode()) << sim.Fehler();
+    vandor.Beenden();  // SIGTERM: vandor writes its recording out
+
+    replay::DateiQuelle q;
+    replay::Sitzung s;
+    std::string fehler;
+    ASSERT_TRUE(q.Oeffnen(datei.c_str()));
+    ASSERT_TRUE(replay::SitzungLesen(q, nullptr, s, fehler)) << fehler;
+    std::size_t uebergangen = 0;
+    for (const replay::Durchlauf& d : s.durchlaeufe) uebergangen += d.uebergangen;
+    EXPECT_GT(uebergangen, 10u) << "passes that read past frames";
+    const Lauf l = Replay({"--check", datei}, {"VANDOR_STRATEGY=strong"});
+    EXPECT_EQ(0, l.status) << l.fehler;
+    EXPECT_EQ(vandor.Ausgabe(), l.aus);
+    EXPECT_NE(std::string::npos, l.fehler.find(" 0 differences")) << l.fehler;
+    std::remove(datei.c_str());
+}
+
 // The round trip of an 18,000-frame lockstep game in three recordings of it.
 TEST(Mitschnitt, ALockstepGameRecordedByVandorTheSimulatorAndTcpdumpReplaysExactly) { EchtesSpiel(true, 18000, 61); }
 
