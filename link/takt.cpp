@@ -155,10 +155,13 @@ void SendeTakt::SucheWeiter() {
     // after a while the choices are compared on what has settled.
     const int genug = (probe_ < 0 ? PRO_PHASE : 2 * PRO_PHASE) * 3 / 4;
     if (gesendetInWahl_ < 2 * PRO_PHASE) {
-        for (int w = erste; w < WAHLEN; ++w)
-            if (probe_ < 0 && versuche_[w] < genug) return;
-        for (int k = 0; probe_ >= 0 && k < NACHPROBE; ++k)
-            if (versuche_[kandidat_[k]] < genug) return;
+        if (probe_ < 0) {
+            for (int w = erste; w < WAHLEN; ++w)
+                if (versuche_[w] < genug) return;
+        } else {
+            for (int k = 0; k < NACHPROBE; ++k)
+                if (versuche_[kandidat_[k]] < genug) return;
+        }
     }
     if (probe_ < 0) {
         // The cheapest NACHPROBE, cheapest first, are tried again.
@@ -177,8 +180,7 @@ void SendeTakt::SucheWeiter() {
     }
     int beste = kandidat_[0];
     for (int k = 1; k < NACHPROBE; ++k)
-        if (Kosten(kandidat_[k]) < Kosten(beste) ||
-            (Kosten(kandidat_[k]) == Kosten(beste) && kandidat_[k] < beste))
+        if (Kosten(kandidat_[k]) < Kosten(beste) || (Kosten(kandidat_[k]) == Kosten(beste) && kandidat_[k] < beste))
             beste = kandidat_[k];
     // Few packets a choice: one or two lost may be chance.
     if (teiler_ == 1 && nie_[beste] >= 3 && nie_[beste] > HALB_AB * versuche_[beste]) {

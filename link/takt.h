@@ -13,20 +13,22 @@
 // offset from a grid of nominal periods) gives it, and it follows the
 // server's clock as that drifts. The phase is searched: sending at once
 // (unclocked) and each of PHASEN phases of the period are tried in turn for
-// PRO_PHASE packets, and the one with the least cost is kept: the mean
-// round trip of its packets (frames from the frame a packet answered to the
-// frame it acted in) plus UNREGEL_KOSTEN frames for each packet that acted
-// irregularly (never, or off its usual frame). Sending at once comes first
-// and wins a tie, so a link without jitter keeps the shortest round trip. A
-// new search starts when the kept choice gets worse.
+// PRO_PHASE packets, then the NACHPROBE cheapest once more, and the one
+// with the least cost over both turns is kept: the mean round trip of its
+// packets (frames from the frame a packet answered to the frame it acted
+// in) plus UNREGEL_KOSTEN frames for each packet that acted irregularly
+// (never, or off its usual frame). Sending at once comes first and wins a
+// tie, so a link without jitter keeps the shortest round trip. A new search
+// starts when the kept choice gets worse.
 //
 // When the uplink's jitter spans more than a period, no phase keeps the
 // packets apart, and even the best one loses many of them. When the best
-// choice of one packet a period still lost more than HALB_AB of its
-// packets, a second stage searches PHASEN phases of a packet every second
-// period, and keeps the best of those: each packet then has two frames to
-// arrive in and acts nearly always, at half the rate of keys (the frame
-// between has none). A new search starts again at one packet a period.
+// choice of one packet a period lost more than HALB_AB of its packets (at
+// least 3 in the search, or over its last two checks), a second stage
+// searches PHASEN phases of a packet every second period, and keeps the
+// best of those: each packet then has two frames to arrive in and acts
+// nearly always, at half the rate of keys (the frame between has none). A
+// new search starts again at one packet a period.
 //
 // Whether the server keeps time at all is decided once, from the first
 // FENSTER frames: a server in lockstep makes a frame when a key packet

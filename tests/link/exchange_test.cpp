@@ -102,8 +102,7 @@ TEST(Exchange, FramesReadPastStillTellTheHistoryWhichPacketActedWhen) {
     ASSERT_TRUE(v.p->ReceivePacket(f));
     EXPECT_EQ(0, v.p->Leitung()->Uebergangene());
     h.Empfangen(f.frameno, f.ping);  // as the pass does with the frame it evaluates
-    for (std::uint8_t n = 11; n <= 13; ++n)
-        v.Ankommen([&] { v.Frame(n, 1026, static_cast<std::uint8_t>(n - 10)); });
+    for (std::uint8_t n = 11; n <= 13; ++n) v.Ankommen([&] { v.Frame(n, 1026, static_cast<std::uint8_t>(n - 10)); });
     ASSERT_TRUE(v.p->ReceivePacket(f));
     ASSERT_EQ(13, f.frameno);
     ASSERT_EQ(2, v.p->Leitung()->Uebergangene());

@@ -192,7 +192,9 @@ TEST(SendeTakt, KeepsTheChoiceThatActsMostRegularly) {
         EXPECT_TRUE(mit.gefunden) << "the search ends";
         EXPECT_LE(mit.Nie(), f.nieHoechstens) << "never acted: " << mit.nie << " of " << mit.gesendet;
         EXPECT_LE(mit.Runde(), ohne.Runde() + f.rundeHoechstensMehr + 1e-9);
-        if (f.teiler != 0) EXPECT_EQ(f.teiler, mit.teiler);
+        if (f.teiler != 0) {
+            EXPECT_EQ(f.teiler, mit.teiler);
+        }
         if (f.nieHoechstens > 0) {
             EXPECT_GT(ohne.Nie(), 0.15) << "the link does lose packets sent at once";
             EXPECT_TRUE(mit.getaktet);

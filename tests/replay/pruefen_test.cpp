@@ -970,8 +970,8 @@ TEST(Mitschnitt, AStrongGameAcrossJitterReplaysExactlyWithTheFramesItReadPast) {
     const std::string a = LoopbackAdresse(64);
     const std::string datei = TempDatei("jitter-vandor.pcap");
     Kindprozess sim, vandor;
-    ASSERT_TRUE(sim.Starten(BinaerPfad("vandor-sim"), {"--bind", a, "--seed", "9", "--frames", "600", "--delay",
-                                                       "35ms", "--jitter", "30ms"}));
+    ASSERT_TRUE(sim.Starten(BinaerPfad("vandor-sim"),
+                            {"--bind", a, "--seed", "9", "--frames", "600", "--delay", "35ms", "--jitter", "30ms"}));
     for (int i = 0; i < 1000 && sim.Fehler().find("vandor-sim: " + a) == std::string::npos; ++i)
         std::this_thread::sleep_for(milliseconds(5));
     ASSERT_TRUE(vandor.Starten(BinaerPfad("vandor"), {a},
