@@ -166,12 +166,13 @@ void SendeTakt::SucheWeiter() {
     if (probe_ < 0) {
         // The cheapest NACHPROBE, cheapest first, are tried again.
         bool genommen[WAHLEN] = {};
-        for (int k = 0; k < NACHPROBE; ++k) {
-            int beste = -1;
-            for (int w = erste; w < WAHLEN; ++w)
-                if (!genommen[w] && (beste < 0 || Kosten(w) < Kosten(beste))) beste = w;
+        for (int& kandidat : kandidat_) {
+            int beste = erste;
+            while (genommen[beste]) ++beste;  // more choices than candidates: one is left
+            for (int w = beste + 1; w < WAHLEN; ++w)
+                if (!genommen[w] && Kosten(w) < Kosten(beste)) beste = w;
             genommen[beste] = true;
-            kandidat_[k] = beste;
+            kandidat = beste;
         }
         probe_ = 0;
         wahl_ = kandidat_[0];

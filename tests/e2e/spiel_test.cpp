@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 #include "support/gegenstelle.h"
 #include "support/prozess.h"
+#include "support/warten.h"
 
 namespace {
 
@@ -39,8 +41,11 @@ struct Partie {
     double sekunden = 0;
 
     // `umgebung`: variables for vandor besides the offscreen platform, such
-    // as VANDOR_STRATEGY=strong.
-    Partie(int n, int frames, std::vector<std::string> optionen, std::vector<std::string> umgebung = {}) {
+    // as VANDOR_STRATEGY=strong. `ausgewertet`, when given, tells from
+    // vandor's standard output that it has evaluated the last frame: the
+    // simulator ends once it has sent it, and vandor is ended only after.
+    Partie(int n, int frames, std::vector<std::string> optionen, std::vector<std::string> umgebung = {},
+           const std::function<bool(const std::string&)>& ausgewertet = {}) {
         const std::string adresse = LoopbackAdresse(n);
         summary = "/tmp/vandor-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".json";
         std::remove(summary.c_str());
@@ -53,6 +58,7 @@ struct Partie {
         const auto start = std::chrono::steady_clock::now();
         fertig = sim.Warten(milliseconds(480000));
         sekunden = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (fertig && ausgewertet) WartenBis([&] { return ausgewertet(vandor.Ausgabe()); }, milliseconds(20000));
         // Vandor waits for the next frame without end: it must still be there.
         vandorLaeuft = vandor.LaeuftNoch();
         vandor.Beenden();
@@ -190,7 +196,8 @@ TEST(E2eSpiel, LockstepStarkeEntscheidungen18000Frames) {
 // The thresholds keep about half of each figure.
 TEST(E2eSpiel, LockstepStarkeEntscheidungenUeberEinNetz) {
     constexpr int FRAMES = 18000;
-    Partie p(77, FRAMES, {"--seed", "5", "--delay", "4"}, {"VANDOR_STRATEGY=strong"});
+    Partie p(77, FRAMES, {"--seed", "5", "--delay", "4"}, {"VANDOR_STRATEGY=strong"},
+             [](const std::string& aus) { return Zaehlen(aus, "Latenz") >= FRAMES; });
     ASSERT_TRUE(p.fertig) << "vandor-sim did not finish " << FRAMES << " frames in time; " << p.sim.Fehler();
     EXPECT_TRUE(p.vandorLaeuft) << "vandor ended: " << p.fehler;
     EXPECT_EQ(Wert(p.json, "delay"), 4);
