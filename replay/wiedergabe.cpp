@@ -3,6 +3,7 @@
 
 #include "harness/durchlauf.h"
 #include "link/aufnahme.h"
+#include "link/verbindung.h"
 
 #include <arpa/inet.h>
 
@@ -785,8 +786,9 @@ bool Wiedergabe::Weiter(Vergleich* v) {
         // replay's pings count from 1.
         f.ping = static_cast<std::uint8_t>(f.ping - a_.ersterPing + 1);
         // The frames the pass read past, into the link's history as the live
-        // receive put them.
-        for (std::uint32_t k = 0; k < d.uebergangen; ++k) {
+        // receive put them (at most the newest it keeps).
+        const std::uint32_t max = Verbindung::UEBERGANGEN_MAX;
+        for (std::uint32_t k = d.uebergangen > max ? d.uebergangen - max : 0; k < d.uebergangen; ++k) {
             const Sitzung::FrameKopf& kopf = a_.uebergangeneKoepfe[d.uebergangenAb + k];
             spieler_->Verlauf.Empfangen(kopf.nummer, static_cast<std::uint8_t>(kopf.echo - a_.ersterPing + 1));
         }
