@@ -55,7 +55,7 @@ bool Player2::ReceivePacket(FramePacket& packet) {
     // The frames read past on the way to the newest are not evaluated, but
     // their echoes still show the history which packets acted when.
     for (int i = 0; i < leitung_->Uebergangene(); ++i) {
-        const Verbindung::FrameKopf& k = leitung_->Uebergangen(i);
+        const FrameKopf& k = leitung_->Uebergangen(i);
         Verlauf.Empfangen(k.frameno, k.ping);
     }
     return true;

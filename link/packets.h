@@ -16,6 +16,13 @@ struct FramePacket {
 static_assert(sizeof(FramePacket) == 1026, "FramePacket must be exactly 1026 bytes");
 static_assert(offsetof(FramePacket, frameno) == 1024 && offsetof(FramePacket, ping) == 1025);
 
+// A frame's number and ping echo without its picture: what a frame that was
+// read past (not evaluated) still tells the link's history.
+struct FrameKopf {
+    std::uint8_t frameno = 0;
+    std::uint8_t ping = 0;
+};
+
 // 8 bytes to the game server: the signature, the buttons held in the next
 // frame, and a running ping byte.
 class KeysPacket {

@@ -70,8 +70,9 @@ void SendeTakt::Ergebnis(std::int64_t nummer, std::int64_t wirkFrame, std::int64
     const int w = p.wahl;
     bool unregel = wirkFrame < 0;
     ++versuche_[w];
-    if (wirkFrame < 0) ++nie_[w];
-    if (wirkFrame >= 0) {
+    if (wirkFrame < 0) {
+        ++nie_[w];
+    } else {
         // At half rate a packet has two frames to act in: either is its usual one.
         const auto v = static_cast<int>((AbgerundetGeteilt(wirkFrame - p.slotFrame, teiler_) % 8 + 8) % 8);
         int modus = 0;

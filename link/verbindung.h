@@ -49,10 +49,6 @@ public:
     // The frames the last ReceivePacket read past on its way to the newest
     // (the newest excluded), oldest first: their numbers and ping echoes. At
     // most UEBERGANGEN_MAX, the newest of them.
-    struct FrameKopf {
-        std::uint8_t frameno = 0;
-        std::uint8_t ping = 0;
-    };
     static constexpr int UEBERGANGEN_MAX = 32;
     int Uebergangene() const { return uebergangenZahl_ < UEBERGANGEN_MAX ? uebergangenZahl_ : UEBERGANGEN_MAX; }
     const FrameKopf& Uebergangen(int i) const {

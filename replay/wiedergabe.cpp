@@ -594,7 +594,7 @@ void PaareBilden(Sitzung& a, Mitschnitt& m) {
         p.uebergangen = static_cast<std::uint32_t>(genommen - naechster);
         p.uebergangenAb = static_cast<std::uint32_t>(a.uebergangeneKoepfe.size());
         for (std::size_t i = naechster; i < genommen; ++i)
-            a.uebergangeneKoepfe.push_back(Sitzung::FrameKopf{m.frames[i].nummer, m.frames[i].echo});
+            a.uebergangeneKoepfe.push_back(FrameKopf{m.frames[i].nummer, m.frames[i].echo});
         p.mehrdeutig = !eigeneReihenfolge && ende - naechster > 1;
         naechster = genommen + 1;
     }
@@ -789,8 +789,8 @@ bool Wiedergabe::Weiter(Vergleich* v) {
         // receive put them (at most the newest it keeps).
         const std::uint32_t max = Verbindung::UEBERGANGEN_MAX;
         for (std::uint32_t k = d.uebergangen > max ? d.uebergangen - max : 0; k < d.uebergangen; ++k) {
-            const Sitzung::FrameKopf& kopf = a_.uebergangeneKoepfe[d.uebergangenAb + k];
-            spieler_->Verlauf.Empfangen(kopf.nummer, static_cast<std::uint8_t>(kopf.echo - a_.ersterPing + 1));
+            const FrameKopf& kopf = a_.uebergangeneKoepfe[d.uebergangenAb + k];
+            spieler_->Verlauf.Empfangen(kopf.frameno, static_cast<std::uint8_t>(kopf.ping - a_.ersterPing + 1));
         }
         return true;
     });

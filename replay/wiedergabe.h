@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "autopilot/player2.h"
+#include "link/packets.h"
 #include "replay/pcap_leser.h"
 
 namespace replay {
@@ -127,10 +128,6 @@ struct Sitzung {
     // The frame numbers and ping echoes of the frames the passes read past,
     // pass after pass (Durchlauf::uebergangenAb): the live link's history
     // took them in before the frame each pass evaluated.
-    struct FrameKopf {
-        std::uint8_t nummer = 0;
-        std::uint8_t echo = 0;
-    };
     std::vector<FrameKopf> uebergangeneKoepfe;
     std::vector<Luecke> luecken;  // in file order, one entry per place (Fragment, Unlesbar, Gekuerzt: one for all)
     std::vector<Stueck> stuecke;  // the pieces of datagrams put together from IP fragments
