@@ -836,13 +836,16 @@ double StarkeStrategie::Trefferchance(int slot, int richtung, const double (&abw
 // The first frame (from now) in which a shot in flight (or on its way) is
 // predicted to meet the object in `slot`, up to `bisFrames`; -1: none by
 // then. A shot that would meet it only later does not count: before the
-// object's contact with the ship, the bound is the contact's frame.
+// object's contact with the ship, the bound is the contact's frame. A shot
+// meets it when it passes within its drawn radius, where the game has it
+// hit: the smaller margin a shot is fired with is for the aim, and judged by
+// that, a shot that will hit leaves its target free for another.
 int StarkeStrategie::Deckung(int slot, int bisFrames) const {
     int erste = -1;
     for (const Aufzeichnung& a : aufz_) {
         if (!a.aktiv) continue;
         const int k = SchussTreffzeit(tabelle_, a.x, a.y, a.richtung, static_cast<int>(frame_ - a.basis), jetzt_[slot],
-                                      toleranz_[slot], bisFrames);
+                                      radius_[slot], bisFrames);
         if (k >= 0 && (erste < 0 || k < erste)) erste = k;
     }
     return erste;

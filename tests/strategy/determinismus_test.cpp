@@ -74,9 +74,9 @@ constexpr HashFall HASH_FAELLE[] = {
     {1, "standard", 0xb23fab760f157848ull},
     {7, "standard", 0x83af841c492020e4ull},
     {1979, "standard", 0x6a53b939708bb4bfull},
-    {1, "strong", 0xc4260e1857385c91ull},
-    {7, "strong", 0x9013a7196ed4ce63ull},
-    {1979, "strong", 0x4ce6451df751286bull},
+    {1, "strong", 0xd75649b36bf18d8bull},
+    {7, "strong", 0x9d45ddf82235197dull},
+    {1979, "strong", 0x5382bdd31d33879full},
     {1, "nearest", 0xd14badeda07885fbull},
 };
 // clang-format on

@@ -591,7 +591,7 @@ TEST(StarkNetz, ARepeatThatFiresInThePressesPlaceFiresAlongItsHeading) {
     int geprueft = 0, mitDrehung = 0, abweichend = 0;
     bool feuerVorher = false;
     int letzterDruck = -100;
-    for (int n = 0; n < 4000; ++n) {
+    for (int n = 0; n < 5000; ++n) {
         const KeysPacket& k = s.p->Zyklus.Keys;  // decided, goes out with the next ping
         const bool feuer = (k.keys & KeysPacket::KEY_FIRE) != 0;
         const bool druck = feuer && !feuerVorher;
