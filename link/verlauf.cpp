@@ -52,12 +52,44 @@ void LinkVerlauf::Zaehlen(const Paket& p, int vorzeichen) {
     }
 }
 
+int LinkVerlauf::FensterJetzt() const {
+    if (echo_ < 0) return -1;  // before the first packet acts, the start, not the link
+    const std::int64_t u = gesendet_ - echo_;
+    return u <= MUSTER_FENSTER ? static_cast<int>(u) : -1;
+}
+
+std::int64_t LinkVerlauf::MusterAnzahl(int fenster, unsigned muster) const {
+    if (fenster < 0 || fenster > MUSTER_FENSTER || muster >= (1U << (fenster + 1))) return 0;
+    return muster_[fenster][muster];
+}
+
 void LinkVerlauf::Gesendet(std::uint8_t ping, std::uint8_t tasten) {
+    const int fenster = FensterJetzt();
     ++gesendet_;
     gesendetPing_ = ping;
     Paket& p = Slot(gesendet_);
-    if (p.nummer >= 0) Zaehlen(p, -1);  // forgotten: it leaves the window
-    p = Paket{gesendet_, tasten, frame_, Stand::Unterwegs, -1, false, 0};
+    if (p.nummer >= 0) {
+        // Forgotten: it leaves the window.
+        Zaehlen(p, -1);
+        if (p.muster >= 0) --muster_[p.fenster][p.muster];
+    }
+    p = Paket{gesendet_, tasten, frame_, Stand::Unterwegs, -1, false, 0, static_cast<std::int8_t>(fenster), -1};
+}
+
+// Packet `nummer` has settled, and with it every packet before: its
+// window's pattern is counted, unless a lost frame left one of them in
+// doubt or one is forgotten.
+void LinkVerlauf::MusterZaehlen(std::int64_t nummer) {
+    Paket& p = Slot(nummer);
+    if (p.nummer != nummer || p.fenster < 0 || p.muster >= 0) return;
+    unsigned muster = 0;
+    for (int i = 0; i <= p.fenster; ++i) {
+        const Paket* q = PaketNr(nummer - p.fenster + i);
+        if (q == nullptr || (q->stand != Stand::Gewirkt && q->stand != Stand::NieGewirkt)) return;
+        if (q->stand == Stand::NieGewirkt) muster |= 1U << i;
+    }
+    p.muster = static_cast<std::int16_t>(muster);
+    ++muster_[p.fenster][muster];
 }
 
 void LinkVerlauf::Abschliessen(std::int64_t nummer, Stand stand, std::int64_t wirkFrame, bool genau) {
@@ -108,6 +140,7 @@ bool LinkVerlauf::Empfangen(std::uint8_t frameno, std::uint8_t echo) {
     const std::int64_t von = echo_ + 1 > e - RING + 1 ? echo_ + 1 : e - RING + 1;
     for (std::int64_t n = von; n < e; ++n) Abschliessen(n, luecke ? Stand::Ungewiss : Stand::NieGewirkt, -1, false);
     Abschliessen(e, Stand::Gewirkt, frame_, !luecke);
+    for (std::int64_t n = von; n <= e; ++n) MusterZaehlen(n);
     FrameSetzen(frame_, luecke ? VERLOREN : e);
     ++voll_;
     echo_ = e;

@@ -44,6 +44,12 @@ public:
         std::int64_t wirkFrame = -1;  // Gewirkt: the frame it acted in (genau) or the last it may have acted in
         bool genau = false;           // Gewirkt: the frame is known (no lost frame hides it)
         std::int64_t alter = 0;       // NieGewirkt: frames from `nachFrame` to the frame whose echo passed it
+        // Its window: the packets on their way when it went out (-1: none
+        // acted yet, or more than MUSTER_FENSTER), and once it settled, which
+        // of them and of itself never acted (bit i: packet nummer - fenster
+        // + i; -1: not counted).
+        std::int8_t fenster = -1;
+        std::int16_t muster = -1;
     };
 
     // Frame contents as the history knows them.
@@ -90,6 +96,20 @@ public:
     double Wirkchance(std::int64_t nummer) const;
     double ChanceInFrame(std::int64_t nummer, std::int64_t f) const;
 
+    // Which packets never act, jointly. Whether one packet never acts is
+    // not independent of the next: a packet never acts when the next one
+    // arrives in the same frame, so two neighbours seldom both never act,
+    // and a packet just before one that acts never acts more often than
+    // others. For a packet sent with `fenster` packets on their way, the
+    // times each pattern was seen among the remembered settled packets that
+    // went out with as many on their way: bit i of `muster` for the i-th of
+    // those on their way (the oldest first), bit `fenster` for the packet
+    // itself. 0 for a window wider than MUSTER_FENSTER.
+    static constexpr int MUSTER_FENSTER = 8;
+    std::int64_t MusterAnzahl(int fenster, unsigned muster) const;
+    // The packet that goes out next, with the packets on their way now.
+    int FensterJetzt() const;
+
 private:
     Paket paket_[RING];
     std::int64_t frameInhalt_[RING] = {};  // by frame % RING: the packet that acted, KEIN_PAKET or VERLOREN
@@ -108,11 +128,14 @@ private:
     std::int64_t nieAlter_[MAX_RUNDE + 1] = {};
     std::int64_t fensterGewirkt_ = 0, fensterNie_ = 0;
     std::uint8_t gesendetPing_ = 0;
+    // Settled windows by width and pattern, over the remembered packets.
+    std::int64_t muster_[MUSTER_FENSTER + 1][1 << (MUSTER_FENSTER + 1)] = {};
 
     Paket& Slot(std::int64_t nummer) { return paket_[static_cast<std::size_t>(nummer % RING)]; }
     void FrameSetzen(std::int64_t f, std::int64_t inhalt);
     void Abschliessen(std::int64_t nummer, Stand stand, std::int64_t wirkFrame, bool genau);
     void Zaehlen(const Paket& p, int vorzeichen);
+    void MusterZaehlen(std::int64_t nummer);
     // Settled packets of the window that were still on their way at age `w`:
     // those that then acted, and those that never did.
     void Offen(std::int64_t w, std::int64_t& wirken, std::int64_t& nie) const;

@@ -51,9 +51,10 @@ constexpr int MAX_EIGENE = 4;  // own shots in flight that the game allows
 // Across a link that loses key packets (a newer one acts in their frame), a
 // turn on its way may never act, and a shot then leaves a step or more off
 // the counted heading. A shot is fired only when the chance that it meets
-// its target, over what the turns on their way may do, is at least this.
+// its target, over what the turns on their way may do, is at least this,
+// or the bar the link's own chances set (below).
 // Below one half on purpose: waiting for a surer shot costs more than a
-// miss, since the ship keeps turning and the heading stays as uncertain.
+// miss, where the ship keeps turning and the heading stays as uncertain.
 constexpr double FEUER_CHANCE = 0.4;
 // A press goes out twice where more than this share of the key packets never
 // act, and no more frames pass without keys than twice that share (each
@@ -62,6 +63,21 @@ constexpr double FEUER_CHANCE = 0.4;
 // without keys lies between the two packets, which releases the key, so
 // that both fire, more often than the first is lost).
 constexpr double VERLUST_WIEDERHOLEN = 0.01;
+// Windows of packets on their way seen settled, at least, before their
+// patterns stand for the link (fewer: each packet by its own chance).
+constexpr std::int64_t MUSTER_MINDEST = 50;
+// Where packets never act, a shot's chance is seldom sure, and how good it
+// gets depends on the link. Each pass in which a shot may go out notes the
+// best chance it could have (over the objects no shot in flight meets); the
+// bar is the chance that the best FEUER_ANTEIL of those passes reach, in
+// tenths, from FEUER_CHANCE up to FEUER_CHANCE_HOECHST. The notes fade by
+// CHANCEN_VERGESSEN each, so the bar follows the link; it stands once
+// CHANCEN_MINDEST notes are in. Firing at the first chance above
+// FEUER_CHANCE hits less often where better chances come soon enough.
+constexpr double FEUER_ANTEIL = 0.2;
+constexpr double FEUER_CHANCE_HOECHST = 0.7;
+constexpr double CHANCEN_VERGESSEN = 0.995;
+constexpr double CHANCEN_MINDEST = 20.0;
 
 // The ship's motion, by the game's rules (aim/spielregeln.h) in playfield
 // units: in a frame with thrust held its velocity gains SCHUB_BESCHLEUNIGUNG
@@ -782,8 +798,11 @@ void StarkeStrategie::RichtungPruefen() {
 }
 
 // Where the shot of this pass's keys leaves, against the counted heading:
-// each turn on its way acts with the chance the link's history gives it,
-// and a turn that never acts leaves the shot a step off. `abweichung[i]` is
+// a turn on its way that never acts leaves the shot a step off. Which of
+// them never act comes from the link's history: jointly, from the patterns
+// it has seen in windows as wide as this one (neighbours seldom both never
+// act, so the count of turns lost is surer than packet by packet), or, until
+// it has seen enough of them, each turn with its own chance. `abweichung[i]` is
 // the chance that the shot leaves i - MAX_ABWEICHUNG steps below the count
 // (the last entries take the rest). False when every turn on its way acts
 // for sure: then the shot leaves along the count.
@@ -792,19 +811,60 @@ bool StarkeStrategie::Abweichungen(const Lage& l, double (&abweichung)[ABWEICHUN
     abweichung[MAX_ABWEICHUNG] = 1.0;
     const LinkVerlauf& v = l.verlauf;
     const int unterwegs = static_cast<int>(v.Neuester() - v.Echo());
+    auto drehungVon = [&](int k) {  // the turn of the packet k before the newest; 0 when not sent by these decisions
+        const Gesendet& g = gesendet_[static_cast<std::uint8_t>(l.ping - k)];
+        return g.zyklus == zyklus_ - k ? g.drehung : 0;
+    };
+    auto eintragen = [&](double(&ziel)[ABWEICHUNGEN], int verloren, double gewicht) {
+        const int o = MAX_ABWEICHUNG + verloren;
+        ziel[o < 0 ? 0 : (o >= ABWEICHUNGEN ? ABWEICHUNGEN - 1 : o)] += gewicht;
+    };
+
+    // Jointly, where the history has seen enough windows as wide as this
+    // one: the patterns of packets that never acted, among those in which
+    // the packet of this pass acted (its shot leaves only then).
+    const int fenster = v.FensterJetzt();
+    if (fenster >= 0 && fenster == unterwegs && fenster < static_cast<int>(sizeof(unsigned) * 8)) {
+        int drehung[LinkVerlauf::MUSTER_FENSTER] = {};
+        bool gedreht = false;
+        for (int i = 0; i < fenster; ++i) {
+            drehung[i] = drehungVon(fenster - 1 - i);
+            if (drehung[i] != 0) gedreht = true;
+        }
+        if (!gedreht) return false;
+        double neu[ABWEICHUNGEN] = {};
+        std::int64_t summe = 0;
+        for (unsigned m = 0; m < (1U << fenster); ++m) {
+            const std::int64_t n = v.MusterAnzahl(fenster, m);
+            if (n <= 0) continue;
+            int verloren = 0;
+            for (int i = 0; i < fenster; ++i)
+                if ((m >> i) & 1U) verloren += drehung[i];
+            eintragen(neu, verloren, static_cast<double>(n));
+            summe += n;
+        }
+        if (summe >= MUSTER_MINDEST) {
+            bool unsicher = false;
+            for (int o = 0; o < ABWEICHUNGEN; ++o) {
+                abweichung[o] = neu[o] / static_cast<double>(summe);
+                if (o != MAX_ABWEICHUNG && abweichung[o] > 0.0) unsicher = true;
+            }
+            return unsicher;
+        }
+    }
+
+    // Packet by packet, each with its own chance, where the history has not.
     bool unsicher = false;
     for (int k = 0; k < unterwegs && k < PINGS / 2; ++k) {
-        const Gesendet& g = gesendet_[static_cast<std::uint8_t>(l.ping - k)];
-        if (g.zyklus != zyklus_ - k || g.drehung == 0) continue;
+        const int d = drehungVon(k);
+        if (d == 0) continue;
         const double c = v.Wirkchance(v.Neuester() - k);
         if (c >= 1.0) continue;
         unsicher = true;
         double neu[ABWEICHUNGEN] = {};
         for (int o = 0; o < ABWEICHUNGEN; ++o) {
             neu[o] += c * abweichung[o];
-            const int verloren = o + g.drehung;
-            neu[verloren < 0 ? 0 : (verloren >= ABWEICHUNGEN ? ABWEICHUNGEN - 1 : verloren)] +=
-                (1.0 - c) * abweichung[o];
+            eintragen(neu, o - MAX_ABWEICHUNG + d, (1.0 - c) * abweichung[o]);
         }
         for (int o = 0; o < ABWEICHUNGEN; ++o) abweichung[o] = neu[o];
     }
@@ -980,6 +1040,29 @@ int StarkeStrategie::Aufzeichnen(std::int32_t richtung, std::int64_t paket) {
     return frei;
 }
 
+void StarkeStrategie::ChanceNotieren(double chance) {
+    for (double& n : chancen_) n *= CHANCEN_VERGESSEN;
+    const int zehntel = static_cast<int>(chance * 10.0 + 1e-9);
+    chancen_[zehntel < 0 ? 0 : (zehntel > 10 ? 10 : zehntel)] += 1.0;
+}
+
+double StarkeStrategie::FeuerSchwelle() const {
+    double alle = 0.0;
+    for (const double n : chancen_) alle += n;
+    if (alle <= CHANCEN_MINDEST) return FEUER_CHANCE;
+    double oben = 0.0;
+    int zehntel = 0;
+    for (int z = 10; z >= 0; --z) {
+        oben += chancen_[z];
+        if (oben >= FEUER_ANTEIL * alle) {
+            zehntel = z;
+            break;
+        }
+    }
+    const double bar = zehntel / 10.0;
+    return bar < FEUER_CHANCE ? FEUER_CHANCE : (bar > FEUER_CHANCE_HOECHST ? FEUER_CHANCE_HOECHST : bar);
+}
+
 Vorbefund StarkeStrategie::Vorab(const Lage& l) {
     richtung_ = l.richtung;
 
@@ -1125,7 +1208,8 @@ void StarkeStrategie::Entscheiden(const Lage& l, Entscheidung& e) {
     // Target fire: a shot fired when the keys act, along the heading after
     // this pass's turn step, meets an object that no shot in flight will
     // meet. Across a link that loses packets, the headings the shot may leave
-    // along are weighed: of the objects it meets with at least FEUER_CHANCE,
+    // along are weighed: of the objects it meets with a chance at the bar
+    // (FEUER_CHANCE, or higher where the link's better shots reach higher),
     // the one met soonest (also one that only a heading a step or two off
     // the count meets, when such headings are the likelier ones). The fire
     // release (a press in the automatic pass before blocks this one: the
@@ -1142,16 +1226,22 @@ void StarkeStrategie::Entscheiden(const Lage& l, Entscheidung& e) {
         --feuerSperre_;
     } else if (!kalibrieren && !sprungUnterwegs_ && !sprung && imFlug_ < MAX_EIGENE && !l.feuerGesperrt) {
         const int h = richtung_;
+        const double bar = l.verlauf.NieAnteil() > VERLUST_WIEDERHOLEN ? FeuerSchwelle() : FEUER_CHANCE;
+        schwelle_ = bar;
         int besterFlug = INT_MAX;
         int getroffen = -1;
+        double beste = 0.0;  // the best chance of this pass, for the bar
         for (int i = 0; i < MAX_OBJEKTE; ++i) {
             if (!objektBekannt_[i]) continue;
             int k = 0;
-            if (Trefferchance(i, h, abweichung, k) < FEUER_CHANCE || k >= besterFlug) continue;
+            const double c = Trefferchance(i, h, abweichung, k);
+            if (c > beste && !gedeckt(i)) beste = c;
+            if (c < bar || k >= besterFlug) continue;
             if (gedeckt(i)) continue;
             besterFlug = k;
             getroffen = i;
         }
+        if (beste > 0.0) ChanceNotieren(beste);
         if (getroffen >= 0) {
             // The release lets it go: the pass before pressed nothing.
             e.feuer = Entscheidung::Feuer::WennFrei;

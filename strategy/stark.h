@@ -124,6 +124,9 @@ public:
     int Vorlauf() const { return vorlauf_; }             // round trip: frames until the keys decided now act, less one
     int Unterwegs() const { return unterwegsDrehung_; }  // turn steps on their way (right +, left -)
     int Korrekturen() const { return korrekturen_; }     // heading corrections from own shots so far
+    double Schwelle() const {
+        return schwelle_;
+    }  // the chance a shot needed, the last pass that could fire (0: none yet)
     // Presses so far that the link's history showed to act in a known frame,
     // those of them whose shot the memory then showed, and presses dropped
     // because their packet never acted or acted without a release before.
@@ -216,6 +219,8 @@ private:
     bool Abweichungen(const Lage& l, double (&abweichung)[ABWEICHUNGEN]) const;
     double Trefferchance(int slot, int richtung, const double (&abweichung)[ABWEICHUNGEN], int& flug) const;
     std::int64_t PassFrame(int generation) const;
+    void ChanceNotieren(double chance);
+    double FeuerSchwelle() const;
 
     bool bereit_ = false;
     SchussTabelle tabelle_;
@@ -281,6 +286,10 @@ private:
     int feuerSperre_ = 0;         // passes more of release before the next press
     int imFlug_ = 0;
     int ziel_ = -1;
+    // The best chance of a shot in the passes that could fire, in tenths
+    // (the last: a sure one), fading: the bar for a shot follows it.
+    double chancen_[11] = {};
+    double schwelle_ = 0.0;
 
     // Heading check: a correction two own shots agree on.
     int korrekturKandidat_ = 0;

@@ -31,6 +31,7 @@ struct Wahrheit {
     std::vector<std::int64_t> wirkFrame;  // by packet: frame it acted in, -1 never
     std::vector<std::int64_t> inFrame;    // by frame: packet that acted, -1 none
     std::vector<bool> angekommen;         // by frame: it reached the client
+    std::vector<int> fenster;             // by packet: packets on their way as the client saw it then (-1: none acted)
 };
 
 // A small generator of its own, so that the script does not depend on a library's.
@@ -47,6 +48,9 @@ Wahrheit Spielen(const VerlaufFall& f, LinkVerlauf& v) {
     w.wirkFrame.assign(static_cast<std::size_t>(f.pakete), -1);
     w.inFrame.assign(static_cast<std::size_t>(f.pakete) + 1, -1);
     w.angekommen.assign(static_cast<std::size_t>(f.pakete) + 1, false);
+    w.fenster.assign(static_cast<std::size_t>(f.pakete), -1);
+    std::int64_t neuesterGewirkt = -1,
+                 kundeEcho = -1;  // newest packet acted: in the game, in the newest frame received
     Wuerfel wuerfel{static_cast<std::uint64_t>(f.pakete) * 77u + static_cast<std::uint64_t>(f.schwankung)};
     struct Unterwegs {
         std::int64_t faellig, nummer;
@@ -59,6 +63,7 @@ Wahrheit Spielen(const VerlaufFall& f, LinkVerlauf& v) {
     w.angekommen[0] = true;
     for (int k = 0; k < f.pakete; ++k) {
         const auto ping = static_cast<std::uint8_t>(k + 1);
+        if (kundeEcho >= 0) w.fenster[static_cast<std::size_t>(k)] = static_cast<int>(k - 1 - kundeEcho);
         v.Gesendet(ping, static_cast<std::uint8_t>(KeysPacket::IDLE | (k % 3 == 0 ? KeysPacket::KEY_RIGHT : 0)));
         const int d = (f.wechselBei > 0 && k >= f.wechselBei ? f.verzoegerungDanach : f.verzoegerung) +
                       (f.schwankung > 0 ? wuerfel.Bis(f.schwankung) : 0);
@@ -78,10 +83,12 @@ Wahrheit Spielen(const VerlaufFall& f, LinkVerlauf& v) {
             w.wirkFrame[static_cast<std::size_t>(gewirkt)] = frame;
             w.inFrame[static_cast<std::size_t>(frame)] = gewirkt;
             echo = static_cast<std::uint8_t>(gewirkt + 1);
+            neuesterGewirkt = gewirkt;
         }
         const bool verloren = f.verlustAbstand > 0 && frame % f.verlustAbstand == 0;
         if (verloren) continue;
         w.angekommen[static_cast<std::size_t>(frame)] = true;
+        kundeEcho = neuesterGewirkt;
         EXPECT_TRUE(v.Empfangen(static_cast<std::uint8_t>(frame), echo));
         if (f.doppelAbstand > 0 && frame % f.doppelAbstand == 0) {
             EXPECT_FALSE(v.Empfangen(static_cast<std::uint8_t>(frame), echo)) << "a repeat changes nothing";
@@ -209,6 +216,56 @@ TEST_P(VerlaufSkript, ReportsWhatTheScriptDid) {
         EXPECT_GT(gewirkt, 0);
     } else {
         EXPECT_EQ(v.VerloreneFrames(), f.pakete / f.verlustAbstand);
+    }
+
+    // The joint patterns. Each packet remembered whose window the echo has
+    // passed holds which of the packets on their way when it went out, and
+    // itself, never acted, as the script had it (unless a lost frame hid one
+    // of them); the table counts the patterns of the packets remembered.
+    constexpr int B = LinkVerlauf::MUSTER_FENSTER;
+    std::vector<std::int64_t> gezaehlt(static_cast<std::size_t>((B + 1) << (B + 1)), 0);
+    std::int64_t fenster = 0, benachbart = 0;
+    for (std::int64_t n = f.pakete - LinkVerlauf::RING; n < f.pakete; ++n) {
+        SCOPED_TRACE("window of packet " + std::to_string(n));
+        const LinkVerlauf::Paket* p = v.PaketNr(n);
+        ASSERT_NE(p, nullptr);
+        const int u = w.fenster[static_cast<std::size_t>(n)];
+        EXPECT_EQ(p->fenster, u > B ? -1 : u);
+        if (p->muster >= 0) ++gezaehlt[static_cast<std::size_t>((p->fenster << (B + 1)) + p->muster)];
+        if (u < 0 || u > B || n - u < f.pakete - LinkVerlauf::RING) continue;  // older ones forgotten
+        unsigned muster = 0;
+        bool bekannt = n <= v.Echo();
+        for (int i = 0; i <= u; ++i) {
+            if (v.PaketNr(n - u + i)->stand == LinkVerlauf::Stand::Ungewiss) bekannt = false;
+            if (w.wirkFrame[static_cast<std::size_t>(n - u + i)] == -1) muster |= 1U << i;
+        }
+        EXPECT_EQ(p->muster, bekannt ? static_cast<int>(muster) : -1);
+        if (!bekannt) continue;
+        ++fenster;
+        if ((muster & (muster >> 1)) != 0) ++benachbart;
+    }
+    for (int u = 0; u <= B; ++u) {
+        for (unsigned m = 0; m < (1U << (u + 1)); ++m) {
+            EXPECT_EQ(v.MusterAnzahl(u, m), gezaehlt[static_cast<std::size_t>((u << (B + 1)) + static_cast<int>(m))])
+                << "window " << u << ", pattern " << m;
+        }
+    }
+    EXPECT_EQ(v.MusterAnzahl(B + 1, 0), 0);
+    EXPECT_GT(fenster, 100);
+    // Without jitter nothing is lost. With a frame of it, at most two packets
+    // are due in one frame and the newer acts, so two neighbours never both
+    // fail to act; with more, three may be.
+    if (f.schwankung == 0 && f.wechselBei == 0) {
+        EXPECT_EQ(v.FensterJetzt(), f.verzoegerung - 1);
+        std::int64_t alle = 0;
+        for (const std::int64_t g : gezaehlt) alle += g;
+        EXPECT_EQ(v.MusterAnzahl(v.FensterJetzt(), 0), alle) << "every window of one width, none lost";
+    }
+    if (f.schwankung == 1) {
+        EXPECT_EQ(benachbart, 0);
+    }
+    if (f.schwankung > 1) {
+        EXPECT_GT(benachbart, 0);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "aim/vorhersage.h"
 #include "harness/netzpartie.h"
@@ -517,8 +518,10 @@ TEST(StarkNetz, HeadingTowardAnOffsetAndTheShorterTurn) {
 // this from the echoes alone. Every press whose packet acted in a known
 // frame is anchored there and its shot is found; presses whose packet never
 // acted are dropped; the heading shown is the one counted less the turns on
-// their way in nearly every pass; and more than half the shots hit (without
-// the history and the chance of a hit, about 40 % did).
+// their way in nearly every pass; and more than 70 % of the shots hit (with
+// the turns on their way weighed each by its own chance, not by the
+// patterns the history saw, and the bar for a shot fixed, 65 % did; without
+// the history and the chance of a hit, about 40 %).
 TEST(StarkNetz, PressesFollowTheLinkUnderJitter) {
     NetzSchleife s(24);
     std::uint32_t zufall = 12345;
@@ -560,7 +563,47 @@ TEST(StarkNetz, PressesFollowTheLinkUnderJitter) {
     EXPECT_GT(s.Modul().Verworfen() - verworfen, 0) << "presses that never acted are dropped";
     EXPECT_LE(abweichend * 20, gleich + abweichend) << "the heading right in 95 % of the passes";
     const int neu = s.spiel->Bilanz().schuesse - schuesse;
-    EXPECT_GT(s.spiel->Bilanz().treffer - treffer, neu / 2) << "hit rate above 50 % of " << neu;
+    EXPECT_GT((s.spiel->Bilanz().treffer - treffer) * 10, neu * 7) << "hit rate above 70 % of " << neu;
+}
+
+// The chance a shot needs follows the link. On a steady one every chance is
+// sure or none, and the bar stays at its floor. Where packets act 3 or 4
+// frames after the frame they answer, a quarter never act, yet many shots
+// are still nearly sure: the bar rises toward the chance the better shots
+// reach. Where they act 2 to 6 frames after, half never act and good shots
+// are rare: the bar stays lower, so that the ship still fires.
+TEST(StarkNetz, TheBarForAShotFollowsTheLink) {
+    struct Fall {
+        const char* name;
+        int von, bis;  // each packet acts von..bis frames after the frame it answers
+        double min, max;
+    };
+    std::vector<double> ende;
+    for (const Fall& f : {Fall{"steady", 3, 3, 0.4 - 1e-9, 0.4 + 1e-9}, Fall{"3 to 4", 3, 4, 0.6, 0.7 + 1e-9},
+                          Fall{"2 to 6", 2, 6, 0.4 - 1e-9, 0.5}}) {
+        SCOPED_TRACE(f.name);
+        NetzSchleife s(24);
+        std::uint32_t zufall = 777;
+        double summe = 0;
+        int n = 0;
+        for (int i = 0; i < 4000; ++i) {
+            zufall = zufall * 1103515245u + 12345u;
+            s.Verzoegerung(f.von - 1 +
+                           static_cast<int>((zufall >> 16) % static_cast<std::uint32_t>(f.bis - f.von + 1)));
+            s.Frame();
+            if (i < 1000) continue;
+            const double b = s.Modul().Schwelle();
+            EXPECT_GE(b, 0.4);  // at least the floor, at most the top
+            EXPECT_LE(b, 0.7);
+            summe += b;
+            ++n;
+        }
+        const double mittel = summe / n;
+        EXPECT_GE(mittel, f.min);
+        EXPECT_LE(mittel, f.max);
+        ende.push_back(mittel);
+    }
+    EXPECT_GT(ende[1], ende[2]) << "a surer link asks for surer shots";
 }
 
 // A press goes out twice across a link that loses packets. When its first
