@@ -57,11 +57,11 @@ TEST(Start, CommandLineFailures) {
 
 // The short forms of an address, as inet_addr reads them: "127.N" is
 // 127.0.0.N (the last part fills the remaining 24 bits). Written for this
-// test's own address 127.0.X.34 as "127.(X * 256 + 34)".
+// test's own address 127.0.X.30 as "127.(X * 256 + 30)".
 TEST(Start, ShortAddressFormIsTakenAsInetAddrConvertsIt) {
-    const std::string adresse = LoopbackAdresse(34);
+    const std::string adresse = LoopbackAdresse(30);
     const int netz = std::stoi(adresse.substr(6, adresse.rfind('.') - 6));
-    const std::string kurz = "127." + std::to_string(netz * 256 + 34);
+    const std::string kurz = "127." + std::to_string(netz * 256 + 30);
     Gegenstelle server;
     ASSERT_TRUE(server.Binden(adresse, 1979));
     Lauf l({kurz});

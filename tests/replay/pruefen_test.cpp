@@ -768,6 +768,8 @@ TEST_F(Pruefen, StandardInputAndPipesAreRead) {
     }
 }
 
+// The games below play on loopback addresses no other test uses,
+// 127.0.NETZ.101 to .106, as ctest runs the tests side by side.
 namespace {
 // A recording made beside the link (the simulator's own, tcpdump's): status
 // 0 with vandor's output when no pass had several frames, else status 6 and
@@ -791,7 +793,7 @@ void SimDateiPruefen(const std::string& datei, const std::string& vandorAusgabe,
 // by vandor: vandor's file replays every pass without a difference, and
 // prints what vandor printed; the simulator's cannot show every pass.
 TEST(ServerAufnahme, ARealTimeGameWithBurstsAndRepeatsReplaysWhole) {
-    const std::string a = LoopbackAdresse(63);
+    const std::string a = LoopbackAdresse(101);
     const std::string simDatei = TempDatei("burst-sim.pcap"), vandorDatei = TempDatei("burst-vandor.pcap");
     Kindprozess sim, vandor;
     ASSERT_TRUE(sim.Starten(BinaerPfad("vandor-sim"), {"--bind", a, "--seed", "6", "--frames", "500", "--burst", "0.1",
@@ -825,7 +827,7 @@ TEST(ServerAufnahme, ARealTimeGameWithBurstsAndRepeatsReplaysWhole) {
 // whole where no pass had several frames) and never blames the decisions;
 // vandor's own recording of the same game replays whole.
 TEST(ServerAufnahme, ALockstepGameWithRepeatsOrBurstsIsNeverBlamedOnTheDecisions) {
-    int adresse = 64;
+    int adresse = 102;
     for (const char* fehler : {"--repeat", "--burst"}) {
         SCOPED_TRACE(fehler);
         const std::string a = LoopbackAdresse(adresse++);
@@ -967,7 +969,7 @@ void EchtesSpiel(bool lockstep, int frames, int adresse) {
 // vandor's own recording: its receives read past frames, whose echoes its
 // link history took in, and the replay puts them in the same way.
 TEST(Mitschnitt, AStrongGameAcrossJitterReplaysExactlyWithTheFramesItReadPast) {
-    const std::string a = LoopbackAdresse(64);
+    const std::string a = LoopbackAdresse(104);
     const std::string datei = TempDatei("jitter-vandor.pcap");
     Kindprozess sim, vandor;
     ASSERT_TRUE(sim.Starten(BinaerPfad("vandor-sim"),
@@ -996,6 +998,6 @@ TEST(Mitschnitt, AStrongGameAcrossJitterReplaysExactlyWithTheFramesItReadPast) {
 }
 
 // The round trip of an 18,000-frame lockstep game in three recordings of it.
-TEST(Mitschnitt, ALockstepGameRecordedByVandorTheSimulatorAndTcpdumpReplaysExactly) { EchtesSpiel(true, 18000, 61); }
+TEST(Mitschnitt, ALockstepGameRecordedByVandorTheSimulatorAndTcpdumpReplaysExactly) { EchtesSpiel(true, 18000, 105); }
 
-TEST(Mitschnitt, ARealTimeGameRecordedByVandorTheSimulatorAndTcpdumpReplaysExactly) { EchtesSpiel(false, 300, 62); }
+TEST(Mitschnitt, ARealTimeGameRecordedByVandorTheSimulatorAndTcpdumpReplaysExactly) { EchtesSpiel(false, 300, 106); }

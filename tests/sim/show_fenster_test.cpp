@@ -206,7 +206,7 @@ TEST(SimShow, SignalBeendetServerUndFenster) {
 TEST(SimShow, OhneDisplay) {
     Kindprozess k;
     ASSERT_TRUE(k.Starten("/usr/bin/env", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
-                                           BinaerPfad("vandor-sim"), "--show", "--bind", LoopbackAdresse(94)}));
+                                           BinaerPfad("vandor-sim"), "--show", "--bind", LoopbackAdresse(96)}));
     ASSERT_TRUE(k.Warten(milliseconds(20000)));
     EXPECT_EQ(k.Exitcode(), 2);
     EXPECT_NE(k.Fehler().find("--show needs a display"), std::string::npos) << k.Fehler();

@@ -27,8 +27,27 @@
 #include "support/gegenstelle.h"
 #include "support/warten.h"
 
+// ThreadSanitizer as gcc (__SANITIZE_THREAD__) and clang (__has_feature) name it.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VANDOR_MIT_TSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define VANDOR_MIT_TSAN 1
+#endif
+
 namespace {
 using std::chrono::milliseconds;
+
+// make test runs this program under ThreadSanitizer while the sanitizer
+// build's tests, this one among them, run beside it: each build's server
+// takes a loopback address of its own, which no other test uses.
+#if defined(VANDOR_MIT_TSAN)
+constexpr int ADRESSE = 162;
+#else
+constexpr int ADRESSE = 161;
+#endif
 
 // The keys pressed in turn, one every few milliseconds. M twice in a round
 // leaves automatic control on for part of it and manual for the rest; F and
@@ -57,7 +76,7 @@ TEST(Threads, LockstepSpielMitZeichnenUndTastenAusDemUiThread) {
     constexpr auto GRENZE = std::chrono::seconds(120);
     constexpr int DRUECKE = 200, BILDER = 40, FRAMES = 3000;
     App();
-    const std::string adresse = LoopbackAdresse(161);
+    const std::string adresse = LoopbackAdresse(ADRESSE);
 
     sim::Optionen o;
     o.adresse = ::inet_addr(adresse.c_str());
