@@ -824,7 +824,7 @@ bool StarkeStrategie::Abweichungen(const Lage& l, double (&abweichung)[ABWEICHUN
     // one: the patterns of packets that never acted, among those in which
     // the packet of this pass acted (its shot leaves only then).
     const int fenster = v.FensterJetzt();
-    if (fenster >= 0 && fenster == unterwegs && fenster < static_cast<int>(sizeof(unsigned) * 8)) {
+    if (fenster >= 0 && fenster == unterwegs) {
         int drehung[LinkVerlauf::MUSTER_FENSTER] = {};
         bool gedreht = false;
         for (int i = 0; i < fenster; ++i) {

@@ -124,9 +124,8 @@ public:
     int Vorlauf() const { return vorlauf_; }             // round trip: frames until the keys decided now act, less one
     int Unterwegs() const { return unterwegsDrehung_; }  // turn steps on their way (right +, left -)
     int Korrekturen() const { return korrekturen_; }     // heading corrections from own shots so far
-    double Schwelle() const {
-        return schwelle_;
-    }  // the chance a shot needed, the last pass that could fire (0: none yet)
+    // The chance a shot needed in the last pass that could fire (0: none yet).
+    double Schwelle() const { return schwelle_; }
     // Presses so far that the link's history showed to act in a known frame,
     // those of them whose shot the memory then showed, and presses dropped
     // because their packet never acted or acted without a release before.
