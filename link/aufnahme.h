@@ -9,9 +9,17 @@
 //
 // Cost: no allocation and no system call per datagram. Records go into a
 // buffer allocated when the file is opened (the stdio buffer of the dump
-// file) and reach the file when the next record would not fit. A record is
-// never split across two writes, so a file cut off by SIGKILL ends with the
-// last whole record written out.
+// file) and reach the file when the next record would not fit, whole
+// records in one write().
+//
+// SIGKILL (or a crash) loses what the buffer holds. Between two writes it
+// leaves a file that ends with the last whole record written out. During a
+// write it may leave less: the kernel copies a write to a file page by page
+// and stops at a pending fatal signal, so the file then ends at a multiple
+// of the page size, which as a rule lies inside a record. Every record
+// before that one is whole. No way of calling write() avoids that (records
+// do not keep to pages); readers take such a file up to its last whole
+// record, and vandor-replay names the cut.
 //
 // Failure: when the file cannot be created or a write fails (a full disk),
 // the recording writes one line to standard error and stops; the caller goes
@@ -48,7 +56,7 @@ class Aufnahme {
 public:
     // Bytes collected before they are written out. At about 1.1 kB a pass
     // (key packet and frame) that is roughly one second of a real-time game,
-    // the most a SIGKILL can cost.
+    // the most a SIGKILL can cost (a record it cuts included).
     static constexpr std::size_t PUFFER_BYTES = 64 * 1024;
     static constexpr std::size_t IP_UDP_KOPF = 28;  // IPv4 header (20) and UDP header (8)
     static constexpr std::size_t SATZ_KOPF = 16;    // the pcap record header in the file

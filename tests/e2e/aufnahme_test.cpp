@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -156,21 +158,58 @@ TEST_P(SignalEnde, BothSidesRecordEveryDatagramAndTheSignalWritesTheFileOut) {
 // SIGHUP: the terminal or ssh session that started vandor has closed.
 INSTANTIATE_TEST_SUITE_P(E2eAufnahme, SignalEnde, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
 
-// SIGKILL in the middle of a game: the file ends with the last whole record
-// written out, and everything in it reads.
-TEST(E2eAufnahme, SigkillLeavesAFileOfWholeRecords) {
+// SIGKILL in the middle of a game. Between two writes it leaves a file of
+// whole records that reads to its end. During a write it may leave less: the
+// kernel copies a write to a file page by page and stops at a pending fatal
+// signal, so the file may end at a multiple of the page size inside its last
+// record. Every record before that one reads, what is left of it is shorter
+// than a record, and vandor-replay replays up to it and names the cut. Either
+// way the file holds the game as far as it was written out.
+TEST(E2eAufnahme, SigkillLeavesWholeRecordsAndAtMostTheLastCutAtAPage) {
     Aufgenommen a(222, "kill", {"--seed", "6", "--frames", "200000"});
     ASSERT_TRUE(a.gestartet) << a.sim.Fehler();
     ASSERT_TRUE(WartenBis([&] { return DateiGroesse(a.vandorDatei) > 400000; }, milliseconds(60000)))
         << "the recording did not grow";
     ::kill(a.vandor.pid, SIGKILL);
     ASSERT_TRUE(a.vandor.Warten(milliseconds(5000)));
+    const long long groesse = DateiGroesse(a.vandorDatei);
     const PcapDatei v = PcapLesen(a.vandorDatei);
     ASSERT_TRUE(v.geoeffnet) << v.fehler;
-    EXPECT_TRUE(v.bisZumEnde) << "no cut record at the end: " << v.fehler;
-    long long summe = 24;
-    for (const PcapSatz& s : v.saetze) summe += 16 + s.erfasst;
-    EXPECT_EQ(summe, DateiGroesse(a.vandorDatei));
+    long long ganz = 24;  // the file header and the records read
+    for (const PcapSatz& s : v.saetze) ganz += 16 + s.erfasst;
+    if (v.bisZumEnde) {
+        EXPECT_EQ(ganz, groesse) << "whole records up to the end";
+    } else {
+        // Cut during a write: at a page boundary, inside the last record.
+        // Every record here is a key packet (8 bytes) or a frame (1026).
+        std::printf("killed during a write: the file ends at byte %lld, %lld bytes after its last whole record\n",
+                    groesse, groesse - ganz);
+        const long long seite = ::sysconf(_SC_PAGESIZE);
+        ASSERT_GT(seite, 0);
+        EXPECT_EQ(groesse % seite, 0) << groesse << " bytes, records read up to byte " << ganz << ": " << v.fehler;
+        const std::string rest = DateiLesen(a.vandorDatei).substr(static_cast<std::size_t>(ganz));
+        EXPECT_EQ(static_cast<long long>(rest.size()), groesse - ganz);
+        EXPECT_GT(rest.size(), 0u) << v.fehler;
+        EXPECT_LT(rest.size(), 16u + 28 + 1026) << "the part after the last record read is more than one record";
+        if (rest.size() >= 16) {
+            // The record header is there: it names more bytes than follow it.
+            std::uint32_t erfasst = 0;
+            std::memcpy(&erfasst, rest.data() + 8, 4);
+            EXPECT_TRUE(erfasst == 28 + 8 || erfasst == 28 + 1026) << "captured length " << erfasst;
+            EXPECT_LT(rest.size(), 16 + erfasst);
+        }
+        Kindprozess replay;
+        ASSERT_TRUE(
+            replay.Starten(BinaerPfad("vandor-replay"), {"--check", a.vandorDatei}, {"QT_QPA_PLATFORM=offscreen"}));
+        ASSERT_TRUE(replay.Warten(milliseconds(120000)));
+        EXPECT_EQ(replay.Exitcode(), 4) << replay.Fehler();
+        const std::string schnitt =
+            rest.size() < 16 ? "the last record header is cut off at byte " : "the last record is cut off at byte ";
+        EXPECT_NE(replay.Fehler().find("vandor-replay: gap: the recording stops early in pass "), std::string::npos)
+            << replay.Fehler();
+        EXPECT_NE(replay.Fehler().find(": " + schnitt + std::to_string(ganz) + "\n"), std::string::npos)
+            << replay.Fehler();
+    }
     const Verkehr vv = Sortieren(v, a.server);
     EXPECT_GT(vv.frames.size(), 300u);
     EXPECT_LE(vv.keys.size(), vv.frames.size() + 1);
