@@ -107,7 +107,8 @@ public:
     // itself. 0 for a window wider than MUSTER_FENSTER.
     static constexpr int MUSTER_FENSTER = 8;
     std::int64_t MusterAnzahl(int fenster, unsigned muster) const;
-    // The packet that goes out next, with the packets on their way now.
+    // The window the next packet goes out with: the packets on their way
+    // now (-1: none acted yet, or more than MUSTER_FENSTER).
     int FensterJetzt() const;
 
 private:

@@ -49,8 +49,8 @@ Wahrheit Spielen(const VerlaufFall& f, LinkVerlauf& v) {
     w.inFrame.assign(static_cast<std::size_t>(f.pakete) + 1, -1);
     w.angekommen.assign(static_cast<std::size_t>(f.pakete) + 1, false);
     w.fenster.assign(static_cast<std::size_t>(f.pakete), -1);
-    std::int64_t neuesterGewirkt = -1,
-                 kundeEcho = -1;  // newest packet acted: in the game, in the newest frame received
+    std::int64_t neuesterGewirkt = -1;  // newest packet that acted in the game
+    std::int64_t kundeEcho = -1;        // newest packet that acted, as the newest frame received shows
     Wuerfel wuerfel{static_cast<std::uint64_t>(f.pakete) * 77u + static_cast<std::uint64_t>(f.schwankung)};
     struct Unterwegs {
         std::int64_t faellig, nummer;
