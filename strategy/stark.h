@@ -24,84 +24,12 @@
 
 #include <cstdint>
 
+#include "aim/abfang.h"
 #include "aim/heading_table.h"
 #include "autopilot/radar_kopie.h"
 #include "screen/radar_liste.h"
 #include "strategy/modul.h"
 #include "strategy/wahl.h"
-
-// ----- The intercept solver (pure functions, also used by the tests) -------
-
-inline constexpr double FELD_BREITE = SPIELFELD_BREITE;  // playfield width, wraps
-inline constexpr double FELD_HOEHE = SPIELFELD_HOEHE;    // playfield height, wraps
-
-// x folded into -512..511.99, y into -384..383.99: the shortest offset across
-// the wrapping playfield.
-double FaltenX(double x);
-double FaltenY(double y);
-
-// Shot velocity of each heading index, playfield units per frame, y upward:
-// the heading's direction times the per-axis speed factors of the shot
-// prediction (8.0 or 7.875 by quadrant).
-struct SchussTabelle {
-    double vx[SCHIFF_RICHTUNGEN] = {};
-    double vy[SCHIFF_RICHTUNGEN] = {};
-};
-void SchussTabelleFuellen(const double (&rad)[SCHIFF_RICHTUNGEN], double pi, SchussTabelle& t);
-
-// A point that moves straight on: position and motion per frame, playfield.
-struct Bahn {
-    double x = 0, y = 0, vx = 0, vy = 0;
-};
-
-// Closest approach over whole frames k = kVon..kBis of an offset that starts
-// at (dx, dy) and changes by (rvx, rvy) per frame, on the wrapping
-// playfield. Returns the squared distance, and k in `schritt`.
-double NaechsteNaeherung(double dx, double dy, double rvx, double rvy, int kVon, int kBis, int& schritt);
-
-// First whole frame k in 0..kBis at which that offset is shorter than
-// `radius`; -1 when it never is.
-int ErsteBeruehrung(double dx, double dy, double rvx, double rvy, double radius, int kBis);
-
-// One way to hit a target: turn `drehung` steps (> 0 right, index up; < 0
-// left), then fire; the shot meets the target `flug` frames after it was
-// fired, `zeit` = |drehung| + flug frames from now, missing its centre by
-// sqrt(fehl2).
-struct Abfang {
-    int richtung = -1;
-    int drehung = 0;
-    int flug = 0;
-    int zeit = 0;
-    double fehl2 = 0;
-};
-
-// The heading within `maxDrehung` turn steps of `index` whose shot meets the
-// target soonest, missing it by less than `toleranz`; the ship drifts on with
-// its motion while it turns. Ties in `zeit` go to the smaller miss, then to
-// fewer turn steps, then to the right turn. False when no shot within its
-// 70-frame life meets the target.
-// `schrittFrames`: frames a turn step takes (more than one where frames
-// pass without keys).
-bool AbfangSuchen(const SchussTabelle& t, int index, const Bahn& schiff, const Bahn& ziel, double toleranz,
-                  int maxDrehung, Abfang& ergebnis, double schrittFrames = 1.0);
-
-// The frame k (from now) at which a shot meets a target: the shot left
-// (startX, startY) along heading `richtung` and is `alter` frames old now
-// (alter <= 0: it is on its way and shows from frame 1 - alter on); it
-// lives LEBENSDAUER_SCHUSS frames. Among the frames up to `bisFrames` (and
-// the shot's last), the one of its closest approach to the target, when
-// that approach misses the target's centre by less than `toleranz`; -1 when
-// the shot does not meet it by then.
-int SchussTreffzeit(const SchussTabelle& t, double startX, double startY, int richtung, int alter, const Bahn& ziel,
-                    double toleranz, int bisFrames);
-
-// Heading difference b - a, the shorter way round: -128..127 steps.
-int RichtungDifferenz(int a, int b);
-
-// The heading index whose shot flies along (dx, dy), playfield units, y
-// upward, the fewest turn steps from `von` (the table holds each direction
-// more than once); `von` for a zero offset.
-int RichtungZu(const SchussTabelle& t, double dx, double dy, int von);
 
 // ----- The module ----------------------------------------------------------
 

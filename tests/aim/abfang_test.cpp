@@ -1,4 +1,4 @@
-// The intercept solver of the strong decisions: the closest approach and the
+// The intercept (aim/abfang.h): the closest approach and the
 // first contact on the wrapping playfield against plain loops over every
 // frame, and the heading search on a table of cases, each checked against a
 // search over every heading and every frame of the shot's life.
@@ -9,7 +9,7 @@
 
 #include "aim/heading_table.h"
 #include "autopilot/radar_kopie.h"
-#include "strategy/stark.h"
+#include "aim/abfang.h"
 
 namespace {
 
