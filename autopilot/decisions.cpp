@@ -152,23 +152,24 @@ void Player2::AutomatischeEntscheidungen() {
 }
 
 Lage Player2::LageBilden() const {
-    return Lage{static_cast<const RadarKopie&>(*this),
-                ObjektTyp[1],
-                ObjektGroesse[1],
-                SchiffRichtungIndex,
-                SchiffRichtungWinkelRadListe,
-                Pi,
-                SchiffRichtungKalibrieren.load(),
-                UFODiesesFrame,
-                SchussDiesesFrame,
-                Zyklus.Zyklenzaehler,
-                static_cast<std::uint8_t>(Zyklus.ErwarteteFrameNummer),
-                Zyklus.Keys.ping,
-                Zyklus.PingEcho,
-                Zyklus.VerloreneFrames,
-                Zyklus.HyperspaceZaehler,
-                Verlauf,
-                Ausgabe};
+    return Lage{.bild = static_cast<const RadarKopie&>(*this),
+                .szene = szene_,
+                .typ = ObjektTyp[1],
+                .groesse = ObjektGroesse[1],
+                .richtungRad = SchiffRichtungWinkelRadListe,
+                .verlauf = Verlauf,
+                .richtung = SchiffRichtungIndex,
+                .pi = Pi,
+                .kalibrieren = SchiffRichtungKalibrieren.load(),
+                .ufo = UFODiesesFrame,
+                .feuerGesperrt = SchussDiesesFrame,
+                .zyklus = Zyklus.Zyklenzaehler,
+                .frame = static_cast<std::uint8_t>(Zyklus.ErwarteteFrameNummer),
+                .ping = Zyklus.Keys.ping,
+                .echo = Zyklus.PingEcho,
+                .verloreneFrames = Zyklus.VerloreneFrames,
+                .spruenge = Zyklus.HyperspaceZaehler,
+                .ausgabe = Ausgabe};
 }
 
 void Player2::Drehschritt(std::int32_t richtung) {

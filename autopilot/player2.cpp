@@ -70,6 +70,7 @@ void Player2::Spiel3() {
     Verlauf = LinkVerlauf{};
     takt_ = SendeTakt{};
     taktBis_ = -1;
+    szenenBauer_ = SzenenBauer{};
     if (!leitung_ || strategie_.IstStandard() || !strategie_.takt) {
         for (;;) {
             DurchlaufBeginnen();
@@ -154,6 +155,9 @@ void Player2::DurchlaufAuswerten(const FramePacket& frame) {
     // Motion estimates from the aged generations.
     Objektgeschwindigkeiten();
     Schussgeschwindigkeiten();
+    // The scene beside them, from them and the frames before.
+    if (!strategie_.IstStandard())
+        szenenBauer_.Bauen(*this, ObjektTyp[1], ObjektGroesse[1], frame.frameno, z.Game.ship_visible, szene_);
 
     // Decide the next keys, automatically or from the manual requests. The
     // control mode is read once, so a switch by the window takes effect

@@ -270,9 +270,15 @@ private:
     // The decision module, chosen at construction, and its choice.
     Strategie strategie_;
     std::unique_ptr<Entscheider> modul_;
+    // The scene of this pass (strategy/szene.h), built after the tracking in
+    // every pass for every module but the standard decisions, which never
+    // read it (so their pass costs what it did).
+    Szene szene_;
+    SzenenBauer szenenBauer_;
 
 public:
     const Strategie& Gewaehlt() const { return strategie_; }
+    const Szene& SzeneJetzt() const { return szene_; }
     Entscheider& Modul() const { return *modul_; }
     // The strong module this autopilot decides with, or nullptr.
     StarkeStrategie* StarkesModul() const;

@@ -27,6 +27,7 @@
 #include "aim/heading_table.h"
 #include "aim/vorhersage.h"
 #include "autopilot/radar_kopie.h"
+#include "strategy/szene.h"
 #include "tracking/speicher.h"
 
 class LinkVerlauf;
@@ -39,44 +40,56 @@ constexpr std::int32_t RichtungUm(std::int32_t index, std::int32_t schritte = 0)
 constexpr std::int32_t Schritt(std::int32_t drehung) { return drehung > 0 ? 1 : (drehung < 0 ? -1 : 0); }
 
 // What a module sees of one pass. Everything is as the cycle left it before
-// the call; the references live as long as the call.
+// the call; the references live as long as the call. The cycle builds it in
+// one place (Player2::LageBilden), every field by name:
+//
+//   const Lage l{.bild = kopie, .szene = szene, .typ = typ, .groesse = groesse,
+//                .richtungRad = rad, .verlauf = verlauf, .richtung = 12};
+//
+// The references must be given; the other fields left out keep the values
+// below.
 struct Lage {
     // The picture of this pass, as the radar gets it: the object and shot
     // memories by generation (1: this frame; ObjektMarke[1][i] is a list
     // number, or MARKE_LEER / MARKE_GEHALTEN), their motion estimates, the
     // ship's position, the heading index and the predicted shot path.
+    // ObjektPPF_X/Y there is a slot's displacement over nine frames, not a
+    // velocity: the scene has the velocities.
     const RadarKopie& bild;
+    // The same frame as flights: each object and shot with its velocity per
+    // frame, its age, radius and owner, the ship's velocity (strategy/szene.h).
+    const Szene& szene;
     // Type (radar code: 1..4 asteroid, CODE_UFO saucer) and scale (SKALA_*)
     // of the objects in generation 01.
     const std::int32_t (&typ)[MAX_OBJEKTE];
     const std::int32_t (&groesse)[MAX_OBJEKTE];
+    // The direction of each heading index in radians (aim/heading_table.h).
+    const double (&richtungRad)[SCHIFF_RICHTUNGEN];
+    // What the server has acknowledged of the key packets (link/verlauf.h).
+    const LinkVerlauf& verlauf;
 
     // The heading model: the heading index (also bild.SchiffRichtungIndex)
-    // and the direction of each index in radians (aim/heading_table.h).
-    std::int32_t richtung;
-    const double (&richtungRad)[SCHIFF_RICHTUNGEN];
-    double pi;
-    bool kalibrieren;    // a heading calibration is under way: the heading is not known yet
-    bool ufo;            // the saucer is on screen in this frame
-    bool feuerGesperrt;  // the automatic pass before pressed fire: a press now fires nothing
+    // and pi as the table was made with it.
+    std::int32_t richtung = 0;
+    double pi = 0.0;
+    bool kalibrieren = false;    // a heading calibration is under way: the heading is not known yet
+    bool ufo = false;            // the saucer is on screen in this frame
+    bool feuerGesperrt = false;  // the automatic pass before pressed fire: a press now fires nothing
 
     // The cycle: this pass's number (first pass 1), the frame number it
     // expects next, the ping of the key packet that went out this pass (the
     // keys decided now go out with the next one) and the ping echo of the
     // frame, and what the link's check counted since the heading was last
     // measured.
-    std::int32_t zyklus;
-    std::uint8_t frame;
-    std::uint8_t ping;
-    std::uint8_t echo;
-    std::int32_t verloreneFrames;
-    std::int32_t spruenge;
-
-    // What the server has acknowledged of the key packets (link/verlauf.h).
-    const LinkVerlauf& verlauf;
+    std::int32_t zyklus = 0;
+    std::uint8_t frame = 0;
+    std::uint8_t ping = 0;
+    std::uint8_t echo = 0;
+    std::int32_t verloreneFrames = 0;
+    std::int32_t spruenge = 0;
 
     // Where diagnostic lines go.
-    std::FILE* ausgabe;
+    std::FILE* ausgabe = stderr;
 };
 
 // What a module knows of the heading count before the calibration's check.
