@@ -2,17 +2,10 @@
 
 #include <cmath>
 
-#include "screen/radar_liste.h"
-
 namespace {
 
-// How near a shot must pass an object's centre to hit it, playfield units,
-// by the object's scale: about its drawn radius, less a margin.
-double Trefferradius(std::int32_t groesse) {
-    if (groesse == SKALA_GROSS) return 32.0;
-    if (groesse == SKALA_MITTEL) return 16.0;
-    return 8.0;
-}
+// A collision this many frames ahead, or nearer, is met with a jump.
+constexpr int SPRUNG_FRAMES = 2;
 
 }  // namespace
 
@@ -25,38 +18,52 @@ void NaechstesZiel::Entscheiden(const Lage& lage, Entscheidung& e) {
     // start the calibration's shots over.
     if (lage.kalibrieren) return;
 
-    const RadarKopie& b = lage.bild;
-    const double sx = b.SchiffPositionX, sy = b.SchiffPositionY;
+    const Szene& s = lage.szene;
+    const Bahn& schiff = s.schiff;
+    // Jump when a saucer shot or an object is about to touch the ship (the
+    // scene knows when each shot and object closes on it). A jump turns
+    // nothing.
+    for (const SzenenShot& z : s.schuss)
+        if (z.von == Schuetze::Ufo && z.trifftSchiff >= 0 && z.trifftSchiff <= SPRUNG_FRAMES) e.sprung = true;
+    for (const SzenenObjekt& o : s.objekt)
+        if (o.da && ErsteBeruehrung(o.bahn.x - schiff.x, o.bahn.y - schiff.y, o.bahn.vx - schiff.vx,
+                                    o.bahn.vy - schiff.vy, Kontaktradius(o.groesse), SPRUNG_FRAMES) >= 0)
+            e.sprung = true;
+    if (e.sprung) return;
+
     // The nearest object of this frame, across the wrapping edges.
     int ziel = -1;
-    double naechster = INFINITY, zx = 0, zy = 0;
+    double naechster = INFINITY;
     for (int i = 0; i < MAX_OBJEKTE; ++i) {
-        const std::int32_t marke = b.ObjektMarke[1][i];
-        if (marke == MARKE_LEER || marke == MARKE_GEHALTEN || !IstZielCode(lage.typ[i])) continue;
-        const double dx = FaltenX(b.ObjektX[1][i] - sx), dy = FaltenY(b.ObjektY[1][i] - sy);
-        if (dx * dx + dy * dy < naechster) {
+        const SzenenObjekt& o = s.objekt[i];
+        const double dx = FaltenX(o.bahn.x - schiff.x), dy = FaltenY(o.bahn.y - schiff.y);
+        if (o.da && dx * dx + dy * dy < naechster) {
             naechster = dx * dx + dy * dy;
             ziel = i;
-            zx = dx;
-            zy = dy;
         }
     }
     if (ziel < 0) return;
 
-    // Turn one step toward it, the shorter way round (the cycle turns one
-    // step a pass, whatever the number).
-    e.drehung = RichtungDifferenz(lage.richtung, RichtungZu(tabelle_, zx, zy, lage.richtung));
+    // Turn one step toward the heading whose shot meets it soonest, counting
+    // the turn (the cycle turns one step a pass, whatever the number); when
+    // no shot meets it, toward where it is.
+    const SzenenObjekt& o = s.objekt[ziel];
+    Abfang a;
+    if (AbfangSuchen(tabelle_, lage.richtung, schiff, o.bahn, o.toleranz, SCHIFF_RICHTUNGEN / 2 - 1, a))
+        e.drehung = a.drehung;
+    else
+        e.drehung = RichtungDifferenz(lage.richtung, RichtungZu(tabelle_, FaltenX(o.bahn.x - schiff.x),
+                                                                FaltenY(o.bahn.y - schiff.y), lage.richtung));
 
-    // Fire when a shot along the heading after this step passes near
-    // enough while the object moves on with its estimated motion (per
-    // frame, y upward).
+    // Fire when a shot along the heading after this step meets any object
+    // (each moving on with its velocity per frame), with a shot to spare.
     const int h = RichtungUm(lage.richtung, Schritt(e.drehung));
-    int frame = 0;
-    const double vx = b.ObjektPPF_X[ziel], vy = b.ObjektPPF_Y[ziel];
-    const double d2 = NaechsteNaeherung(zx, zy, vx - tabelle_.vx[h], vy - tabelle_.vy[h], 1, LEBENSDAUER_SCHUSS, frame);
-    const double r = Trefferradius(lage.groesse[ziel]);
-    if (d2 < r * r) {
-        e.feuer = Entscheidung::Feuer::WennFrei;
-        e.ziel = b.ObjektMarke[1][ziel];
+    for (int i = 0; i < MAX_OBJEKTE && s.eigeneImFlug < 4; ++i) {
+        const SzenenObjekt& z = s.objekt[i];
+        if (z.da && TreffzeitEntlang(tabelle_, schiff, h, z.bahn, z.toleranz) >= 0) {
+            e.feuer = Entscheidung::Feuer::WennFrei;
+            e.ziel = lage.bild.ObjektMarke[1][i];
+            break;
+        }
     }
 }

@@ -1,11 +1,14 @@
-// An example decision module, a few dozen lines: it turns toward the nearest
-// object and fires when the shot along its heading meets it. Written as a
-// start for a module of your own (docs/modules.md walks through it); it
-// plays far weaker than the standard decisions.
+// An example decision module, a few dozen lines: it turns toward the heading
+// whose shot meets the nearest object soonest, fires when the shot along its
+// heading meets any object, and jumps when something is about to touch the
+// ship. It reads only the scene (strategy/szene.h) and the intercept
+// (aim/abfang.h). Written as a start for a module of your own
+// (docs/modules.md walks through it); it plays stronger than the standard
+// decisions and weaker than the strong ones.
 #pragma once
 
+#include "aim/abfang.h"
 #include "strategy/modul.h"
-#include "strategy/stark.h"
 
 class NaechstesZiel final : public Entscheider {
 public:
