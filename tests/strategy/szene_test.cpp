@@ -33,6 +33,7 @@ struct Zaehlung {
     int ohnePartner = 0;                    // shots of the scene the model has none of (or two) at that place
     int fremdeTreffer = 0;                  // saucer shots that the scene saw coming at the ship
     int flagRichtig = 0;                    // shots whose slot's SchussVonSchiff flag names the owner, beside
+    int schiff = 0, schiffRichtig = 0;      // passes with the ship's velocity known, and right
 };
 
 double Abstand(double ax, double ay, double bx, double by) { return std::hypot(FaltenX(ax - bx), FaltenY(ay - by)); }
@@ -65,6 +66,13 @@ void Pruefen(const sim::Spiel& spiel, const RadarKopie& bild, const Szene& szene
             z.seitZehnRichtig += richtig ? 1 : 0;
         }
     }
+    const sim::Eintrag& modell = spiel.Objekt(sim::EINTRAG_SCHIFF);
+    if (szene.schiffBekannt && spiel.SchiffDa()) {
+        ++z.schiff;
+        const bool richtig = std::fabs(szene.schiff.vx - static_cast<double>(modell.vx) / sim::SUB) <= TEMPO_TOLERANZ &&
+                             std::fabs(szene.schiff.vy - static_cast<double>(modell.vy) / sim::SUB) <= TEMPO_TOLERANZ;
+        z.schiffRichtig += richtig ? 1 : 0;
+    }
     for (int j = 0; j < MAX_SCHUESSE; ++j) {
         const SzenenShot& s = szene.schuss[j];
         if (!s.da) continue;
@@ -91,12 +99,13 @@ void Pruefen(const sim::Spiel& spiel, const RadarKopie& bild, const Szene& szene
 struct SzenenFall {
     std::uint64_t seed;
     const char* modul;
+    int luecke;  // every this many passes two frames are lost on the way; 0: none
 };
 
 // clang-format off
 constexpr SzenenFall FAELLE[] = {
-    {1, "nearest"}, {7, "nearest"}, {1979, "nearest"}, {101, "nearest"},
-    {2, "strong"}, {3, "strong"}, {102, "strong"},
+    {1, "nearest", 0}, {7, "nearest", 0}, {1979, "nearest", 0}, {101, "nearest", 0}, {103, "nearest", 37},
+    {2, "strong", 0}, {3, "strong", 0}, {102, "strong", 0}, {104, "strong", 37},
 };
 // clang-format on
 
@@ -110,18 +119,18 @@ TEST(Szene, VelocitiesAndOwnersAgreeWithTheGameModel) {
         Zaehlung z;
         for (int n = 0; n < FRAMES; ++n) {
             const long vorher = AllokationenBisher();
-            partie.Durchlauf();
+            partie.Durchlauf(f.luecke > 0 && n % f.luecke == 0 ? 2 : 0);
             if (n >= 10) allokationen += AllokationenBisher() - vorher;
             Pruefen(partie.Spiel(), partie.Spieler(), partie.Spieler().SzeneJetzt(), z);
         }
         std::printf(
-            "seed %llu %-8s objects %5d of %5d right (%.2f %%), seen 10+ frames %5d of %5d (%.2f %%), "
+            "seed %llu %-8s lost %2d: objects %5d of %5d right (%.2f %%), seen 10+ frames %5d of %5d (%.2f %%), "
             "shots' owners %5d of %5d (%.2f %%; the slot's flag %.2f %%), %d unmatched, %d saucer shots seen "
-            "coming\n",
-            static_cast<unsigned long long>(f.seed), f.modul, z.objekteRichtig, z.objekte,
+            "coming; the ship's velocity %.2f %% of %d passes\n",
+            static_cast<unsigned long long>(f.seed), f.modul, f.luecke, z.objekteRichtig, z.objekte,
             100.0 * z.objekteRichtig / z.objekte, z.seitZehnRichtig, z.seitZehn, 100.0 * z.seitZehnRichtig / z.seitZehn,
             z.schuesseRichtig, z.schuesse, 100.0 * z.schuesseRichtig / z.schuesse, 100.0 * z.flagRichtig / z.schuesse,
-            z.ohnePartner, z.fremdeTreffer);
+            z.ohnePartner, z.fremdeTreffer, 100.0 * z.schiffRichtig / z.schiff, z.schiff);
         gesamt.objekte += z.objekte;
         gesamt.objekteRichtig += z.objekteRichtig;
         gesamt.seitZehn += z.seitZehn;
@@ -129,6 +138,12 @@ TEST(Szene, VelocitiesAndOwnersAgreeWithTheGameModel) {
         gesamt.schuesse += z.schuesse;
         gesamt.schuesseRichtig += z.schuesseRichtig;
     }
+    std::printf(
+        "all: objects %d of %d right (%.3f %%), seen 10+ frames %d of %d (%.3f %%), shots' owners %d of %d "
+        "(%.3f %%)\n",
+        gesamt.objekteRichtig, gesamt.objekte, 100.0 * gesamt.objekteRichtig / gesamt.objekte, gesamt.seitZehnRichtig,
+        gesamt.seitZehn, 100.0 * gesamt.seitZehnRichtig / gesamt.seitZehn, gesamt.schuesseRichtig, gesamt.schuesse,
+        100.0 * gesamt.schuesseRichtig / gesamt.schuesse);
     ASSERT_GT(gesamt.objekte, 10000);
     ASSERT_GT(gesamt.schuesse, 10000);
     EXPECT_GE(gesamt.objekteRichtig, 0.99 * gesamt.objekte);
