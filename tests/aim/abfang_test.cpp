@@ -226,3 +226,56 @@ TEST(Abfang, TieInTimeAndMissGoesToTheRightTurn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shot fired now along a heading against a target on a random course:
+// TreffzeitEntlang meets it exactly when some frame of the shot's life
+// brings the shot within the tolerance of the target, the shot flying from
+// the ship's place at the table's velocity, whatever the ship does.
+TEST(Abfang, HitTimeAlongAHeadingEqualsThePlainLoop) {
+    const SchussTabelle& t = Tabelle();
+    Zufall z{777};
+    int getroffen = 0;
+    for (int n = 0; n < 4000; ++n) {
+        const Bahn schiff{z.Wert(0, 1024), z.Wert(0, 768), z.Wert(-3, 3), z.Wert(-3, 3)};
+        const Bahn ziel{schiff.x + z.Wert(-300, 300), schiff.y + z.Wert(-300, 300), z.Wert(-3, 3), z.Wert(-3, 3)};
+        const int h = n % SCHIFF_RICHTUNGEN;
+        const double tol = n % 2 == 0 ? TOLERANZ_GROSS : TOLERANZ_KLEIN;
+        int bester = -1;
+        double besterD2 = INFINITY;
+        for (int k = 1; k <= LEBENSDAUER_SCHUSS; ++k) {
+            const double d2 = Abstand2(ziel.x + k * ziel.vx - (schiff.x + k * t.vx[h]),
+                                       ziel.y + k * ziel.vy - (schiff.y + k * t.vy[h]));
+            if (d2 < besterD2) {
+                besterD2 = d2;
+                bester = k;
+            }
+        }
+        const int k = TreffzeitEntlang(t, schiff, h, ziel, tol);
+        if (besterD2 < tol * tol - 1e-6) {
+            ASSERT_EQ(k, bester) << n;
+            ++getroffen;
+        } else if (besterD2 > tol * tol + 1e-6) {
+            ASSERT_EQ(k, -1) << n;
+        }
+    }
+    EXPECT_GT(getroffen, 100);
+}
+
+// The sizes by scale, named once: the large, medium and small asteroids, the
+// large saucer drawn at the medium scale, the small one at the small scale;
+// the contact with the ship adds its radius and the margin.
+TEST(Abfang, SizesByScale) {
+    const struct {
+        std::int32_t skala;
+        double radius, toleranz;
+    } faelle[] = {{SKALA_GROSS, 37, 22}, {SKALA_MITTEL, 18, 11}, {SKALA_KLEIN, 9, 5}};
+    for (const auto& f : faelle) {
+        EXPECT_EQ(Radius(f.skala), f.radius) << f.skala;
+        EXPECT_EQ(Toleranz(f.skala), f.toleranz) << f.skala;
+        EXPECT_EQ(Kontaktradius(f.skala), f.radius + SCHIFF_RADIUS + RAND) << f.skala;
+    }
+}
+
+}  // namespace

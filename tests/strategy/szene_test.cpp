@@ -163,7 +163,10 @@ struct Bild {
     std::uint8_t nummer = 0;
 
     void Leeren() {
-        for (int i = 0; i < MAX_OBJEKTE; ++i) b.ObjektMarke[1][i] = MARKE_LEER, typ[i] = 0;
+        for (int i = 0; i < MAX_OBJEKTE; ++i) {
+            b.ObjektMarke[1][i] = MARKE_LEER;
+            typ[i] = 0;
+        }
         for (int j = 0; j < MAX_SCHUESSE; ++j) b.SchussMarke[1][j] = MARKE_LEER;
     }
     void Objekt(int slot, int x, int y, std::int32_t code, std::int32_t skala) {
