@@ -23,7 +23,7 @@ void NaechstesZiel::Entscheiden(const Lage& lage, Entscheidung& e) {
     // Jump when a saucer shot or an object is about to touch the ship (the
     // scene knows when each shot and object closes on it). A jump turns
     // nothing.
-    for (const SzenenShot& z : s.schuss)
+    for (const SzenenSchuss& z : s.schuss)
         if (z.von == Schuetze::Ufo && z.trifftSchiff >= 0 && z.trifftSchiff <= SPRUNG_FRAMES) e.sprung = true;
     for (const SzenenObjekt& o : s.objekt)
         if (o.da && ErsteBeruehrung(o.bahn.x - schiff.x, o.bahn.y - schiff.y, o.bahn.vx - schiff.vx,

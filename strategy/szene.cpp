@@ -322,8 +322,8 @@ void SzenenBauer::SchuesseFolgen(const RadarKopie& bild, Szene& szene) {
     szene.eigeneImFlug = 0;
     szene.fremde = 0;
     for (int j = 0; j < MAX_SCHUESSE; ++j) {
-        SzenenShot& z = szene.schuss[j];
-        z = SzenenShot{};
+        SzenenSchuss& z = szene.schuss[j];
+        z = SzenenSchuss{};
         if (bild.SchussMarke[1][j] == MARKE_LEER) continue;
         const auto x = static_cast<double>(bild.SchussX[1][j]), y = static_cast<double>(bild.SchussY[1][j]);
         if (spurVon[j] < 0) {

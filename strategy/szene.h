@@ -51,7 +51,7 @@ struct SzenenObjekt {
 };
 
 // A shot of this frame, the ship's or the saucer's.
-struct SzenenShot {
+struct SzenenSchuss {
     bool da = false;
     // Who fired it: from its speed once it has flown a frame (the ship's
     // shots fly at about 7.9 units per frame, the saucer's slower), before
@@ -87,7 +87,7 @@ struct Szene {
     int ufo = -1;     // the saucer's slot, -1 when none is on screen
 
     // By slot of generation 01 of the shot memory.
-    SzenenShot schuss[MAX_SCHUESSE];
+    SzenenSchuss schuss[MAX_SCHUESSE];
     int eigeneImFlug = 0;  // the ship's own shots on screen in this frame
     int fremde = 0;        // the saucer's shots on screen in this frame
 

@@ -74,7 +74,7 @@ void Pruefen(const sim::Spiel& spiel, const RadarKopie& bild, const Szene& szene
         z.schiffRichtig += richtig ? 1 : 0;
     }
     for (int j = 0; j < MAX_SCHUESSE; ++j) {
-        const SzenenShot& s = szene.schuss[j];
+        const SzenenSchuss& s = szene.schuss[j];
         if (!s.da) continue;
         int schiff = 0, ufo = 0;
         for (int k = 0; k < sim::MAX_SCHIFFSSCHUESSE; ++k) {
