@@ -36,6 +36,9 @@ struct Zaehlung {
     int schiff = 0, schiffRichtig = 0;      // passes with the ship's velocity known, and right
 };
 
+// A position of the model, in sub-units, as it is drawn: whole units, cut off.
+std::int32_t Gezeichnet(std::int32_t sub) { return sub / sim::SUB; }
+
 double Abstand(double ax, double ay, double bx, double by) { return std::hypot(FaltenX(ax - bx), FaltenY(ay - by)); }
 
 // The model's entry at the scene object's place, of its kind; -1 none.
@@ -44,7 +47,7 @@ int Eintrag(const sim::Spiel& spiel, const SzenenObjekt& o) {
     for (int i = 0; i < sim::MAX_EINTRAEGE; ++i) {
         const sim::Eintrag& e = spiel.Objekt(i);
         if (e.art != art) continue;
-        if (Abstand(o.bahn.x, o.bahn.y, e.x / sim::SUB, e.y / sim::SUB) <= GLEICH) return i;
+        if (Abstand(o.bahn.x, o.bahn.y, Gezeichnet(e.x), Gezeichnet(e.y)) <= GLEICH) return i;
     }
     return -1;
 }
@@ -79,11 +82,11 @@ void Pruefen(const sim::Spiel& spiel, const RadarKopie& bild, const Szene& szene
         int schiff = 0, ufo = 0;
         for (int k = 0; k < sim::MAX_SCHIFFSSCHUESSE; ++k) {
             const sim::Schuss& m = spiel.Schiffsschuss(k);
-            if (m.aktiv && Abstand(s.bahn.x, s.bahn.y, m.x / sim::SUB, m.y / sim::SUB) <= GLEICH) ++schiff;
+            if (m.aktiv && Abstand(s.bahn.x, s.bahn.y, Gezeichnet(m.x), Gezeichnet(m.y)) <= GLEICH) ++schiff;
         }
         for (int k = 0; k < sim::MAX_UFOSCHUESSE; ++k) {
             const sim::Schuss& m = spiel.Ufoschuss(k);
-            if (m.aktiv && Abstand(s.bahn.x, s.bahn.y, m.x / sim::SUB, m.y / sim::SUB) <= GLEICH) ++ufo;
+            if (m.aktiv && Abstand(s.bahn.x, s.bahn.y, Gezeichnet(m.x), Gezeichnet(m.y)) <= GLEICH) ++ufo;
         }
         if (schiff + ufo != 1) {
             ++z.ohnePartner;
