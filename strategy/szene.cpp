@@ -175,6 +175,29 @@ int Frei(const Spur (&spuren)[N]) {
     return -1;
 }
 
+// Once a shot has flown, its speed tells whose it is, when the speed's error
+// leaves no doubt; until then it stays as judged.
+template <class Spur>
+Schuetze NachTempo(const Spur& s) {
+    if (!Bekannt(s)) return s.von;
+    const double vx = Vx(s), vy = Vy(s);
+    const double tempo = std::sqrt(vx * vx + vy * vy);
+    const double fehler = Unsicher(s) * std::sqrt(2.0);
+    if (tempo - fehler > SCHUSS_TEMPO_GRENZE) return Schuetze::Schiff;
+    if (tempo + fehler < SCHUSS_TEMPO_GRENZE) return Schuetze::Ufo;
+    return s.von;
+}
+
+// The first frame from now in which a foreign shot of a known velocity comes
+// within SCHUSS_KONTAKT of the ship, within its life; -1 none.
+int Ankunft(const SzenenSchuss& z, const Szene& szene) {
+    const int rest = LEBENSDAUER_SCHUSS - z.alter - 1;
+    if (!z.bekannt || !szene.schiffDa || rest < 0) return -1;
+    const Bahn& schiff = szene.schiff;
+    return ErsteBeruehrung(z.bahn.x - schiff.x, z.bahn.y - schiff.y, z.bahn.vx - schiff.vx, z.bahn.vy - schiff.vy,
+                           SCHUSS_KONTAKT, rest);
+}
+
 }  // namespace
 
 // ----- The builder ----------------------------------------------------------
@@ -299,6 +322,18 @@ void SzenenBauer::ObjekteFolgen(const RadarKopie& bild, const std::int32_t (&typ
     }
 }
 
+// Where a new shot came from: the saucer of the frame before (or of this
+// one) when it is nearer than the ship, else the ship.
+Schuetze SzenenBauer::Herkunft(double x, double y, const Szene& szene) const {
+    const bool ufo = ufoVorher_ || szene.ufo >= 0;
+    if (!ufo) return Schuetze::Schiff;
+    const double ux = ufoVorher_ ? ufoX_ : szene.objekt[szene.ufo].bahn.x;
+    const double uy = ufoVorher_ ? ufoY_ : szene.objekt[szene.ufo].bahn.y;
+    const double ds = Quadrat(FaltenX(x - szene.schiff.x)) + Quadrat(FaltenY(y - szene.schiff.y));
+    const double du = Quadrat(FaltenX(x - ux)) + Quadrat(FaltenY(y - uy));
+    return du < ds ? Schuetze::Ufo : Schuetze::Schiff;
+}
+
 void SzenenBauer::SchuesseFolgen(const RadarKopie& bild, Szene& szene) {
     for (Spur& s : schussSpur_) s.gesehen = false;
     int spurVon[MAX_SCHUESSE];
@@ -314,11 +349,6 @@ void SzenenBauer::SchuesseFolgen(const RadarKopie& bild, Szene& szene) {
     for (Spur& s : schussSpur_)
         if (!s.gesehen) s.aktiv = false;
 
-    // Where a new shot came from: the saucer of the frame before (or of this
-    // one), or the ship.
-    const bool ufo = ufoVorher_ || szene.ufo >= 0;
-    const double ux = ufoVorher_ ? ufoX_ : (szene.ufo >= 0 ? szene.objekt[szene.ufo].bahn.x : 0.0);
-    const double uy = ufoVorher_ ? ufoY_ : (szene.ufo >= 0 ? szene.objekt[szene.ufo].bahn.y : 0.0);
     szene.eigeneImFlug = 0;
     szene.fremde = 0;
     for (int j = 0; j < MAX_SCHUESSE; ++j) {
@@ -331,38 +361,21 @@ void SzenenBauer::SchuesseFolgen(const RadarKopie& bild, Szene& szene) {
             if (spurVon[j] < 0) continue;
             Spur& neu = schussSpur_[spurVon[j]];
             Beginnen(neu, x, y, frame_);
-            neu.von = Schuetze::Schiff;
-            if (ufo) {
-                const double ds = Quadrat(FaltenX(x - szene.schiff.x)) + Quadrat(FaltenY(y - szene.schiff.y));
-                const double du = Quadrat(FaltenX(x - ux)) + Quadrat(FaltenY(y - uy));
-                if (du < ds) neu.von = Schuetze::Ufo;
-            }
+            neu.von = Herkunft(x, y, szene);
         }
         Spur& s = schussSpur_[spurVon[j]];
+        s.von = NachTempo(s);
         z.da = true;
+        z.von = s.von;
         z.bekannt = Bekannt(s);
         z.bahn = Bahn{x, y, Vx(s), Vy(s)};
         z.alter = static_cast<int>(frame_ - s.erstFrame);
-        // Once it has flown, its speed tells whose it is, when the speed's
-        // error leaves no doubt.
-        if (z.bekannt) {
-            const double tempo = std::sqrt(z.bahn.vx * z.bahn.vx + z.bahn.vy * z.bahn.vy);
-            const double fehler = Unsicher(s) * std::sqrt(2.0);
-            if (tempo - fehler > SCHUSS_TEMPO_GRENZE) s.von = Schuetze::Schiff;
-            if (tempo + fehler < SCHUSS_TEMPO_GRENZE) s.von = Schuetze::Ufo;
-        }
-        z.von = s.von;
         if (z.von == Schuetze::Schiff) {
             ++szene.eigeneImFlug;
-            continue;
+        } else {
+            ++szene.fremde;
+            z.trifftSchiff = Ankunft(z, szene);
         }
-        ++szene.fremde;
-        if (!z.bekannt || !szene.schiffDa) continue;
-        const int rest = LEBENSDAUER_SCHUSS - z.alter - 1;
-        if (rest < 0) continue;
-        const Bahn& schiff = szene.schiff;
-        z.trifftSchiff = ErsteBeruehrung(x - schiff.x, y - schiff.y, z.bahn.vx - schiff.vx, z.bahn.vy - schiff.vy,
-                                         SCHUSS_KONTAKT, rest);
     }
     ufoVorher_ = szene.ufo >= 0;
     if (ufoVorher_) {

@@ -130,6 +130,7 @@ private:
                        const std::int32_t (&groesse)[MAX_OBJEKTE], Szene& szene);
     void SchuesseFolgen(const RadarKopie& bild, Szene& szene);
     void SchiffFolgen(const RadarKopie& bild, bool schiffDa, Szene& szene);
+    Schuetze Herkunft(double x, double y, const Szene& szene) const;
 
     bool begonnen_ = false;
     std::uint8_t nummer_ = 0;
