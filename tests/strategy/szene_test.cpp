@@ -231,4 +231,36 @@ TEST(Szene, ShotsThatChangeSlotsAndObjectsAcrossTheWrap) {
     EXPECT_EQ(s.fremde, 1);
 }
 
+// A saucer flies right at 2 units a frame, then climbs 1 a frame as well:
+// a few frames after the turn the scene follows it on the new course, over
+// the frames since the turn only. A frame number that goes back starts every
+// track afresh.
+TEST(Szene, ASaucerThatTurnsIsFollowedOnItsNewCourse) {
+    Bild f;
+    f.b.SchiffPositionX = 500;
+    f.b.SchiffPositionY = 100;
+    int x = 100, y = 400;
+    for (int t = 0; t < 30; ++t) {
+        f.Leeren();
+        f.Objekt(3, x, y, CODE_UFO, SKALA_MITTEL);
+        f.Bauen();
+        if (t == 19) {
+            EXPECT_NEAR(f.szene.objekt[3].bahn.vx, 2.0, 0.1);
+            EXPECT_NEAR(f.szene.objekt[3].bahn.vy, 0.0, 0.1);
+            EXPECT_EQ(f.szene.objekt[3].verfolgt, 19);
+        }
+        x += 2;
+        y += t >= 20 ? 1 : 0;
+    }
+    const SzenenObjekt& o = f.szene.objekt[3];
+    EXPECT_EQ(o.alter, 29) << "the same saucer throughout";
+    EXPECT_NEAR(o.bahn.vx, 2.0, 0.2);
+    EXPECT_NEAR(o.bahn.vy, 1.0, 0.2);
+    EXPECT_LE(o.verfolgt, 9) << "the course since the turn";
+    f.nummer = static_cast<std::uint8_t>(f.nummer - 5);
+    f.Bauen(0);
+    EXPECT_EQ(f.szene.objekt[3].alter, 0);
+    EXPECT_FALSE(f.szene.objekt[3].bekannt);
+}
+
 }  // namespace
