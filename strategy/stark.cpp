@@ -99,10 +99,8 @@ constexpr int FLUCHT_DREHUNGEN[] = {0, 6, -6, 12, -12, 24, -24, 48, -48};
 // margin: anything farther from the drifting ship's way is left out.
 constexpr double FLUCHT_REICHWEITE = 0.5 * SCHUB_BESCHLEUNIGUNG * FLUCHT_FRAMES * FLUCHT_FRAMES + FLUCHT_GUT;
 
-// Largest step, playfield units per frame, that still counts as the same
-// object (asteroids and saucers move at most a few units), as the same shot.
-constexpr double OBJEKT_SCHRITT = 6.0;
-constexpr double SCHUSS_SCHRITT = 10.0;
+// Largest step of the ship, playfield units per frame, that still counts as
+// the same ship.
 constexpr double SCHIFF_SCHRITT = 8.0;
 constexpr double SCHUSS_TEMPO = 7.94;   // an own shot's speed, units per frame (7.875 to 8 by axis)
 constexpr double SCHUSS_TREFFER = 7.0;  // a shot of the memory this close to where a press's shot should be is it
@@ -206,8 +204,6 @@ void StarkeStrategie::Zeitmessen(const Lage& l) {
         runde = static_cast<int>(frame_ - beantwortet.nachFrame - 1);
     }
     vorlauf_ = runde < 0 ? 0 : (runde > MAX_VORLAUF ? MAX_VORLAUF : runde);
-    passZyklus_[zyklus_ % PASS_RING] = zyklus_;
-    passFrame_[zyklus_ % PASS_RING] = frame_;
 
     // Packets the link's history shows never acted (a newer one acted in
     // their frame): their turns come off the count. Only packets of these
@@ -233,14 +229,6 @@ void StarkeStrategie::Zeitmessen(const Lage& l) {
         unterwegsDrehung_ += g.drehung;
         if (g.sprung) sprungUnterwegs_ = true;
     }
-}
-
-// The frame of generation g (1: this pass), from the passes remembered; a
-// pass not remembered is taken as one frame after the one before.
-std::int64_t StarkeStrategie::PassFrame(int generation) const {
-    const std::int32_t pass = zyklus_ - (generation - 1);
-    const int i = ((pass % PASS_RING) + PASS_RING) % PASS_RING;
-    return passZyklus_[i] == pass ? passFrame_[i] : frame_ - (generation - 1);
 }
 
 // The ship was away (hyperspace, or lost) since the last pass that decided:
@@ -332,36 +320,18 @@ void StarkeStrategie::SchiffBewegung(const Lage& l) {
     }
 }
 
-// Motion per frame of every object of generation 01: over the longest run of
-// generations in which its slot held an object that moved by small steps,
-// wrap included, divided by the frames between them (a dropped frame is a
-// frame). A slot without such a run (new, or just taken by another object)
-// stays unknown.
+// Every object of generation 01 as the scene follows it: its flight now,
+// and moved on to the frame the keys act in. One whose velocity the scene
+// does not know yet (seen in one frame only) is left out.
 void StarkeStrategie::ObjektBewegungen(const Lage& l) {
     for (int i = 0; i < MAX_OBJEKTE; ++i) {
-        objektBekannt_[i] = false;
-        const std::int32_t typ = l.typ[i];
-        if (!Gueltig(l.bild.ObjektMarke[1][i]) || !IstZielCode(typ)) continue;
-        radius_[i] = Radius(l.groesse[i]);
-        toleranz_[i] = Toleranz(l.groesse[i]);
-        int g = 1;
-        while (g < GENERATIONEN - 1 && Gueltig(l.bild.ObjektMarke[g + 1][i])) {
-            const auto schritt = OBJEKT_SCHRITT * static_cast<double>(PassFrame(g) - PassFrame(g + 1));
-            if (std::fabs(FaltenX(l.bild.ObjektX[g][i] - l.bild.ObjektX[g + 1][i])) > schritt ||
-                std::fabs(FaltenY(l.bild.ObjektY[g][i] - l.bild.ObjektY[g + 1][i])) > schritt)
-                break;
-            ++g;
-        }
-        if (g < 2) continue;
-        const auto frames = static_cast<double>(PassFrame(1) - PassFrame(g));
-        if (frames <= 0) continue;
-        Bahn& b = jetzt_[i];
-        b.x = l.bild.ObjektX[1][i];
-        b.y = l.bild.ObjektY[1][i];
-        b.vx = FaltenX(l.bild.ObjektX[1][i] - l.bild.ObjektX[g][i]) / frames;
-        b.vy = FaltenY(l.bild.ObjektY[1][i] - l.bild.ObjektY[g][i]) / frames;
-        objekt_[i] = Weiter(b, vorlauf_);
-        objektBekannt_[i] = true;
+        const SzenenObjekt& o = l.szene.objekt[i];
+        objektBekannt_[i] = o.da && o.bekannt;
+        if (!objektBekannt_[i]) continue;
+        radius_[i] = o.radius;
+        toleranz_[i] = o.toleranz;
+        jetzt_[i] = o.bahn;
+        objekt_[i] = Weiter(o.bahn, vorlauf_);
     }
 }
 
@@ -520,37 +490,21 @@ void StarkeStrategie::SchussBewegungen(const Lage& l) {
     // Own shots that the memory shows without a press to explain them
     // (calibration shots, or a shot that acted in another frame than its
     // press was expected to, when a round trip changed) count toward the
-    // limit too, on top of the presses, once their speed shows them as the
-    // ship's (the saucer's fly slower); those that may be the shots of
-    // presses counted but not seen where expected (or, young ones, on their
-    // way), only once.
+    // limit too, on top of the presses, once the scene's track shows them as
+    // the ship's; those that may be the shots of presses counted but not seen
+    // where expected (or, young ones, on their way), only once. Every shot no
+    // press explains is a flight to keep clear of (one moving away does not
+    // come back within the escape's horizon).
     int eigeneGesehen = 0, jung = 0;
     for (int j = 0; j < MAX_SCHUESSE; ++j) {
-        fremdBekannt_[j] = false;
-        if (l.bild.SchussMarke[1][j] == MARKE_LEER || eigen[j]) continue;
-        const bool vonSchiff = l.bild.SchussVonSchiff[1][j];
-        int g = 1;
-        while (g < GENERATIONEN - 1 && l.bild.SchussMarke[g + 1][j] != MARKE_LEER) {
-            const auto schritt = SCHUSS_SCHRITT * static_cast<double>(PassFrame(g) - PassFrame(g + 1));
-            if (std::fabs(FaltenX(l.bild.SchussX[g][j] - l.bild.SchussX[g + 1][j])) > schritt ||
-                std::fabs(FaltenY(l.bild.SchussY[g][j] - l.bild.SchussY[g + 1][j])) > schritt)
-                break;
-            ++g;
-        }
-        const auto frames = static_cast<double>(PassFrame(1) - PassFrame(g));
-        if (g < 2 || frames <= 0) continue;
-        Bahn& b = fremd_[j];
-        b.x = l.bild.SchussX[1][j];
-        b.y = l.bild.SchussY[1][j];
-        b.vx = FaltenX(l.bild.SchussX[1][j] - l.bild.SchussX[g][j]) / frames;
-        b.vy = FaltenY(l.bild.SchussY[1][j] - l.bild.SchussY[g][j]) / frames;
-        fremdBekannt_[j] = true;
-        // The ship's shots fly at the table's speed, the saucer's slower.
-        const double tempo = std::sqrt(b.vx * b.vx + b.vy * b.vy);
-        if (!vonSchiff || std::fabs(tempo - SCHUSS_TEMPO) > PRUEF_TEMPO) continue;
+        const SzenenSchuss& s = l.szene.schuss[j];
+        fremdBekannt_[j] = !eigen[j] && s.da && s.bekannt;
+        if (!fremdBekannt_[j]) continue;
+        fremd_[j] = s.bahn;
+        if (s.von != Schuetze::Schiff) continue;
         // Its age from its way from the ship: a young one may be a press
         // counted as on its way that acted early.
-        const double dx = FaltenX(b.x - schiff_.x), dy = FaltenY(b.y - schiff_.y);
+        const double dx = FaltenX(s.bahn.x - schiff_.x), dy = FaltenY(s.bahn.y - schiff_.y);
         if (std::sqrt(dx * dx + dy * dy) <= SCHUSS_TEMPO * (vorlauf_ + JUNG_FRAMES))
             ++jung;
         else

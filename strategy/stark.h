@@ -89,7 +89,6 @@ private:
         8;                                    // fire presses remembered: 4 in flight, those on their way, refused ones
     static constexpr int SCHIFF_VERLAUF = 8;  // ship positions remembered for its motion
     static constexpr int PINGS = 256;         // key packets remembered, one per ping value
-    static constexpr int PASS_RING = 16;      // frame numbers of the last passes (generations 01..10 and more)
     static constexpr int SCHUB_SUCHE = 2 * MAX_VORLAUF + 2 * SCHIFF_VERLAUF;  // packets searched for a frame's thrust
 
     struct Aufzeichnung {
@@ -145,7 +144,6 @@ private:
     static constexpr int ABWEICHUNGEN = 2 * MAX_ABWEICHUNG + 1;
     bool Abweichungen(const Lage& l, double (&abweichung)[ABWEICHUNGEN]) const;
     double Trefferchance(int slot, int richtung, const double (&abweichung)[ABWEICHUNGEN], int& flug) const;
-    std::int64_t PassFrame(int generation) const;
     void ChanceNotieren(double chance);
     double FeuerSchwelle() const;
 
@@ -159,14 +157,12 @@ private:
 
     // Time: frame numbers, unwrapped, and the round trip.
     bool zeitBekannt_ = false;
-    std::int32_t zyklus_ = 0;                  // this pass
-    std::int32_t letzterZyklus_ = 0;           // the pass before that decided
-    std::uint8_t letzteNummer_ = 0;            // frame number of that pass
-    std::int64_t frame_ = 0;                   // this pass's frame, unwrapped
-    std::int64_t letzterFrame_ = 0;            // that pass's frame
-    int vorlauf_ = 0;                          // frames from the frame seen to the one before the keys decided now act
-    std::int32_t passZyklus_[PASS_RING] = {};  // by pass % PASS_RING: the pass, and its frame
-    std::int64_t passFrame_[PASS_RING] = {};
+    std::int32_t zyklus_ = 0;         // this pass
+    std::int32_t letzterZyklus_ = 0;  // the pass before that decided
+    std::uint8_t letzteNummer_ = 0;   // frame number of that pass
+    std::int64_t frame_ = 0;          // this pass's frame, unwrapped
+    std::int64_t letzterFrame_ = 0;   // that pass's frame
+    int vorlauf_ = 0;                 // frames from the frame seen to the one before the keys decided now act
 
     // Key packets sent, by ping: those the echo has not reached are on their
     // way, and their turn steps are in the heading index already.

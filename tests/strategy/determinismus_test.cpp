@@ -74,9 +74,9 @@ constexpr HashFall HASH_FAELLE[] = {
     {1, "standard", 0xb23fab760f157848ull},
     {7, "standard", 0x83af841c492020e4ull},
     {1979, "standard", 0x6a53b939708bb4bfull},
-    {1, "strong", 0xd75649b36bf18d8bull},
-    {7, "strong", 0x9d45ddf82235197dull},
-    {1979, "strong", 0x5382bdd31d33879full},
+    {1, "strong", 0x30e5c44cafb65b2full},
+    {7, "strong", 0x6deddf798b2a694full},
+    {1979, "strong", 0x67a0bae02b885a95ull},
     {1, "nearest", 0x12e2de693358f9e2ull},
 };
 // clang-format on

@@ -357,7 +357,9 @@ INSTANTIATE_TEST_SUITE_P(StarkNetz, StarkNetzFremd,
 // loses no life (across a network too). From too close, no thrust clears it
 // in time: the ship jumps, unless the jump costs more than any risk (cost 1:
 // it never jumps). With thrust switched off it jumps, as before thrust was
-// weighed. With nothing coming at it, it never thrusts.
+// weighed; there the asteroid comes a little faster, since at the thrust
+// rows' speed the ship's shot just meets it before the contact and no jump
+// is needed. With nothing coming at it, it never thrusts.
 struct Flucht {
     const char* name;
     int verzoegerung;
@@ -405,7 +407,7 @@ INSTANTIATE_TEST_SUITE_P(
     StarkNetz, StarkNetzFlucht,
     ::testing::Values(Flucht{"far_thrust_clears", 0, 200, 25, 1400, true, 1.0 / 16, 0, true},
                       Flucht{"far_thrust_clears_delay_4", 4, 200, 25, 1400, true, 1.0 / 16, 0, true},
-                      Flucht{"far_thrust_off_jumps", 0, 200, 25, 1400, false, 1.0 / 16, 1, false},
+                      Flucht{"far_thrust_off_jumps", 0, 200, 25, 1500, false, 1.0 / 16, 1, false},
                       Flucht{"near_jumps", 0, 110, 0, 1280, true, 1.0 / 16, 1, true},
                       Flucht{"near_jump_cost_1_never_jumps", 0, 110, 0, 1280, true, 1.0, 0, true},
                       Flucht{"nothing_coming_no_thrust", 0, 0, 0, 0, true, 1.0 / 16, 0, false},
