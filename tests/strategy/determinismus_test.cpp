@@ -77,7 +77,7 @@ constexpr HashFall HASH_FAELLE[] = {
     {1, "strong", 0xd75649b36bf18d8bull},
     {7, "strong", 0x9d45ddf82235197dull},
     {1979, "strong", 0x5382bdd31d33879full},
-    {1, "nearest", 0xd14badeda07885fbull},
+    {1, "nearest", 0xffaebf146769df9full},
 };
 // clang-format on
 
