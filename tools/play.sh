@@ -19,8 +19,8 @@
 #   PLAY_SIM_OPTIONS    more options for vandor-sim, e.g. "--seed 5"
 #   PLAY_OUT            the folder for the two files it keeps (default
 #                       BUILD_DIR): play-summary.json, play-vandor.log
-#   VANDOR_STRATEGY     vandor's decision module: standard (unset), strong,
-#                       nearest (make play STRATEGY=strong; docs/modules.md)
+#   VANDOR_STRATEGY     vandor's decision module (make play STRATEGY=strong;
+#                       unset: standard); build/vandor-module lists them
 # shellcheck source=tools/kommandozeile.sh
 . "$(dirname "$0")/kommandozeile.sh"
 kommandozeile 2 "$@"
