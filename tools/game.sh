@@ -70,7 +70,8 @@ game_wait_ready() {
             status=$?
             echo "$GAME_TOOL: vandor-sim ended (status $status) before it was listening on $address:1979;" \
                  "vandor is not started" >&2
-            tail -n 5 "$log" >&2
+            # Its lines, unless they went to the terminal already.
+            [ "${GAME_SIM_ECHO:-0}" = 1 ] || tail -n 5 "$log" >&2
             return 1
         fi
         if [ "${EPOCHREALTIME/./}" -ge "$limit" ]; then
