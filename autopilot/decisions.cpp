@@ -251,7 +251,7 @@ void Player2::EntscheidungAnwenden(const Entscheidung& e, bool schuetzen) {
     // turns the ship before it leaves, and the ship comes back with the
     // heading it left with. Turns that act while the ship is away (keys on
     // their way across a slow link) are lost; the calibration after the jump
-    // finds that out.
+    // finds that out (or the module, if it keeps the count itself).
     if (e.sprung) {
         keys.hyperspace(true);
         ++Zyklus.HyperspaceZaehler;

@@ -10,6 +10,7 @@
 // least 3.4 degrees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -34,10 +35,11 @@ double RichtungsAbstand(int a, int b) {
 
 class SchutzModul final : public Entscheider {
 public:
-    int sprungIm = -1;  // the pass that jumps (-1: none)
+    int sprungIm = -1;   // the pass that jumps (-1: none)
+    int drehungIm = -1;  // a pass that turns, calibration or not (-1: none)
     void Entscheiden(const ::Lage& lage, ::Entscheidung& e) override {
         e.sprung = lage.zyklus == sprungIm;
-        if (!lage.kalibrieren) e.drehung = 1;
+        if (!lage.kalibrieren || lage.zyklus == drehungIm) e.drehung = 1;
     }
 };
 
@@ -49,7 +51,8 @@ struct SchutzFall {
     int sprungIm;       // pass of the jump, -1: none
     int verlustIm;      // pass before which frames are lost, -1: none
     int verloren;       // frames lost there (each steps the game with the keys of that pass)
-    bool kalibrierend;  // whether the jump falls into a calibration
+    int drehungIm;      // a pass that turns even during a calibration, -1: none
+    bool kalibrierend;  // whether the jump (or that turn) falls into a calibration
 };
 
 void PrintTo(const SchutzFall& f, std::ostream* os) { *os << f.name; }
@@ -66,16 +69,17 @@ TEST_P(Richtungsschutz, TheCountPointsTheGamesWay) {
     Player2& p = partie.Spieler();
     auto& modul = static_cast<SchutzModul&>(p.Modul());
     modul.sprungIm = f.sprungIm;
+    modul.drehungIm = f.drehungIm;
 
     constexpr int PAESSE = 1500;
-    const int letztesEreignis = f.verlustIm > f.sprungIm ? f.verlustIm : f.sprungIm;
+    const int letztesEreignis = std::max({f.sprungIm, f.verlustIm, f.drehungIm});
     bool gemessen = false;  // a calibration ended after the last event
     bool sprungKalibrierend = false;
     int verglichen = 0;
     double letzterAbstand = 360.0;  // at the last pass with the ship on screen and no calibration
     for (int n = 1; n <= PAESSE; ++n) {
         const bool vorher = p.SchiffRichtungKalibrieren;
-        if (n == f.sprungIm) sprungKalibrierend = vorher;
+        if (n == f.sprungIm || n == f.drehungIm) sprungKalibrierend = vorher;
         partie.Durchlauf(n == f.verlustIm ? f.verloren : 0, [&](const FramePacket&) {
             // The game has stepped with the keys of the pass before: the
             // count as that pass left it is the game's heading now.
@@ -98,13 +102,15 @@ TEST_P(Richtungsschutz, TheCountPointsTheGamesWay) {
     EXPECT_GT(verglichen, PAESSE / 2) << f.name;
 }
 
-// Pass 8: the start's calibration fires its shots. Pass 300: the ship has
-// turned for a long time, and a turn acts in each of the lost frames too.
+// Passes 8 and 9: the start's calibration fires its shots. Pass 300: the
+// ship has turned for a long time, and a turn acts in each of the lost frames
+// too.
 INSTANTIATE_TEST_SUITE_P(Zyklus, Richtungsschutz,
-                         ::testing::Values(SchutzFall{"jump during the calibration", 8, -1, 0, true},
-                                           SchutzFall{"lost frames while turning", -1, 300, 5, false},
-                                           SchutzFall{"a jump while turning", 300, -1, 0, false},
-                                           SchutzFall{"both", 8, 400, 6, true}),
+                         ::testing::Values(SchutzFall{"jump during the calibration", 8, -1, 0, -1, true},
+                                           SchutzFall{"a turn during the calibration", -1, -1, 0, 9, true},
+                                           SchutzFall{"lost frames while turning", -1, 300, 5, -1, false},
+                                           SchutzFall{"a jump while turning", 300, -1, 0, -1, false},
+                                           SchutzFall{"both", 8, 400, 6, -1, true}),
                          [](const ::testing::TestParamInfo<SchutzFall>& i) { return std::to_string(i.index); });
 
 // A turn pressed together with hyperspace: the game turns the ship before it
