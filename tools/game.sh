@@ -15,7 +15,8 @@
 #                                  waits until LOG holds the simulator's ready
 #                                  line "vandor-sim: ADDRESS:1979, ...", at most
 #                                  SECONDS; a simulator that ended or never got
-#                                  ready is reported (status 1)
+#                                  ready is reported (status 1), with its last
+#                                  lines unless GAME_SIM_ECHO=1 showed them
 #   game_stop PID...               ends those processes (TERM, by process id)
 #                                  and waits for them
 #   game_start_vandor VANDOR LOG ADDRESS [NAME=VALUE...]

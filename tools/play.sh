@@ -82,7 +82,7 @@ fi
 optionen+=(${PLAY_SIM_OPTIONS:-})
 GAME_SIM_ECHO=1 game_start_sim "$simlog" "$sim" "${optionen[@]}"
 sim_pid=$GAME_SIM_PID
-if ! game_wait_ready "$sim_pid" "$simlog" "$adresse" "$startfrist"; then
+if ! GAME_SIM_ECHO=1 game_wait_ready "$sim_pid" "$simlog" "$adresse" "$startfrist"; then
     if grep -q "cannot bind\|Address already in use" "$simlog"; then
         echo "play: is another game on $adresse:1979? Choose another address with" \
              "make play PLAY_ADDRESS=127.0.0.2 (any 127.x.y.z)" >&2

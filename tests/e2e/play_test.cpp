@@ -189,7 +189,8 @@ TEST(Play, WithADisplayTheSecondsEndTheGameToo) {
     ASSERT_TRUE(play.Starten(PlaySkript(), {VANDOR_BINARY_DIR, "3"},
                              {"DISPLAY=" + xs.display, "QT_QPA_PLATFORM=xcb", "PLAY_ADDRESS=" + adresse,
                               "PLAY_SIM_OPTIONS=--seed 3", "PLAY_OUT=" + ablage}));
-    ASSERT_FALSE(ErstesFenster(xs.display, "Vandor mit Radar").empty()) << play.Fehler();
+    // No window is waited for: on a busy machine the seconds may be over
+    // before one is mapped. The script's line says which way it went.
     ASSERT_TRUE(play.Warten(milliseconds(60000))) << "play.sh did not end\n" << play.Fehler();
     EXPECT_EQ(0, play.Exitcode()) << play.Fehler();
     const std::string aus = play.Ausgabe();
