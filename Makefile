@@ -4,7 +4,9 @@ ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
-PLAY_SECONDS ?= 60
+# make play PLAY_SECONDS=N: the game ends after N seconds (headless, default
+# 60; with a display only when given).
+PLAY_SECONDS ?=
 # make play STRATEGY=strong: the strong decisions, or any decision module by
 # name (VANDOR_STRATEGY; docs/modules.md); empty
 # keeps VANDOR_STRATEGY as the environment has it (unset: standard).
@@ -133,12 +135,15 @@ test-fast: build-test
 
 # Starts the simulated game server in real time and Vandor against it, once
 # the server is listening. With a display the game view and the radar window
-# open side by side, and closing either ends both; without one Vandor runs
-# headless for PLAY_SECONDS. Either way a short summary of the game is
-# printed. It builds only the two programs it runs, not the tests.
+# open side by side, and closing either ends both (so does PLAY_SECONDS when
+# it is given); without one Vandor runs headless for PLAY_SECONDS (default
+# 60). Either way a short summary of the game is printed. It fails when
+# vandor or the simulator fails (at start: the line that says why), and ends
+# like an interrupted command after Ctrl-C, once the summary is out. It
+# builds only the programs it runs, not the tests.
 # PLAY_ADDRESS (default 127.0.0.1) moves the game to another loopback address,
 # PLAY_SIM_OPTIONS passes options to vandor-sim (e.g. "--seed 5"), STRATEGY
-# picks the decisions (standard or strong).
+# picks the decisions (any module's name: build/vandor-module lists them).
 play: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target vandor vandor-sim vandor-auswertung
 	@$(if $(STRATEGY),VANDOR_STRATEGY='$(STRATEGY)' )./tools/play.sh $(BUILD) $(PLAY_SECONDS)

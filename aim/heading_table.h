@@ -5,6 +5,8 @@
 // candidate indexes a degree or two apart. Do not edit.
 #pragma once
 
+#include <cmath>
+
 inline constexpr int SCHIFF_RICHTUNGEN = 256;
 
 // clang-format off
@@ -27,3 +29,16 @@ inline constexpr double SchiffRichtungWinkelListe[SCHIFF_RICHTUNGEN] = {
     292.1, 296.1, 300.2, 304.7, 309.2, 313.8, 317.5, 322.2, 325.8, 329.8, 334.7, 338.8, 342.7, 347.2, 351.1, 355.5,  // 240..255
 };
 // clang-format on
+
+// Two indices whose directions lie closer than this, degrees, point the same
+// way: less than the smallest turn step (3.4), more than the farthest that
+// indices of one direction lie apart (1.7).
+inline constexpr double GLEICHE_RICHTUNG_GRAD = 2.5;
+
+// How far apart the directions of heading indices a and b lie, degrees
+// (0..180): the way to compare two headings, since indices a run apart may
+// point the same way.
+inline double RichtungsAbstandGrad(int a, int b) {
+    const double d = std::fmod(std::fabs(SchiffRichtungWinkelListe[a] - SchiffRichtungWinkelListe[b]), 360.0);
+    return d > 180.0 ? 360.0 - d : d;
+}

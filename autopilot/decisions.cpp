@@ -49,6 +49,12 @@ constexpr std::int32_t VERLORENE_FRAMES_GRENZE = 3;
 // Beat fire comes on every this many passes (the cycle count's multiples).
 constexpr std::int32_t FEUERTAKT = 15;
 
+// The heading count is in doubt after lost frames beyond the limit or a jump
+// since the last measurement.
+bool RichtungInZweifel(std::int32_t verloreneFrames, std::int32_t spruenge) {
+    return verloreneFrames > VERLORENE_FRAMES_GRENZE || spruenge >= 1;
+}
+
 // The calibration's check for this pass; a measurement clears the lost-frame
 // and jump counts that put the heading in doubt.
 void KalibrierungPflegen(Player2& p) {
@@ -56,6 +62,27 @@ void KalibrierungPflegen(Player2& p) {
         p.Zyklus.VerloreneFrames = 0;
         p.Zyklus.HyperspaceZaehler = 0;
     }
+}
+
+// The heading's guard for every module but the standard decisions. The
+// check measures the heading from a calibration shot four frames old, seen
+// from where the ship is now: a shot fired before a jump (from another
+// place), or before a turn during the calibration (along another heading),
+// would measure a wrong heading, and the measurement clears the doubt that
+// would have called for the next one; the count would stay wrong for the
+// rest of the game. So such a jump or turn starts the calibration over
+// rather than the jump being held: an escape is never delayed, and the
+// calibration costs no more than the time its old shots take to leave the
+// shot memory. The calibration fire stops and its count starts afresh, and
+// the check waits (`AlteSchuesse`) until generations 01 and 05 count no
+// shot at all: every shot measured after that was fired after the jump or
+// the turn. The standard decisions keep the calibration exactly as fixed for
+// them: they jump during a calibration too, and would play otherwise.
+void KalibrierungNeu(Player2& p) {
+    p.Zyklus.AlteSchuesse = true;
+    if (!p.SchiffRichtungKalibrieren) return;
+    p.KalibrierschussAnzahl = 0;
+    p.SchiffRichtungBraucheKalibrierfeuer = false;
 }
 
 // The fire release moves on by one automatic pass (a press in the pass
@@ -78,9 +105,10 @@ public:
     // the heading count can no longer be trusted.
     Vorbefund Vorab(const Lage& lage) override {
         Vorbefund v;
-        v.zweifel = lage.verloreneFrames > VERLORENE_FRAMES_GRENZE || lage.spruenge >= 1;
+        v.zweifel = RichtungInZweifel(lage.verloreneFrames, lage.spruenge);
         return v;
     }
+    bool ZaehltRichtungSelbst() const override { return true; }
 
     void Entscheiden(const Lage& lage, Entscheidung& e) override {
         Player2& p = p_;
@@ -183,35 +211,52 @@ void Player2::Drehschritt(std::int32_t richtung) {
 }
 
 void Player2::EntscheidenMit(Entscheider& modul) {
+    // The standard decisions run the cycle as it is fixed for them; every
+    // other module has its heading count guarded (KalibrierungNeu).
+    const bool schuetzen = dynamic_cast<const StandardEntscheidungen*>(&modul) == nullptr;
+
     // What the module knows of the heading before the calibration looks.
     const Vorbefund v = modul.Vorab(LageBilden());
     if (v.korrektur != 0) SchiffRichtungIndex = RichtungUm(SchiffRichtungIndex, v.korrektur);
     if (v.zweifel) SchiffRichtungKalibrieren = true;
+    // A module that does not keep the count itself gets the calibration the
+    // standard decisions ask for, after jumps and lost frames.
+    if (schuetzen && !modul.ZaehltRichtungSelbst() &&
+        RichtungInZweifel(Zyklus.VerloreneFrames, Zyklus.HyperspaceZaehler))
+        SchiffRichtungKalibrieren = true;
 
-    // Calibration, every automatic pass; a measurement clears the doubt.
-    KalibrierungPflegen(*this);
+    // Calibration, every automatic pass; a measurement clears the doubt. Not
+    // while shots from before a module's jump or turn may still be measured.
+    if (Zyklus.AlteSchuesse && SchussSpeicher01Anzahl == 0 && SchussSpeicher05Anzahl == 0) Zyklus.AlteSchuesse = false;
+    if (!Zyklus.AlteSchuesse) KalibrierungPflegen(*this);
 
     Entscheidung e;
     modul.Entscheiden(LageBilden(), e);
-    EntscheidungAnwenden(e);
+    EntscheidungAnwenden(e, schuetzen);
 }
 
-void Player2::EntscheidungAnwenden(const Entscheidung& e) {
+void Player2::EntscheidungAnwenden(const Entscheidung& e, bool schuetzen) {
     KeysPacket& keys = Zyklus.Keys;
     if (e.korrektur != 0) SchiffRichtungIndex = RichtungUm(SchiffRichtungIndex, e.korrektur);
 
     // The turn rule: one step a pass; a turn starts the calibration's fire
     // count afresh.
     if (e.drehung != 0) {
+        if (schuetzen && SchiffRichtungKalibrieren) KalibrierungNeu(*this);
         Drehschritt(Schritt(e.drehung));
         KalibrierschussAnzahl = 0;
     }
 
     // A jump puts the heading count in doubt (it is counted until the next
-    // measurement).
+    // measurement). A turn pressed with it is counted all the same: the game
+    // turns the ship before it leaves, and the ship comes back with the
+    // heading it left with. Turns that act while the ship is away (keys on
+    // their way across a slow link) are lost; the calibration after the jump
+    // finds that out (or the module, if it keeps the count itself).
     if (e.sprung) {
         keys.hyperspace(true);
         ++Zyklus.HyperspaceZaehler;
+        if (schuetzen) KalibrierungNeu(*this);
     }
     if (e.schub) keys.thrust(true);
 

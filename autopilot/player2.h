@@ -57,7 +57,12 @@ public:
         std::int8_t ErwarteteFrameNummer = 0;  // frame number the received frame should carry
         std::int32_t VerloreneFrames = 0;      // lost frames since the last heading measurement
         std::int32_t HyperspaceZaehler = 0;    // hyperspace jumps since the last heading measurement
-        std::uint8_t PingEcho = 0;             // ping echo of this pass's frame (the strong decisions' round trip)
+        // A module's jump (or its turn during a calibration) left shots in
+        // flight that no measurement may use: the calibration's check waits
+        // until the shot memory is clear of them (every module but the
+        // standard decisions; autopilot/decisions.cpp).
+        bool AlteSchuesse = false;
+        std::uint8_t PingEcho = 0;  // ping echo of this pass's frame (the strong decisions' round trip)
         // Decision state carried from pass to pass.
         std::int32_t ZielSlot = 0;           // target slot of generation 01
         bool LetzteDrehungLinks = false;     // last turn was to the left
@@ -86,8 +91,10 @@ public:
     // The view a module gets of this pass, as the cycle stands now.
     Lage LageBilden() const;
     // A decision applied to the cycle's state and the key packet, in one
-    // place: the turn rule, the fire release, the calibration fire.
-    void EntscheidungAnwenden(const Entscheidung& e);
+    // place: the turn rule, the fire release, the calibration fire; with
+    // `schuetzen` (every module but the standard decisions) a jump, or a turn
+    // during a calibration, starts the calibration over.
+    void EntscheidungAnwenden(const Entscheidung& e, bool schuetzen);
     // One turn step, right (> 0) or left: its key in this pass's packet and
     // the heading count moved with it. Automatic and manual turns alike.
     void Drehschritt(std::int32_t richtung);

@@ -65,10 +65,13 @@ void Hilfe() {
         "\n"
         "FILE may be - for standard input, or a pipe; it is then read into memory.\n"
         "\n"
+        "VANDOR_STRATEGY names the decisions replayed, as for vandor: %s\n"
+        "(unset: standard). A session checks only with the decisions it was played with.\n"
+        "\n"
         "Window keys: the radar's display keys, P play/pause, Left/Right one frame,\n"
         "Home/End, digits then J or Return to jump, + and - for the speed,\n"
         "N and R for the next and the previous difference.\n",
-        AnzeigeBuchstaben(' ').text);
+        AnzeigeBuchstaben(' ').text, ModulNamen().c_str());
 }
 
 [[noreturn]] void Abbruch(const std::string& text) {

@@ -7,15 +7,18 @@
 //      before the calibration looks at it (steps the count is off by, and
 //      whether it is in doubt). Most modules know nothing here.
 //   2. The cycle moves the heading index by those steps, starts a
-//      calibration when the heading is in doubt, and runs the calibration's
-//      check for this pass (which may measure the heading).
+//      calibration when the heading is in doubt (for a module that does not
+//      keep the count itself, after any jump or lost frames too), and runs
+//      the calibration's check for this pass (which may measure the
+//      heading; not while shots from before a jump may still be measured).
 //   3. Entscheiden(lage, e): the module fills the decision from the scene as
 //      it is now.
 //   4. The cycle applies the decision, in one place: a correction of the
 //      heading count, the turn step (one step a pass: its key, the heading
 //      index, the calibration fire count), hyperspace and thrust, the fire
 //      release and the calibration fire, the fire key when the release
-//      allows it, and the target shown on the radar.
+//      allows it, and the target shown on the radar. A jump, or a turn
+//      during a calibration, starts the calibration over.
 //
 // A module sees the scene read-only and writes nothing but its own state and
 // the decision. See docs/modules.md for how to write one.
@@ -121,4 +124,10 @@ public:
         return {};
     }
     virtual void Entscheiden(const Lage& lage, Entscheidung& e) = 0;
+    // Whether the module keeps the heading count right across jumps and lost
+    // frames by itself (its Vorab corrects the count, or puts it in doubt
+    // when it cannot). False, the default: after a jump, or after more lost
+    // frames than the link check lets pass, the cycle starts a calibration
+    // itself (docs/modules.md).
+    virtual bool ZaehltRichtungSelbst() const { return false; }
 };

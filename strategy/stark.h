@@ -45,6 +45,10 @@ public:
     // radar's key) it turns only at a saucer; after that its own check of
     // the heading from the flight of its shots corrects the count.
     void Entscheiden(const Lage& lage, Entscheidung& e) override;
+    // The turns lost while the ship was away come back through Vorab, and the
+    // check from the shots' flight corrects the rest: no calibration after a
+    // jump or lost frames.
+    bool ZaehltRichtungSelbst() const override { return true; }
 
     // Figures of the last pass, for tests and the benchmark.
     int Ziel() const { return ziel_; }                   // slot aimed at, -1 none

@@ -15,7 +15,8 @@
 #                                  waits until LOG holds the simulator's ready
 #                                  line "vandor-sim: ADDRESS:1979, ...", at most
 #                                  SECONDS; a simulator that ended or never got
-#                                  ready is reported (status 1)
+#                                  ready is reported (status 1), with its last
+#                                  lines unless GAME_SIM_ECHO=1 showed them
 #   game_stop PID...               ends those processes (TERM, by process id)
 #                                  and waits for them
 #   game_start_vandor VANDOR LOG ADDRESS [NAME=VALUE...]
@@ -70,7 +71,8 @@ game_wait_ready() {
             status=$?
             echo "$GAME_TOOL: vandor-sim ended (status $status) before it was listening on $address:1979;" \
                  "vandor is not started" >&2
-            tail -n 5 "$log" >&2
+            # Its lines, unless they went to the terminal already.
+            [ "${GAME_SIM_ECHO:-0}" = 1 ] || tail -n 5 "$log" >&2
             return 1
         fi
         if [ "${EPOCHREALTIME/./}" -ge "$limit" ]; then

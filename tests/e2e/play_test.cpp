@@ -1,7 +1,9 @@
 // make play's script (tools/play.sh): under a real X server it opens the game
-// view and the radar, the game runs, and closing either window or a Ctrl-C
-// ends both programs with the game summary printed; headless it plays for
-// the given seconds; vandor starts only after the simulator's ready line.
+// view and the radar, the game runs, and closing either window, the seconds
+// when given, or a Ctrl-C (status 130) end both programs with the game
+// summary printed; headless it plays for the given seconds; a program that
+// cannot start fails the script with its line; vandor starts only after the
+// simulator's ready line.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,7 +105,8 @@ TEST(Play, WithADisplayBothWindowsOpenAndEitherEndsBoth) {
             Xdotool(xs.display, {"key", "--window", fenster, "Escape"});
         }
         ASSERT_TRUE(play.Warten(milliseconds(15000))) << "play.sh did not end\n" << play.Fehler();
-        EXPECT_EQ(0, play.Exitcode()) << play.Fehler();
+        // A closed window is the game's end as asked; a Ctrl-C interrupts.
+        EXPECT_EQ(fall.ende == Ende::StrgC ? 130 : 0, play.Exitcode()) << play.Fehler();
         const std::string aus = play.Ausgabe();
         const QJsonObject s = Zusammenfassung(aus);
         ASSERT_FALSE(s.isEmpty()) << aus;
@@ -174,6 +177,66 @@ TEST(Play, WithoutADisplayVandorPlaysHeadlessForTheSeconds) {
     std::filesystem::remove_all(ablage);
 }
 
+// With a display the seconds, when given, end the game too: both windows
+// close by themselves, and the summary follows.
+TEST(Play, WithADisplayTheSecondsEndTheGameToo) {
+    if (!Ausfuehrbar("/usr/bin/Xvfb") || !Ausfuehrbar("/usr/bin/xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
+    VirtuellerBildschirm xs;
+    ASSERT_TRUE(xs.Starten());
+    const std::string adresse = LoopbackAdresse(124);
+    const std::string ablage = Ablage("sekunden");
+    Kindprozess play;
+    ASSERT_TRUE(play.Starten(PlaySkript(), {VANDOR_BINARY_DIR, "3"},
+                             {"DISPLAY=" + xs.display, "QT_QPA_PLATFORM=xcb", "PLAY_ADDRESS=" + adresse,
+                              "PLAY_SIM_OPTIONS=--seed 3", "PLAY_OUT=" + ablage}));
+    // No window is waited for: on a busy machine the seconds may be over
+    // before one is mapped. The script's line says which way it went.
+    ASSERT_TRUE(play.Warten(milliseconds(60000))) << "play.sh did not end\n" << play.Fehler();
+    EXPECT_EQ(0, play.Exitcode()) << play.Fehler();
+    const std::string aus = play.Ausgabe();
+    EXPECT_NE(aus.find("play: the game and the radar are open for 3 s;"), std::string::npos) << aus;
+    const QJsonObject s = Zusammenfassung(aus);
+    ASSERT_FALSE(s.isEmpty()) << aus;
+    EXPECT_GT(s["key_packets"].toInteger(), 0) << aus;
+    EXPECT_EQ("", Xdotool(xs.display, {"search", "--onlyvisible", "--name", "Vandor mit Radar"}));
+    EXPECT_EQ("", Xdotool(xs.display, {"search", "--onlyvisible", "--name", "vandor-sim " + adresse}));
+    std::filesystem::remove_all(ablage);
+}
+
+// When vandor or the simulator cannot start, the script fails with the
+// program's own line, and there is no game to sum up.
+TEST(Play, AFailedStartEndsWithTheProgramsLine) {
+    const struct {
+        const char* name;
+        int netz;
+        bool portBelegt;       // another program holds the game's port
+        const char* umgebung;  // for vandor
+        const char* zeile;     // the program's line on the script's standard error
+        const char* play;      // and the script's own
+    } faelle[] = {
+        {"an unknown module", 125, false, "VANDOR_STRATEGY=bogus", "Unbekannte Strategie in VANDOR_STRATEGY: 'bogus'",
+         "play: vandor did not start (status 1):"},
+        {"the port taken", 126, true, "VANDOR_STRATEGY=", "vandor-sim: cannot bind",
+         "play: vandor-sim ended (status 1) before it was listening on"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        const std::string adresse = LoopbackAdresse(fall.netz);
+        Gegenstelle belegt;
+        if (fall.portBelegt) {
+            ASSERT_TRUE(belegt.Binden(adresse, 1979));
+        }
+        Kindprozess play;
+        ASSERT_TRUE(play.Starten(PlaySkript(), {VANDOR_BINARY_DIR, "20"},
+                                 {"DISPLAY=", "PLAY_ADDRESS=" + adresse, fall.umgebung}));
+        ASSERT_TRUE(play.Warten(milliseconds(30000))) << play.Fehler();
+        EXPECT_EQ(1, play.Exitcode()) << play.Fehler();
+        EXPECT_NE(play.Fehler().find(fall.zeile), std::string::npos) << play.Fehler();
+        EXPECT_NE(play.Fehler().find(fall.play), std::string::npos) << play.Fehler();
+        EXPECT_EQ(play.Ausgabe().find("play: the full summary"), std::string::npos) << play.Ausgabe();
+    }
+}
+
 // The game view's place on screens of three sizes: beside the radar window
 // (1033 x 796 at the top left, where the window system leaves it) and not
 // over it where the screen is wide enough, scaled down on a laptop's screen,
@@ -230,7 +293,7 @@ TEST(Play, TheGameViewFitsBesideTheRadar) {
             << play.Fehler();
         ::kill(play.pid, SIGINT);
         ASSERT_TRUE(play.Warten(milliseconds(15000))) << play.Fehler();
-        EXPECT_EQ(0, play.Exitcode()) << play.Fehler();
+        EXPECT_EQ(130, play.Exitcode()) << play.Fehler();
     }
     std::filesystem::remove_all(ablage);
 }

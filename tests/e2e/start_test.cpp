@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "strategy/wahl.h"
 #include "support/gegenstelle.h"
 #include "support/prozess.h"
 #include "support/warten.h"
@@ -176,16 +177,17 @@ TEST(Start, StrategyFromTheEnvironment) {
         const char* wert;  // nullptr: unset
         int adresse;
         bool startet;
-        const char* fehler;
+        std::string fehler;
     };
+    // The names the line lists are the registry's.
+    const std::string erlaubt = " (erlaubt: " + ModulNamen() + ")\n";
     const Fall faelle[] = {
         {nullptr, 34, true, "Strategie: standard\n"},
         {"standard", 35, true, "Strategie: standard\n"},
         {"strong", 36, true, "Strategie: strong\n"},
         {"", 37, true, "Strategie: standard\n"},
-        {"weak", 38, false, "Unbekannte Strategie in VANDOR_STRATEGY: 'weak' (erlaubt: standard, strong, nearest)\n"},
-        {"Strong", 39, false,
-         "Unbekannte Strategie in VANDOR_STRATEGY: 'Strong' (erlaubt: standard, strong, nearest)\n"},
+        {"weak", 38, false, "Unbekannte Strategie in VANDOR_STRATEGY: 'weak'" + erlaubt},
+        {"Strong", 39, false, "Unbekannte Strategie in VANDOR_STRATEGY: 'Strong'" + erlaubt},
     };
     ::unsetenv("VANDOR_STRATEGY");  // unset means unset for the child too
     for (const Fall& f : faelle) {

@@ -98,9 +98,9 @@ TEST(PruefenStrategie, AStrongGameChecksWithTheStrongDecisionsOnly) {
     // the module's name, and the strong decisions' settings.
     const struct {
         const char* variable;
-        const char* fehler;
+        std::string fehler;
     } falsche[] = {
-        {"VANDOR_STRATEGY=bogus", "invalid value for VANDOR_STRATEGY: 'bogus' (allowed: standard, strong, nearest)"},
+        {"VANDOR_STRATEGY=bogus", "invalid value for VANDOR_STRATEGY: 'bogus' (allowed: " + ModulNamen() + ")"},
         {"VANDOR_JUMP_COST=2", "invalid value for VANDOR_JUMP_COST: '2' (allowed: 0 to 1)"},
         {"VANDOR_THRUST=maybe", "invalid value for VANDOR_THRUST: 'maybe' (allowed: on, off)"},
     };

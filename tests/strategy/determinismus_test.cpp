@@ -77,7 +77,7 @@ constexpr HashFall HASH_FAELLE[] = {
     {1, "strong", 0x30e5c44cafb65b2full},
     {7, "strong", 0x6deddf798b2a694full},
     {1979, "strong", 0x67a0bae02b885a95ull},
-    {1, "nearest", 0x12e2de693358f9e2ull},
+    {1, "nearest", 0x70d0005173f1a515ull},
 };
 // clang-format on
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "aim/heading_table.h"
 #include "harness/partie.h"
 #include "link/verlauf.h"
 #include "strategy/naechstes.h"
@@ -26,7 +27,9 @@ TEST(NaechstesSpiel, TurnsThroughTheCycleAndHits) {
         sim::Spiel danach = partie.Spiel();
         danach.Schritt(keys.keys);
         if (p.SchiffRichtungKalibrieren || !danach.SchiffDa()) continue;
-        if (p.SchiffRichtungIndex == danach.Richtung())
+        // By direction: a calibration (after a jump) may settle on another
+        // index of the same direction.
+        if (RichtungsAbstandGrad(p.SchiffRichtungIndex, danach.Richtung()) < GLEICHE_RICHTUNG_GRAD)
             ++gleich;
         else
             ++verschieden;

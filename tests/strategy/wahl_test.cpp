@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,7 +53,13 @@ TEST(Wahl, TheRegistryMakesEveryModule) {
     ASSERT_GE(ModulAnzahl(), 3);
     EXPECT_STREQ(Module()[0].name, "standard");
     EXPECT_TRUE(Strategie::Standard().IstStandard());
-    EXPECT_EQ(ModulNamen(), "standard, strong, nearest");
+    // The names in the registry's order, whatever lines it holds; the
+    // built-in modules among them.
+    std::string namen;
+    for (int i = 0; i < ModulAnzahl(); ++i) namen += std::string(i > 0 ? ", " : "") + Module()[i].name;
+    EXPECT_EQ(ModulNamen(), namen);
+    EXPECT_NE(ModulSuchen("strong"), nullptr);
+    EXPECT_NE(ModulSuchen("nearest"), nullptr);
     for (int i = 0; i < ModulAnzahl(); ++i) {
         const ModulEintrag& m = Module()[i];
         EXPECT_EQ(ModulSuchen(m.name), &m);
@@ -72,20 +80,41 @@ TEST(Wahl, TheRegistryMakesEveryModule) {
 
 // The variable read at start: the choice comes back to the caller, a refused
 // value leaves it alone and says why on the stream given.
+// The manual pages as the build writes them (BUILD/man): the names of the
+// error lines and the list of the modules are the registry's.
+TEST(Wahl, TheManualPagesListTheRegistry) {
+    const std::string erlaubt[] = {"(erlaubt: " + ModulNamen() + ")", "(allowed: " + ModulNamen() + ")"};
+    const char* seiten[] = {"vandor.1", "vandor-replay.1"};
+    for (int s = 0; s < 2; ++s) {
+        std::ifstream in(std::string(VANDOR_BINARY_DIR) + "/man/" + seiten[s]);
+        ASSERT_TRUE(in) << seiten[s];
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string seite = text.str();
+        EXPECT_EQ(seite.find("@MODUL"), std::string::npos) << seiten[s];
+        EXPECT_NE(seite.find(erlaubt[s]), std::string::npos) << seiten[s];
+        for (int i = 0; i < ModulAnzahl(); ++i)
+            EXPECT_NE(seite.find(std::string(".TP\n.B ") + Module()[i].name + "\n" + Module()[i].beschreibung),
+                      std::string::npos)
+                << seiten[s] << ": " << Module()[i].name;
+    }
+}
+
 TEST(Wahl, FromTheEnvironment) {
     struct Fall {
         const char* wert;  // nullptr: unset
         bool gueltig;
         Strategie erwartet;
-        const char* fehler;
+        std::string fehler;
     };
+    // The line lists the names as the registry holds them.
     const Fall faelle[] = {
         {nullptr, true, Strategie::Standard(), ""},
         {"strong", true, Strategie::Stark(), ""},
         {"standard", true, Strategie::Standard(), ""},
         {"nearest", true, Strategie{ModulSuchen("nearest")}, ""},
         {"weak", false, Strategie::Stark(),
-         "Unbekannte Strategie in VANDOR_STRATEGY: 'weak' (erlaubt: standard, strong, nearest)\n"},
+         "Unbekannte Strategie in VANDOR_STRATEGY: 'weak' (erlaubt: " + ModulNamen() + ")\n"},
     };
     for (const Fall& f : faelle) {
         VariableSetzen("VANDOR_STRATEGY", f.wert);

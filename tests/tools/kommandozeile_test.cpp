@@ -114,7 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Fall{"AuswertungHelp", "vandor-auswertung", {"--help"}, 0, "Usage: vandor-auswertung seed"},
                       Fall{"KorpusH", "vandor-korpus", {"-h"}, 0, "Usage: vandor-korpus DIRECTORY"},
                       Fall{"ReplayH", "vandor-replay", {"-h"}, 0, "Usage: vandor-replay "},
-                      Fall{"ReplayHelp", "vandor-replay", {"--help"}, 0, "Usage: vandor-replay "}),
+                      Fall{"ReplayHelp", "vandor-replay", {"--help"}, 0, "Usage: vandor-replay "},
+                      Fall{"ModuleH", "vandor-module", {"-h"}, 0, "Usage: vandor-module\n"},
+                      Fall{"ModuleHelp", "vandor-module", {"--help"}, 0, "Usage: vandor-module\n"}),
     [](const ::testing::TestParamInfo<Fall>& i) { return std::string(i.param.name); });
 
 // Unknown options, missing and bad values: named, with what is allowed.
@@ -188,7 +190,13 @@ INSTANTIATE_TEST_SUITE_P(
              {"--png", "-5", OUT, "x.pcap"},
              2,
              "vandor-replay: invalid value for --png: '-5' (allowed: 0 to ..."},
-        Fall{"ReplayStrategie", "vandor-replay", {"x.pcap"}, 2, "vandor-replay: ...", {"VANDOR_STRATEGY=foo"}}),
+        Fall{"ReplayStrategie", "vandor-replay", {"x.pcap"}, 2, "vandor-replay: ...", {"VANDOR_STRATEGY=foo"}},
+        Fall{"ModuleUnbekannt", "vandor-module", {"--bogus"}, 2, "vandor-module: unknown option: --bogus"},
+        Fall{"ModuleOhneWert",
+             "vandor-module",
+             {"--man", "x.1"},
+             2,
+             "vandor-module: --man takes a page to read and one to write"}),
     [](const ::testing::TestParamInfo<Fall>& i) { return std::string(i.param.name); });
 
 const char* const SIM_ZAHL = "vandor-radar-png: invalid value for --sim: '...";
