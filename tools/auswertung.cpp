@@ -191,14 +191,15 @@ QString Zeit(long long us, long long grenze) {
     return Zahl(static_cast<double>(us)) + " µs";
 }
 
-// Lines longer than `breite` broken at spaces for a terminal; what follows
-// a break is indented by four spaces.
+// Lines longer than `breite` broken at spaces for a terminal, never between
+// a number and its " %"; what follows a break is indented by four spaces.
 QString Umbrechen(const QString& text, int breite = 78) {
     QString aus;
     for (const QString& zeile : text.split('\n')) {
         QString rest = zeile;
         while (rest.size() > breite) {
             qsizetype bruch = rest.lastIndexOf(' ', breite);
+            while (bruch > 4 && rest.mid(bruch + 1, 1) == "%") bruch = rest.lastIndexOf(' ', bruch - 1);
             if (bruch <= 4) bruch = rest.indexOf(' ', breite);
             if (bruch < 0) break;
             aus += rest.left(bruch) + "\n";
@@ -1001,16 +1002,19 @@ QString WohinText(const Spieler& s) {
         const auto v = median(k);
         return v ? Zahl(*v) : QStringLiteral("–");
     };
-    QString z = Anzahl(*begonnen, "wave", "waves") + " begun, " + zahl("waves_cleared") + " cleared, " +
-                zahl("frames_per_wave") + " frames to clear one; ";
+    // A figure of the cleared waves or the destroyed saucers only where the
+    // median seed has one.
+    const bool geraeumt = median("waves_cleared").value_or(0) > 0 && median("frames_per_wave");
+    const bool zerstoert = median("saucers_destroyed").value_or(0) > 0 && median("saucer_frames_to_destroy");
+    QString z = Anzahl(*begonnen, "wave", "waves") + " begun, " + zahl("waves_cleared") + " cleared" +
+                (geraeumt ? ", " + zahl("frames_per_wave") + " frames to clear one; " : QStringLiteral("; "));
     z += median("shot_flight") ? "a hit after " + zahl("shot_flight") + " frames of flight, " : QString();
     z += median("turn_frames_per_shot") ? zahl("turn_frames_per_shot") + " turn frames per shot; " : QString();
     z += "fire ready and unused in " + zahl("fire_unused") + " frames (turning " + zahl("fire_unused_turning") +
          ", nothing to shoot at " + zahl("fire_unused_no_target") + ", other " + zahl("fire_unused_other") + "); ";
     z += zahl("saucers_spawned") + " saucers came, " + zahl("saucers_destroyed") + " destroyed by the ship" +
-         (median("saucer_frames_to_destroy") ? " (" + zahl("saucer_frames_to_destroy") + " frames after coming)"
-                                             : QString()) +
-         ", " + zahl("saucers_lost_to_asteroids") + " broken on asteroids, " + zahl("saucers_left") + " left; ";
+         (zerstoert ? " (" + zahl("saucer_frames_to_destroy") + " frames after coming)" : QString()) + ", " +
+         zahl("saucers_lost_to_asteroids") + " broken on asteroids, " + zahl("saucers_left") + " left; ";
     z += "lives lost in all seeds: " + Zahl(Summe(s, "lives_lost_asteroid")) + " to asteroids, " +
          Zahl(Summe(s, "lives_lost_saucer")) + " to saucers, " + Zahl(Summe(s, "lives_lost_saucer_shot")) +
          " to saucer shots, " + Zahl(Summe(s, "lives_lost_hyperspace")) + " in hyperspace";

@@ -60,7 +60,8 @@ std::string SeedDatei(int seed, int punkte, int leben, int schuesse, int treffer
                         ", \"points_per_life\": " + std::to_string(static_cast<double>(p) / (l > 0 ? l : 1)) +
                         ", \"shots\": " + std::to_string(s) + ", \"hits\": " + std::to_string(t) +
                         ", \"hit_rate\": " + rate + ", \"bound_share\": " + n(p / 10000.0) +
-                        ", \"asteroids_destroyed\": 1, \"saucers_destroyed\": 0, \"calibrations\": null";
+                        ", \"asteroids_destroyed\": 1, \"saucers_destroyed\": " + std::to_string(wohin ? seed : 0) +
+                        ", \"calibrations\": null";
         if (wohin)
             z += ", \"waves_begun\": " + n(seed + 1) + ", \"waves_cleared\": " + n(seed) +
                  ", \"frames_per_wave\": " + n(100 * seed) + ", \"shot_flight\": " + n(10 * seed) +
@@ -145,14 +146,15 @@ TEST(Auswertung, MergeGivesMediansQuartilesAndRatios) {
         << bericht;
     // The verdict comes first, and the seeds 1 to 4 are named as tuning seeds.
     EXPECT_LT(bericht.find("## Verdict"), bericht.find("| player |")) << bericht;
-    EXPECT_NE(bericht.find("- **standard**: 2,500 points, 25.0 % of the bound, 2.50 lives lost (9 in 4 seeds), 750 "
-                           "points per life, 25.0 % of its shots hit; score 3.3× random's; points per life 2.0× "
-                           "random's\n  - 3.50 waves begun, 2.50 cleared, 250 frames to clear one; a hit after 25 "
-                           "frames of flight, 2.50 turn frames per shot; fire ready and unused in 250 frames "
-                           "(turning 150, nothing to shoot at 25, other 75); 5 saucers came, 0 destroyed by the "
-                           "ship (50 frames after coming), 1 broken on asteroids, 0 left; lives lost in all seeds: 9 "
-                           "to asteroids, 0 to saucers, 0 to saucer shots, 0 in hyperspace\n"),
-              std::string::npos)
+    EXPECT_NE(
+        bericht.find("- **standard**: 2,500 points, 25.0 % of the bound, 2.50 lives lost (9 in 4 seeds), 750 "
+                     "points per life, 25.0 % of its shots hit; score 3.3× random's; points per life 2.0× "
+                     "random's\n  - 3.50 waves begun, 2.50 cleared, 250 frames to clear one; a hit after 25 "
+                     "frames of flight, 2.50 turn frames per shot; fire ready and unused in 250 frames "
+                     "(turning 150, nothing to shoot at 25, other 75); 5 saucers came, 2.50 destroyed by "
+                     "the ship (50 frames after coming), 1 broken on asteroids, 0 left; lives lost in all seeds: 9 "
+                     "to asteroids, 0 to saucers, 0 to saucer shots, 0 in hyperspace\n"),
+        std::string::npos)
         << bericht;
     EXPECT_NE(bericht.find("- **random**: 750 points, 7.5 % of the bound,"), std::string::npos) << bericht;
     EXPECT_NE(bericht.find("All of them are tuning seeds (1 to 20)"), std::string::npos) << bericht;
@@ -275,6 +277,7 @@ TEST(Auswertung, NoRatioAgainstAFloorOrAZero) {
         if (z.find("report.md") == std::string::npos) {
             EXPECT_LE(QString::fromStdString(z).size(), 80) << z;
         }
+        EXPECT_NE(z.rfind("    %", 0), 0u) << "a share torn from its number: " << z;
     }
 
     // The report's parts into a page of the docs between their markers (make
