@@ -433,7 +433,7 @@ void Server::Zusammenfassung(std::FILE* f) const {
         f, "  \"fire_ready_unused\": {\"no_target\": %lld, \"turning\": %lld, \"other\": %lld, \"total\": %lld},\n",
         static_cast<long long>(b.ohneSchussKeinZiel), static_cast<long long>(b.ohneSchussDrehen),
         static_cast<long long>(b.ohneSchussSonst),
-        static_cast<long long>(b.ohneSchussKeinZiel + b.ohneSchussDrehen + b.ohneSchussSonst));
+        static_cast<long long>(b.ohneSchussKeinZiel) + b.ohneSchussDrehen + b.ohneSchussSonst);
     std::fprintf(f,
                  "  \"saucers\": {\"spawned\": %d, \"destroyed_by_ship\": %d, \"lost_to_asteroids\": %d, \"left\": %d, "
                  "\"frames_to_destroy\": %lld},\n",
