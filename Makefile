@@ -172,8 +172,9 @@ evaluate-merge: deps $(BUILD)/build.ninja
 	@$(EVAL_ENV) ./tools/evaluate.sh merge $(BUILD) $(EVAL_OUT)
 
 # Everything of the evaluation that the docs quote, from a fresh evaluation:
-# the charts into docs/, and the report's parts (verdict, figures, reaction
-# times, sweep) into the README, docs/evaluation.md and docs/strategy.md,
+# the charts into docs/, and the report's parts (verdict, figures, where the
+# frames went, reaction times, sweep) into the README, docs/evaluation.md and
+# docs/strategy.md,
 # between their lines <!-- evaluation NAME --> and <!-- evaluation end -->.
 EVAL_DOCS = README.md docs/evaluation.md docs/strategy.md
 evaluation-docs: evaluate

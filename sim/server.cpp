@@ -418,6 +418,31 @@ void Server::Zusammenfassung(std::FILE* f) const {
     std::fprintf(f, "  \"shot_hits\": %d,\n", b.treffer);
     std::fprintf(f, "  \"hyperspace_jumps\": %d,\n", b.hyperspace);
     std::fprintf(f, "  \"hyperspace_loss\": %d,\n", spiel_.HyperspaceVerlust());
+    // Where the frames went, as only the game knows it; sums, so that runs add
+    // up (the means are the evaluation's). A wave is cleared when none of its
+    // asteroids is left; a shot's flight counts the frames it moved, 1 for a
+    // hit in the frame it was fired. A frame with fire ready but unused: the
+    // ship on screen, a shot slot free, fire not held the frame before, and no
+    // shot went out; with nothing on the field to shoot at (no asteroid, no
+    // saucer), else with the ship turning, else for any other reason.
+    std::fprintf(f, "  \"waves\": {\"begun\": %d, \"cleared\": %d, \"frames_to_clear\": %lld},\n", b.wellenBegonnen,
+                 b.wellenGeraeumt, static_cast<long long>(b.wellenFrames));
+    std::fprintf(f, "  \"shot_flight_frames\": %lld,\n", static_cast<long long>(b.flugFrames));
+    std::fprintf(f, "  \"turn_frames\": %lld,\n", static_cast<long long>(b.drehFrames));
+    std::fprintf(
+        f, "  \"fire_ready_unused\": {\"no_target\": %lld, \"turning\": %lld, \"other\": %lld, \"total\": %lld},\n",
+        static_cast<long long>(b.ohneSchussKeinZiel), static_cast<long long>(b.ohneSchussDrehen),
+        static_cast<long long>(b.ohneSchussSonst),
+        static_cast<long long>(b.ohneSchussKeinZiel) + b.ohneSchussDrehen + b.ohneSchussSonst);
+    std::fprintf(f,
+                 "  \"saucers\": {\"spawned\": %d, \"destroyed_by_ship\": %d, \"lost_to_asteroids\": %d, \"left\": %d, "
+                 "\"frames_to_destroy\": %lld},\n",
+                 b.ufosErschienen, b.ufos[0] + b.ufos[1], b.ufosAsteroid, b.ufosWeg,
+                 static_cast<long long>(b.ufoFrames));
+    std::fprintf(f,
+                 "  \"lives_lost_by\": {\"asteroid\": %d, \"saucer\": %d, \"saucer_shot\": %d, \"hyperspace\": %d},\n",
+                 b.lebenDurch[DURCH_ASTEROID], b.lebenDurch[DURCH_UFO], b.lebenDurch[DURCH_UFOSCHUSS],
+                 b.lebenDurch[DURCH_HYPERSPACE]);
     const std::int64_t* t = s.tastenFrames;
     std::fprintf(f,
                  "  \"key_frames\": {\"left\": %lld, \"right\": %lld, \"thrust\": %lld, \"fire\": %lld, "

@@ -30,18 +30,15 @@ constexpr std::int32_t HOECHSTTEMPO = SCHIFF_TEMPO_GRENZE * SUB;
 constexpr std::int32_t ASTEROID_TEMPO_MIN[3] = {128, 192, 256};
 constexpr std::int32_t ASTEROID_TEMPO_MAX[3] = {320, 448, 640};
 
-constexpr std::int32_t UFO_TEMPO[2] = {384, 512};                 // horizontal, sub-pixels per frame
-constexpr std::int32_t UFO_STEIGEN = SUB;                         // vertical course, sub-pixels per frame
-constexpr std::int32_t UFO_SCHUSS_TEMPO = 5 * SUB;                // sub-pixels per frame
-constexpr std::int32_t UFO_FEUER_TAKT[2] = {40, 28};              // frames between saucer shots
-constexpr std::int32_t UFO_PAUSE_MIN = 420, UFO_PAUSE_MAX = 900;  // frames between saucers
+constexpr std::int32_t UFO_TEMPO[2] = {384, 512};     // horizontal, sub-pixels per frame
+constexpr std::int32_t UFO_STEIGEN = SUB;             // vertical course, sub-pixels per frame
+constexpr std::int32_t UFO_SCHUSS_TEMPO = 5 * SUB;    // sub-pixels per frame
+constexpr std::int32_t UFO_FEUER_TAKT[2] = {40, 28};  // frames between saucer shots
 
 constexpr std::int32_t HYPERSPACE_DAUER = 48;                   // frames away
 constexpr std::int32_t WARTEN_NACH_TOD = EXPLOSION_DAUER + 60;  // frames before the ship may return
 constexpr std::int32_t ZENTRUM_FREI_RADIUS = 120;               // pixels kept clear around the centre for a return
 constexpr std::int32_t SPIEL_VORBEI_DAUER = 240;                // frames of "GAME OVER"
-constexpr std::int32_t WELLEN_PAUSE = 90;                       // frames between the last asteroid and the next wave
-constexpr std::int32_t MAX_WELLE_ASTEROIDEN = 11;
 
 constexpr std::int32_t BREITE_SUB = FELD_BREITE * SUB;
 constexpr std::int32_t HOEHE_SUB = FELD_HOEHE * SUB;
@@ -142,7 +139,17 @@ void Spiel::Schritt(std::uint8_t tasten) {
     UfoSteuern();
     Bewegen();
     Kollisionen();
+    WelleGeraeumt();
     tastenVorher_ = tasten;
+}
+
+void Spiel::WelleGeraeumt() {
+    if (!welleOffen_) return;
+    for (int i = 0; i < MAX_ASTEROIDEN; ++i)
+        if (tabelle_[i].art == Art::Asteroid) return;
+    welleOffen_ = false;
+    ++bilanz_.wellenGeraeumt;
+    bilanz_.wellenFrames += bilanz_.frames - welleSeit_;
 }
 
 // Explosions age and free their entries; the ship comes back from hyperspace
@@ -160,7 +167,10 @@ void Spiel::Zeitablauf() {
         schiff.vx = schiff.vy = 0;
         schiff.skala = SKALA_GROSS;
         schiff.art = Art::Schiff;
-        if (zufall_.Bereich(1, hyperspaceVerlust_) == 1) Zerstoeren(EINTRAG_SCHIFF, false);
+        if (zufall_.Bereich(1, hyperspaceVerlust_) == 1) {
+            ++bilanz_.lebenDurch[DURCH_HYPERSPACE];
+            Zerstoeren(EINTRAG_SCHIFF, false);
+        }
     }
 
     if (spielVorbeiZeit_ > 0) {
@@ -199,6 +209,8 @@ void Spiel::SchiffSteuern(std::uint8_t tasten, std::uint8_t gedrueckt) {
     const bool rechts = (tasten & TASTE_RECHTS) != 0;
     if (rechts && !links) richtung_ = (richtung_ + 1) & 255;
     if (links && !rechts) richtung_ = (richtung_ + 255) & 255;
+    const bool gedreht = rechts != links;
+    if (gedreht) ++bilanz_.drehFrames;
 
     if (gedrueckt & TASTE_HYPERSPACE) {
         s.art = Art::Frei;
@@ -227,14 +239,34 @@ void Spiel::SchiffSteuern(std::uint8_t tasten, std::uint8_t gedrueckt) {
         s.vy = bremsen(s.vy);
     }
 
+    bool geschossen = false;
     if (gedrueckt & TASTE_FEUER) {
         for (auto& schuss : schiffsschuss_) {
             if (schuss.aktiv) continue;
             schuss = Schuss{true, s.x, s.y, schussVX_[richtung_], schussVY_[richtung_], 0};
             ++bilanz_.schuesse;
+            geschossen = true;
             break;
         }
     }
+    if (!geschossen && (tastenVorher_ & TASTE_FEUER) == 0) SchussVersaeumt(gedreht);
+}
+
+// Statistics: a frame in which a press of fire would have sent a shot out and
+// none went; why, as far as the game can tell.
+void Spiel::SchussVersaeumt(bool gedreht) {
+    bool platz = false;
+    for (const auto& schuss : schiffsschuss_) platz = platz || !schuss.aktiv;
+    if (!platz) return;
+    bool ziel = false;
+    for (int i = 0; i <= EINTRAG_UFO; ++i)
+        ziel = ziel || tabelle_[i].art == Art::Asteroid || tabelle_[i].art == Art::Ufo;
+    if (!ziel)
+        ++bilanz_.ohneSchussKeinZiel;
+    else if (gedreht)
+        ++bilanz_.ohneSchussDrehen;
+    else
+        ++bilanz_.ohneSchussSonst;
 }
 
 void Spiel::UfoSteuern() {
@@ -260,6 +292,8 @@ void Spiel::UfoSteuern() {
         u.vy = 0;
         ufoFeuerZeit_ = UFO_FEUER_TAKT[g];
         ufoKursZeit_ = zufall_.Bereich(48, 127);
+        ++bilanz_.ufosErschienen;
+        ufoSeit_ = bilanz_.frames;
         return;
     }
     if (u.art != Art::Ufo) return;
@@ -309,6 +343,7 @@ void Spiel::Bewegen() {
             e.zeit += std::abs(e.vx);
             if (e.zeit >= BREITE_SUB) {
                 e = Eintrag{};
+                ++bilanz_.ufosWeg;
                 ufoZeit_ = zufall_.Bereich(UFO_PAUSE_MIN, UFO_PAUSE_MAX);
             }
         }
@@ -338,6 +373,7 @@ void Spiel::Kollisionen() {
             if (AbstandQuadrat(s.x, s.y, e.x, e.y) < quadrat(radius(e))) {
                 s.aktiv = false;
                 ++bilanz_.treffer;
+                bilanz_.flugFrames += s.alter;
                 Zerstoeren(i, true);
                 break;
             }
@@ -350,6 +386,7 @@ void Spiel::Kollisionen() {
         if (SchiffDa() &&
             AbstandQuadrat(s.x, s.y, tabelle_[EINTRAG_SCHIFF].x, tabelle_[EINTRAG_SCHIFF].y) < quadrat(SCHIFF_RADIUS)) {
             s.aktiv = false;
+            ++bilanz_.lebenDurch[DURCH_UFOSCHUSS];
             Zerstoeren(EINTRAG_SCHIFF, false);
             continue;
         }
@@ -371,6 +408,7 @@ void Spiel::Kollisionen() {
             const Eintrag& e = tabelle_[i];
             if (e.art != Art::Asteroid && e.art != Art::Ufo) continue;
             if (AbstandQuadrat(schiff.x, schiff.y, e.x, e.y) < quadrat(radius(e) + SCHIFF_RADIUS)) {
+                ++bilanz_.lebenDurch[e.art == Art::Ufo ? DURCH_UFO : DURCH_ASTEROID];
                 Zerstoeren(i, true);
                 Zerstoeren(EINTRAG_SCHIFF, false);
                 break;
@@ -385,6 +423,7 @@ void Spiel::Kollisionen() {
             const Eintrag& e = tabelle_[i];
             if (e.art != Art::Asteroid) continue;
             if (AbstandQuadrat(u.x, u.y, e.x, e.y) < quadrat(radius(e) + radius(u))) {
+                ++bilanz_.ufosAsteroid;
                 Zerstoeren(i, false);
                 Zerstoeren(EINTRAG_UFO, false);
                 break;
@@ -428,6 +467,7 @@ void Spiel::Zerstoeren(int eintrag, bool vomSchiff) {
     } else if (art == Art::Ufo) {
         if (vomSchiff) {
             ++bilanz_.ufos[g];
+            bilanz_.ufoFrames += bilanz_.frames - ufoSeit_;
             PunkteGeben(PUNKTE_UFO[g]);
         }
         ufoZeit_ = zufall_.Bereich(UFO_PAUSE_MIN, UFO_PAUSE_MAX);
@@ -476,6 +516,7 @@ void Spiel::NeuesSpiel() {
     schub_ = false;
     ufoZeit_ = zufall_.Bereich(UFO_PAUSE_MIN, UFO_PAUSE_MAX);
     SchiffSetzen(FELD_BREITE / 2, FELD_HOEHE / 2);
+    welleOffen_ = false;  // the last game's wave, if any, ends uncleared
     if (wellenAn_) NeueWelle();
 }
 
@@ -483,8 +524,10 @@ void Spiel::NeuesSpiel() {
 // away from the ship.
 void Spiel::NeueWelle() {
     ++welle_;
-    std::int32_t anzahl = 2 + 2 * welle_;
-    if (anzahl > MAX_WELLE_ASTEROIDEN) anzahl = MAX_WELLE_ASTEROIDEN;
+    const std::int32_t anzahl = AsteroidenDerWelle(welle_);
+    ++bilanz_.wellenBegonnen;
+    welleOffen_ = true;
+    welleSeit_ = bilanz_.frames;
     const Eintrag& s = tabelle_[EINTRAG_SCHIFF];
     for (std::int32_t k = 0; k < anzahl; ++k) {
         std::int32_t x, y;
@@ -522,6 +565,7 @@ void Spiel::FeldLeeren() {
     for (auto& s : schiffsschuss_) s = Schuss{};
     for (auto& s : ufoschuss_) s = Schuss{};
     wellenAn_ = false;
+    welleOffen_ = false;
 }
 
 int Spiel::AsteroidSetzen(std::int32_t x, std::int32_t y, std::int32_t vx, std::int32_t vy, int groesse, int bild) {
@@ -565,6 +609,7 @@ void Spiel::UfoSetzen(std::int32_t x, std::int32_t y, std::int32_t vx, std::int3
     u.vy = vy;
     ufoFeuerZeit_ = UFO_FEUER_TAKT[u.groesse];
     ufoKursZeit_ = 1000000;
+    ufoSeit_ = bilanz_.frames;
 }
 
 void Spiel::SchiffSetzen(std::int32_t x, std::int32_t y) {

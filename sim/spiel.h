@@ -76,6 +76,18 @@ inline constexpr int SKALA_UFO[2] = {SKALA_MITTEL, SKALA_KLEIN};
 
 inline constexpr int MAX_SPIELSTAENDE = 4096;  // scores listed in the statistics
 
+// Rules the evaluation's bound is computed from as well (sim/schranke.h).
+inline constexpr std::int32_t UFO_PAUSE_MIN = 420, UFO_PAUSE_MAX = 900;  // frames between saucers
+inline constexpr std::int32_t WELLEN_PAUSE = 90;  // frames between the last asteroid and the next wave
+inline constexpr std::int32_t MAX_WELLE_ASTEROIDEN = 11;
+// Large asteroids of wave `welle` (1, 2, ...): 4, 6, 8, 10, then 11.
+constexpr std::int32_t AsteroidenDerWelle(std::int32_t welle) {
+    return 2 + 2 * welle < MAX_WELLE_ASTEROIDEN ? 2 + 2 * welle : MAX_WELLE_ASTEROIDEN;
+}
+
+// Why a ship was lost, the index of Statistik::lebenDurch.
+enum Todesursache : int { DURCH_ASTEROID, DURCH_UFO, DURCH_UFOSCHUSS, DURCH_HYPERSPACE, TODESURSACHEN };
+
 enum class Art : std::uint8_t { Frei, Asteroid, Ufo, Schiff, Explosion };
 
 struct Eintrag {
@@ -107,6 +119,24 @@ struct Statistik {
     std::int32_t treffer = 0;         // ship shots that hit something
     std::int32_t hyperspace = 0;      // jumps
     std::int32_t hoechstPunkte = 0;
+
+    // Where the frames went. Counted only: nothing of the game reads them.
+    std::int32_t wellenBegonnen = 0;  // waves put on the field, the first of each game included
+    std::int32_t wellenGeraeumt = 0;  // waves of which no asteroid is left, whoever broke them
+    std::int64_t wellenFrames = 0;    // frames from a wave's start to the frame it was cleared, cleared waves added up
+    std::int64_t flugFrames = 0;      // frames flown by each ship shot that hit, added up (a hit in its first frame: 1)
+    std::int64_t drehFrames = 0;      // frames in which the ship turned a step
+    // Frames in which a shot could have gone out (the ship on screen, a slot
+    // free, fire not held in the frame before) and none did: nothing on the
+    // field to shoot (no asteroid, no saucer), the ship turning, anything else.
+    std::int64_t ohneSchussKeinZiel = 0;
+    std::int64_t ohneSchussDrehen = 0;
+    std::int64_t ohneSchussSonst = 0;
+    std::int32_t ufosErschienen = 0;              // saucers the timer brought
+    std::int32_t ufosAsteroid = 0;                // saucers broken on an asteroid
+    std::int32_t ufosWeg = 0;                     // saucers that crossed the screen and left
+    std::int64_t ufoFrames = 0;                   // frames from a saucer's arrival to its end by the ship, added up
+    std::int32_t lebenDurch[TODESURSACHEN] = {};  // ships lost, by cause
 };
 
 class Spiel {
@@ -161,6 +191,8 @@ private:
     void Bewegen();
     void UfoSteuern();
     void Kollisionen();
+    void WelleGeraeumt();                // statistics: whether the last asteroid of the wave went in this frame
+    void SchussVersaeumt(bool gedreht);  // statistics: a frame in which fire was ready and no shot went
     void Zeitablauf();
     void Zerstoeren(int eintrag, bool vomSchiff);
     void SchiffVerlieren();
@@ -199,6 +231,11 @@ private:
     std::int32_t ufoFeuerZeit_ = 0;     // frames before the saucer's next shot
     std::int32_t ufoKursZeit_ = 0;      // frames before the saucer's next change of course
     bool wellenAn_ = true;
+
+    // For the statistics only.
+    bool welleOffen_ = false;     // the wave's asteroids are not all gone yet
+    std::int64_t welleSeit_ = 0;  // frame count at the wave's start
+    std::int64_t ufoSeit_ = 0;    // frame count at the saucer's arrival
 
     // Tables by rotation state, filled once by the constructor.
     std::int32_t schussVX_[256] = {}, schussVY_[256] = {};  // sub-pixels per frame

@@ -30,7 +30,13 @@
 //   the summary, the game still running at the end included);
 // - points per life: that score divided by the lives lost, at least 1 (a run
 //   without a lost life counts as one life);
-// - hit rate: shot hits / shots fired, none when no shot was fired.
+// - hit rate: shot hits / shots fired, none when no shot was fired;
+// - share of the bound: score / the bound of the seed for its frames
+//   (sim/schranke.h: the most the game's rules let a player earn);
+// - where the frames went (the simulator's counts): waves begun and cleared,
+//   frames per cleared wave, a hit shot's mean flight, turn frames per shot,
+//   frames with fire ready but unused (no target, turning, other), saucers
+//   that came and how each ended, lives lost by cause.
 // Spread: the first and third quartile (linear between neighbours).
 #include <QApplication>
 #include <QAreaSeries>
@@ -63,6 +69,8 @@
 #include <map>
 #include <optional>
 #include <vector>
+
+#include "sim/schranke.h"
 
 namespace {
 
@@ -183,14 +191,15 @@ QString Zeit(long long us, long long grenze) {
     return Zahl(static_cast<double>(us)) + " µs";
 }
 
-// Lines longer than `breite` broken at spaces for a terminal; what follows
-// a break is indented by four spaces.
+// Lines longer than `breite` broken at spaces for a terminal, never between
+// a number and its " %"; what follows a break is indented by four spaces.
 QString Umbrechen(const QString& text, int breite = 78) {
     QString aus;
     for (const QString& zeile : text.split('\n')) {
         QString rest = zeile;
         while (rest.size() > breite) {
             qsizetype bruch = rest.lastIndexOf(' ', breite);
+            while (bruch > 4 && rest.mid(bruch + 1, 1) == "%") bruch = rest.lastIndexOf(' ', bruch - 1);
             if (bruch <= 4) bruch = rest.indexOf(' ', breite);
             if (bruch < 0) break;
             aus += rest.left(bruch) + "\n";
@@ -236,10 +245,57 @@ QJsonObject Reaktion(const QJsonObject& summary) {
     return r;
 }
 
+// The bound of a seed's run as the seed file keeps it.
+QJsonObject SchrankeJson(std::uint64_t seed, long long frames) {
+    const sim::Schranke b = sim::SchrankeDesSeeds(seed, frames);
+    QJsonObject o;
+    o["points"] = static_cast<double>(b.punkte);
+    o["asteroid_points"] = static_cast<double>(b.asteroidenPunkte);
+    o["saucer_points"] = static_cast<double>(b.ufoPunkte);
+    o["waves_begun"] = b.wellenBegonnen;
+    o["waves_cleared"] = b.wellenGeraeumt;
+    o["frames_per_wave"] =
+        b.wellenGeraeumt > 0 ? static_cast<double>(b.wellenFrames) / b.wellenGeraeumt : QJsonValue(QJsonValue::Null);
+    o["saucers"] = b.ufos;
+    o["first_saucer_pause"] = sim::ErsteUfoPause(seed);
+    o["points_shortest_timer"] = static_cast<double>(sim::HoechsteSchranke(seed, frames).punkte);
+    return o;
+}
+
+// A quotient, or null where the divisor is 0.
+QJsonValue Quotient(double zaehler, double nenner) {
+    return nenner > 0 ? QJsonValue(zaehler / nenner) : QJsonValue(QJsonValue::Null);
+}
+
+// Where the frames went, from the simulator's counts; nothing from a summary
+// written before the simulator counted them.
+void WohinDieFrames(const QJsonObject& s, QJsonObject& k) {
+    if (!s.contains("waves")) return;
+    const QJsonObject w = s["waves"].toObject(), f = s["fire_ready_unused"].toObject(), u = s["saucers"].toObject(),
+                      l = s["lives_lost_by"].toObject();
+    k["waves_begun"] = w["begun"];
+    k["waves_cleared"] = w["cleared"];
+    k["frames_per_wave"] = Quotient(w["frames_to_clear"].toDouble(), w["cleared"].toDouble());
+    k["shot_flight"] = Quotient(s["shot_flight_frames"].toDouble(), s["shot_hits"].toDouble());
+    k["turn_frames_per_shot"] = Quotient(s["turn_frames"].toDouble(), s["shots_fired"].toDouble());
+    k["fire_unused"] = f["total"];
+    k["fire_unused_turning"] = f["turning"];
+    k["fire_unused_no_target"] = f["no_target"];
+    k["fire_unused_other"] = f["other"];
+    k["saucers_spawned"] = u["spawned"];
+    k["saucers_lost_to_asteroids"] = u["lost_to_asteroids"];
+    k["saucers_left"] = u["left"];
+    k["saucer_frames_to_destroy"] = Quotient(u["frames_to_destroy"].toDouble(), u["destroyed_by_ship"].toDouble());
+    k["lives_lost_asteroid"] = l["asteroid"];
+    k["lives_lost_saucer"] = l["saucer"];
+    k["lives_lost_saucer_shot"] = l["saucer_shot"];
+    k["lives_lost_hyperspace"] = l["hyperspace"];
+}
+
 // The figures of one game from its summary (and vandor's lines, for an
-// autopilot).
+// autopilot); with the points of the seed's bound, its share of them.
 QJsonObject Kennzahlen(const QJsonObject& s, const QString& name, const QString& rolle,
-                       const std::optional<Protokoll>& log) {
+                       const std::optional<Protokoll>& log, std::optional<double> schranke = std::nullopt) {
     QJsonObject k;
     k["player"] = name;
     k["role"] = rolle;
@@ -267,6 +323,8 @@ QJsonObject Kennzahlen(const QJsonObject& s, const QString& name, const QString&
     k["calibrations"] = log ? QJsonValue(log->kalibrierungen) : QJsonValue(QJsonValue::Null);
     const QJsonObject r = Reaktion(s);
     k["reaction_us"] = r.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(r);
+    if (schranke) k["bound_share"] = Quotient(static_cast<double>(punkte), *schranke);
+    WohinDieFrames(s, k);
     return k;
 }
 
@@ -283,6 +341,7 @@ int SeedBefehl(const QStringList& a) {
         FalscherAufruf("invalid value for SEED: '" + a[1] + "' (allowed: 0 to 18446744073709551615)");
     if (!ok2 || !ziffern(a[2]) || frames < 1)
         FalscherAufruf("invalid value for FRAMES: '" + a[2] + "' (allowed: 1 to 9223372036854775807)");
+    const QJsonObject schranke = SchrankeJson(seed, frames);
     QJsonArray spieler;
     for (int i = 3; i < a.size(); ++i) {
         const QString name = a[i].section('=', 0, 0);
@@ -300,11 +359,12 @@ int SeedBefehl(const QStringList& a) {
                        .arg(s["seed"].toInteger()));
         std::optional<Protokoll> log;
         if (teile.size() >= 3) log = ProtokollLesen(teile[2]);
-        spieler.append(Kennzahlen(s, name, teile[0], log));
+        spieler.append(Kennzahlen(s, name, teile[0], log, schranke["points"].toDouble()));
     }
     QJsonObject o;
     o["seed"] = static_cast<double>(seed);
     o["frames"] = frames;
+    o["bound"] = schranke;
     o["players"] = spieler;
     Schreiben(a[0], QJsonDocument(o).toJson(QJsonDocument::Indented));
     return 0;
@@ -360,6 +420,9 @@ struct Kennzahl {
 const Kennzahl KENNZAHLEN[] = {
     {"score", "score", false,
      "the points of every game in the seed's run added up (a game that ended and the one still running)"},
+    {"bound_share", "share of the bound", true,
+     "score / the seed's bound, the most the game's rules let a player earn in the seed's frames (below the "
+     "table)"},
     {"points_per_life", "points per life", false,
      "score divided by the lives lost; a seed without a lost life counts as one life lost, so its points per "
      "life are its score"},
@@ -372,6 +435,38 @@ const Kennzahl KENNZAHLEN[] = {
     {"calibrations", "calibrations", false,
      "Vandor's heading calibrations (its lines \"Kalibrierung Winkel:\"): it fires a few shots to measure which "
      "way the ship points, at the start and whenever it may have lost count; – for the simulator's players"},
+};
+
+// Where the frames went: the simulator's counts, a row each in the report's
+// table of them; `schranke` names the bound's figure beside it, if it has one.
+struct Wohin {
+    const char* schluessel;
+    const char* titel;
+    const char* schranke;
+};
+const Wohin WOHIN[] = {
+    {"waves_begun", "waves begun", "waves_begun"},
+    {"waves_cleared", "waves cleared (none of its asteroids left, whoever broke them)", "waves_cleared"},
+    {"frames_per_wave", "frames to clear a wave (from its start to its last asteroid, cleared waves)",
+     "frames_per_wave"},
+    {"shot_flight", "frames a shot flew to its hit (1: a hit in the frame it was fired)", nullptr},
+    {"turn_frames_per_shot", "turn frames per shot fired", nullptr},
+    {"fire_unused",
+     "frames with fire ready and unused: the ship there, a shot slot free, fire not held the frame "
+     "before, and no shot went out",
+     nullptr},
+    {"fire_unused_turning", "… of them turning", nullptr},
+    {"fire_unused_no_target", "… of them with nothing to shoot at (no asteroid, no saucer on the field)", nullptr},
+    {"fire_unused_other", "… of them otherwise", nullptr},
+    {"saucers_spawned", "saucers that came", "saucers"},
+    {"saucers_destroyed", "… destroyed by the ship", "saucers"},
+    {"saucers_lost_to_asteroids", "… broken on an asteroid", nullptr},
+    {"saucers_left", "… that crossed the screen and left", nullptr},
+    {"saucer_frames_to_destroy", "frames from a saucer's arrival to the ship's kill", nullptr},
+    {"lives_lost_asteroid", "lives lost to an asteroid", nullptr},
+    {"lives_lost_saucer", "lives lost to a saucer", nullptr},
+    {"lives_lost_saucer_shot", "lives lost to a saucer's shot", nullptr},
+    {"lives_lost_hyperspace", "lives lost on the return from hyperspace", nullptr},
 };
 
 struct Spieler {
@@ -444,25 +539,33 @@ QAbstractAxis* Wertachse(double tiefst, double hoechst, bool log, const QString&
 bool LogNoetig(double tiefst, double hoechst) { return tiefst > 0 && hoechst / tiefst >= 10; }
 
 // The score of each seed, a dot per player and seed, on a logarithmic axis
-// when the players lie orders of magnitude apart.
+// when the players lie orders of magnitude apart; with `schranken` (seed,
+// points) also each seed's bound, as a line through the seeds.
 void PunkteJeSeed(const std::vector<Spieler>& spieler, const std::vector<double>& seeds, long long frames,
-                  const QString& pfad) {
+                  const QString& pfad, const std::vector<std::pair<double, double>>* schranken) {
     auto* chart = new QChart;
     double tiefst = 0, hoechst = 0;
     bool erster = true;
+    auto nehmen = [&](double p) {
+        tiefst = erster ? p : std::min(tiefst, p);
+        hoechst = erster ? p : std::max(hoechst, p);
+        erster = false;
+    };
     for (const Spieler& s : spieler)
-        for (const auto& [seed, p] : s.punkteJeSeed) {
-            tiefst = erster ? p : std::min(tiefst, p);
-            hoechst = erster ? p : std::max(hoechst, p);
-            erster = false;
-        }
+        for (const auto& [seed, p] : s.punkteJeSeed) nehmen(p);
+    if (schranken)
+        for (const auto& [seed, p] : *schranken) nehmen(p);
     const bool log = LogNoetig(tiefst, hoechst);
-    chart->setTitle(QStringLiteral("Score per seed: the points of all games in %1 frames (%2 minutes of game time)%3")
-                        .arg(frames)
-                        .arg(Minuten(frames))
-                        .arg(log ? QStringLiteral("<br><small>logarithmic scale: each step up is ten times as "
-                                                  "many points; a seed with 0 points is left out</small>")
-                                 : QString()));
+    const QString was = schranken ? QStringLiteral(
+                                        "Score and bound per seed: the points of all games in %1 frames "
+                                        "(%2 minutes of game time) beside the most the rules allow")
+                                  : QStringLiteral(
+                                        "Score per seed: the points of all games in %1 frames (%2 minutes "
+                                        "of game time)");
+    chart->setTitle(was.arg(frames).arg(Minuten(frames)) +
+                    (log ? QStringLiteral("<br><small>logarithmic scale: each step up is ten times as "
+                                          "many points; a seed with 0 points is left out</small>")
+                         : QString()));
     QAbstractAxis* x = nullptr;
     if (seeds.size() <= 40) {
         // A label at every seed played, and nowhere else.
@@ -492,6 +595,16 @@ void PunkteJeSeed(const std::vector<Spieler>& spieler, const std::vector<double>
         chart->addSeries(reihe);
         reihe->attachAxis(x);
         reihe->attachAxis(y);
+    }
+    if (schranken && !schranken->empty()) {
+        auto* linie = new QLineSeries;
+        linie->setName("bound");
+        linie->setPen(QPen(QColor("#000000"), 2, Qt::DashLine));
+        linie->setPointsVisible(true);
+        for (const auto& [s, p] : *schranken) linie->append(s, p);
+        chart->addSeries(linie);
+        linie->attachAxis(x);
+        linie->attachAxis(y);
     }
     BildSpeichern(chart, pfad);
 }
@@ -631,6 +744,7 @@ struct Diagramm {
 };
 constexpr Diagramm DIAGRAMME[] = {
     {"score-per-seed", "Score per seed", Grundlage::Seeds},
+    {"score-and-bound", "Score and bound per seed", Grundlage::Seeds},
     {"points-per-life", "Points per life", Grundlage::Seeds},
     {"hit-rate", "Hit rate", Grundlage::Seeds},
     {"reaction-times", "Reaction times", Grundlage::Echtzeit},
@@ -874,19 +988,57 @@ QString Verhaeltnis(const Spieler& p, const Spieler& b, const char* schluessel, 
     return Mal(*wert);
 }
 
-// The verdict on one player in two lines: its medians, then for an
-// autopilot how it compares with the players before it and the baselines.
+// Where one player's frames went, in one sentence: the medians of the
+// simulator's counts, the lives by cause in all seeds; empty for seed files
+// without them.
+QString WohinText(const Spieler& s) {
+    const auto median = [&](const char* k) -> std::optional<double> {
+        const auto v = VerteilungVon(s, k);
+        return v ? std::optional<double>(v->median) : std::nullopt;
+    };
+    const auto begonnen = median("waves_begun");
+    if (!begonnen) return {};
+    const auto zahl = [&](const char* k) {
+        const auto v = median(k);
+        return v ? Zahl(*v) : QStringLiteral("–");
+    };
+    // A figure of the cleared waves or the destroyed saucers only where the
+    // median seed has one.
+    const bool geraeumt = median("waves_cleared").value_or(0) > 0 && median("frames_per_wave");
+    const bool zerstoert = median("saucers_destroyed").value_or(0) > 0 && median("saucer_frames_to_destroy");
+    QString z = Anzahl(*begonnen, "wave", "waves") + " begun, " + zahl("waves_cleared") + " cleared" +
+                (geraeumt ? ", " + zahl("frames_per_wave") + " frames to clear one; " : QStringLiteral("; "));
+    z += median("shot_flight") ? "a hit after " + zahl("shot_flight") + " frames of flight, " : QString();
+    z += median("turn_frames_per_shot") ? zahl("turn_frames_per_shot") + " turn frames per shot; " : QString();
+    z += "fire ready and unused in " + zahl("fire_unused") + " frames (turning " + zahl("fire_unused_turning") +
+         ", nothing to shoot at " + zahl("fire_unused_no_target") + ", other " + zahl("fire_unused_other") + "); ";
+    z += zahl("saucers_spawned") + " saucers came, " + zahl("saucers_destroyed") + " destroyed by the ship" +
+         (zerstoert ? " (" + zahl("saucer_frames_to_destroy") + " frames after coming)" : QString()) + ", " +
+         zahl("saucers_lost_to_asteroids") + " broken on asteroids, " + zahl("saucers_left") + " left; ";
+    z += "lives lost in all seeds: " + Zahl(Summe(s, "lives_lost_asteroid")) + " to asteroids, " +
+         Zahl(Summe(s, "lives_lost_saucer")) + " to saucers, " + Zahl(Summe(s, "lives_lost_saucer_shot")) +
+         " to saucer shots, " + Zahl(Summe(s, "lives_lost_hyperspace")) + " in hyperspace";
+    return z;
+}
+
+// The verdict on one player: its medians, its share of the bound, then for
+// an autopilot how it compares with the players before it and the
+// baselines; then where its frames went.
 QString Urteil(const Spieler& s, const std::vector<Spieler>& spieler, bool markdown) {
     const auto punkte = VerteilungVon(s, "score"), leben = VerteilungVon(s, "lives_lost"),
-               jeLeben = VerteilungVon(s, "points_per_life"), treffer = VerteilungVon(s, "hit_rate");
+               jeLeben = VerteilungVon(s, "points_per_life"), treffer = VerteilungVon(s, "hit_rate"),
+               anteil = VerteilungVon(s, "bound_share");
     QString z = (markdown ? "- **" + s.name + "**" : s.name) + ": ";
     z += Zahl(punkte ? punkte->median : 0) + " points, ";
+    if (anteil) z += Zahl(anteil->median, true) + " of the bound, ";
     const double lebenMedian = leben ? leben->median : 0;
     z += Anzahl(lebenMedian, "life", "lives") + " lost (" + Zahl(Summe(s, "lives_lost")) + " in " +
          Anzahl(punkte ? punkte->n : 0, "seed", "seeds") + "), ";
     if (lebenMedian > 0) z += Zahl(jeLeben ? jeLeben->median : 0) + " points per life, ";
     z += treffer ? Zahl(treffer->median, true) + " of its shots hit" : QStringLiteral("never fires");
-    if (s.rolle != "autopilot") return z + "\n";
+    const QString wohin = WohinText(s);
+    const QString wohinZeile = wohin.isEmpty() ? QString() : (markdown ? "\n  - " : "\n    ") + wohin;
+    if (s.rolle != "autopilot") return z + wohinZeile + "\n";
     // Against the autopilots listed before it, then the baselines.
     std::vector<const Spieler*> vergleiche;
     for (const Spieler& b : spieler) {
@@ -907,7 +1059,7 @@ QString Urteil(const Spieler& s, const std::vector<Spieler>& spieler, bool markd
         z += "score " + punkteTeil.join(", ");
         if (!lebenTeil.isEmpty()) z += "; points per life " + lebenTeil.join(", ");
     }
-    return z + "\n";
+    return z + wohinZeile + "\n";
 }
 
 // The reaction times of the real-time game in one sentence.
@@ -924,89 +1076,92 @@ QString ReaktionText(const QJsonObject& echt) {
              Anzahl(echt["late_answers"].toDouble(), "frame was", "frames were"));
 }
 
-int MergeBefehl(const QStringList& a, char* programm) {
-    if (a.isEmpty()) FalscherAufruf("merge needs DIR and at least one SEEDFILE");
-    const QString& ziel = a[0];
-    QString echtzeit;
+// ---- merge, in its parts ----
+
+// merge's command line: the folder, the real-time summary (or none), the
+// seed files.
+struct MergeAufruf {
+    QString ziel, echtzeit;
     QStringList dateien;
+};
+
+MergeAufruf MergeArgumente(const QStringList& a) {
+    if (a.isEmpty()) FalscherAufruf("merge needs DIR and at least one SEEDFILE");
+    MergeAufruf m;
+    m.ziel = a[0];
     for (int i = 1; i < a.size(); ++i) {
         if (a[i] == "--realtime") {
             if (i + 1 >= a.size()) FalscherAufruf("missing value for --realtime");
-            echtzeit = a[++i];
+            m.echtzeit = a[++i];
         } else if (a[i].startsWith("-")) {
             FalscherAufruf("unknown option: " + a[i]);
         } else {
-            dateien << a[i];
+            m.dateien << a[i];
         }
     }
-    if (dateien.isEmpty()) FalscherAufruf("merge needs at least one SEEDFILE");
-    // The charts are drawn off-screen with the widgets' toolkit; only merge
-    // needs it, and only once its command line is right.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qargc = 1;
-    char* qargv[] = {programm, nullptr};
-    const QApplication app(qargc, qargv);
-    if (!QDir().mkpath(ziel)) Fehler("cannot create " + ziel);
+    if (m.dateien.isEmpty()) FalscherAufruf("merge needs at least one SEEDFILE");
+    return m;
+}
 
+// The seed files read: the players with their figures per seed, the seeds
+// in order, each seed's bound.
+struct Sammlung {
+    long long frames = 0;
+    std::vector<Spieler> spieler;
+    std::vector<double> seeds;
+    QJsonArray seedListe;
+    std::vector<std::pair<double, double>> schranken;  // seed, the points of its bound
+    std::vector<double> schrankenPunkte;
+};
+
+Sammlung SeedsSammeln(const QStringList& dateien) {
     std::vector<QJsonObject> seedDaten;
     for (const QString& d : dateien) seedDaten.push_back(JsonLesen(d));
     std::sort(seedDaten.begin(), seedDaten.end(),
               [](const QJsonObject& x, const QJsonObject& y) { return x["seed"].toDouble() < y["seed"].toDouble(); });
-    const long long frames = seedDaten.front()["frames"].toInteger();
-    std::vector<Spieler> spieler;
-    std::vector<double> seeds;
-    QJsonArray seedListe;
+    Sammlung m;
+    m.frames = seedDaten.front()["frames"].toInteger();
     for (const QJsonObject& sd : seedDaten) {
-        if (sd["frames"].toInteger() != frames) Fehler("the seed files have games of different lengths");
+        if (sd["frames"].toInteger() != m.frames) Fehler("the seed files have games of different lengths");
         const double seed = sd["seed"].toDouble();
-        if (!seeds.empty() && seeds.back() == seed)
+        if (!m.seeds.empty() && m.seeds.back() == seed)
             Fehler(QStringLiteral("seed %1 is there twice").arg(static_cast<qulonglong>(seed)));
-        seeds.push_back(seed);
-        seedListe.append(sd);
+        m.seeds.push_back(seed);
+        m.seedListe.append(sd);
+        if (sd["bound"].isObject()) {
+            m.schranken.emplace_back(seed, sd["bound"].toObject()["points"].toDouble());
+            m.schrankenPunkte.push_back(sd["bound"].toObject()["points"].toDouble());
+        }
         for (const auto& pv : sd["players"].toArray()) {
             const QJsonObject p = pv.toObject();
-            auto it = std::find_if(spieler.begin(), spieler.end(),
+            auto it = std::find_if(m.spieler.begin(), m.spieler.end(),
                                    [&](const Spieler& s) { return s.name == p["player"].toString(); });
-            if (it == spieler.end()) {
-                spieler.push_back({p["player"].toString(), p["role"].toString(), {}, {}});
-                it = spieler.end() - 1;
+            if (it == m.spieler.end()) {
+                m.spieler.push_back({p["player"].toString(), p["role"].toString(), {}, {}});
+                it = m.spieler.end() - 1;
             }
             for (const Kennzahl& k : KENNZAHLEN)
                 if (p[k.schluessel].isDouble()) it->werte[k.schluessel].push_back(p[k.schluessel].toDouble());
+            for (const Wohin& w : WOHIN) {
+                const bool schonDa = std::any_of(std::begin(KENNZAHLEN), std::end(KENNZAHLEN), [&](const Kennzahl& k) {
+                    return QString(k.schluessel) == w.schluessel;
+                });
+                if (!schonDa && p[w.schluessel].isDouble())
+                    it->werte[w.schluessel].push_back(p[w.schluessel].toDouble());
+            }
             it->punkteJeSeed.emplace_back(seed, p["score"].toDouble());
         }
     }
-    const auto abgestimmt = static_cast<int>(std::count_if(seeds.begin(), seeds.end(), AbstimmungsSeed));
+    return m;
+}
 
-    // results.json
-    QJsonObject ergebnis;
-    ergebnis["frames_per_game"] = frames;
-    ergebnis["tuning_seeds_played"] = abgestimmt;
-    ergebnis["seeds"] = seedListe;
-    QJsonArray zusammen;
-    for (const Spieler& s : spieler) {
-        QJsonObject o;
-        o["player"] = s.name;
-        o["role"] = s.rolle;
-        for (const Kennzahl& k : KENNZAHLEN) o[k.schluessel] = Json(VerteilungVon(s, k.schluessel));
-        o["lives_lost_sum"] = Summe(s, "lives_lost");
-        zusammen.append(o);
-    }
-    ergebnis["summary"] = zusammen;
-    QJsonObject echt;
-    if (!echtzeit.isEmpty()) {
-        const QJsonObject s = JsonLesen(echtzeit);
-        echt = Kennzahlen(s, "standard", "autopilot", std::nullopt);
-        echt["late_answers"] = s["late_answers"];
-        ergebnis["realtime"] = echt;
-    }
-
-    // Ratios of the medians: every autopilot against every autopilot listed
-    // before it (the second strategy against the first), then against every
-    // baseline. No number where it would divide by 0, or points per life
-    // where a player lost no life in most seeds.
+// The ratios of the medians: every autopilot against every autopilot listed
+// before it (the second strategy against the first), then against every
+// baseline. No number where it would divide by 0, or points per life where a
+// player lost no life in most seeds. Into results.json, and the report's
+// table rows.
+QJsonArray Verhaeltnisse(const std::vector<Spieler>& spieler, QString& tabelle) {
     QJsonArray verhaeltnisse;
-    QString verhaeltnisTabelle;
     for (std::size_t nr = 0; nr < spieler.size(); ++nr) {
         const Spieler& p = spieler[nr];
         if (p.rolle != "autopilot") continue;
@@ -1020,112 +1175,205 @@ int MergeBefehl(const QStringList& a, char* programm) {
             QJsonObject v;
             v["player"] = p.name;
             v["baseline"] = b.name;
-            verhaeltnisTabelle += "| " + p.name + " / " + b.name + " |";
+            tabelle += "| " + p.name + " / " + b.name + " |";
             for (const char* k : {"score", "points_per_life", "hit_rate"}) {
                 std::optional<double> w;
                 const QString text = Verhaeltnis(p, b, k, w);
                 v[k] = w ? QJsonValue(*w) : QJsonValue(QJsonValue::Null);
-                verhaeltnisTabelle += " " + text + " |";
+                tabelle += " " + text + " |";
             }
-            verhaeltnisTabelle += "\n";
+            tabelle += "\n";
             verhaeltnisse.append(v);
         }
     }
+    return verhaeltnisse;
+}
+
+// results.json: the seed files, per player each figure's distribution, the
+// bound's, the ratios, the real-time game.
+void ErgebnisSchreiben(const QString& ziel, const Sammlung& m, int abgestimmt, const QJsonObject& echt,
+                       const QJsonArray& verhaeltnisse) {
+    QJsonObject ergebnis;
+    ergebnis["frames_per_game"] = m.frames;
+    ergebnis["tuning_seeds_played"] = abgestimmt;
+    ergebnis["seeds"] = m.seedListe;
+    ergebnis["bound"] = Json(Verteilen(m.schrankenPunkte));
+    QJsonArray zusammen;
+    for (const Spieler& s : m.spieler) {
+        QJsonObject o;
+        o["player"] = s.name;
+        o["role"] = s.rolle;
+        for (const Kennzahl& k : KENNZAHLEN) o[k.schluessel] = Json(VerteilungVon(s, k.schluessel));
+        for (const Wohin& w : WOHIN) o[w.schluessel] = Json(VerteilungVon(s, w.schluessel));
+        o["lives_lost_sum"] = Summe(s, "lives_lost");
+        zusammen.append(o);
+    }
+    ergebnis["summary"] = zusammen;
+    if (!echt.isEmpty()) ergebnis["realtime"] = echt;
     ergebnis["ratios"] = verhaeltnisse;
     Schreiben(ziel + "/results.json", QJsonDocument(ergebnis).toJson(QJsonDocument::Indented));
+}
 
-    // What the seeds are: the same words in the report and on the terminal.
-    const auto anzahlSeeds = static_cast<double>(seeds.size());
-    QString seedSatz = QStringLiteral(
-                           "%1 (%2), one lockstep game of %3 frames (%4 minutes of game time) per "
-                           "seed and player. ")
-                           .arg(SeedsText(seeds), Anzahl(anzahlSeeds, "seed", "seeds"),
-                                Zahl(static_cast<double>(frames)), Minuten(frames));
+// What the seeds are: the same words in the report and on the terminal.
+QString SeedSatz(const Sammlung& m, int abgestimmt) {
+    const std::vector<double>& seeds = m.seeds;
+    QString satz = QStringLiteral(
+                       "%1 (%2), one lockstep game of %3 frames (%4 minutes of game time) per "
+                       "seed and player. ")
+                       .arg(SeedsText(seeds), Anzahl(static_cast<double>(seeds.size()), "seed", "seeds"),
+                            Zahl(static_cast<double>(m.frames)), Minuten(m.frames));
     const QString abstimmung = QStringLiteral("(%1 to %2)").arg(ABSTIMMUNG_ERSTER).arg(ABSTIMMUNG_LETZTER);
     if (abgestimmt == 0)
-        seedSatz += "No tuning used these seeds: the strong decisions were tuned on seeds " +
-                    abstimmung.mid(1).chopped(1) + ".";
+        satz += "No tuning used these seeds: the strong decisions were tuned on seeds " + abstimmung.mid(1).chopped(1) +
+                ".";
     else if (abgestimmt == static_cast<int>(seeds.size()))
-        seedSatz += QString(seeds.size() == 1 ? "It is a tuning seed " : "All of them are tuning seeds ") + abstimmung +
-                    ": the strong decisions were tuned on " + (seeds.size() == 1 ? "it" : "them") +
-                    ", so their figures there flatter them.";
+        satz += QString(seeds.size() == 1 ? "It is a tuning seed " : "All of them are tuning seeds ") + abstimmung +
+                ": the strong decisions were tuned on " + (seeds.size() == 1 ? "it" : "them") +
+                ", so their figures there flatter them.";
     else
-        seedSatz += QStringLiteral(
-                        "%1 of them %2 tuning seeds %3: the strong decisions were tuned on them, so "
-                        "their figures there flatter them.")
-                        .arg(abgestimmt)
-                        .arg(abgestimmt == 1 ? "is one of the" : "are")
-                        .arg(abstimmung);
-    const QJsonObject netz = QFile::exists(ziel + "/network.json") ? JsonLesen(ziel + "/network.json") : QJsonObject();
+        satz += QStringLiteral(
+                    "%1 of them %2 tuning seeds %3: the strong decisions were tuned on them, so "
+                    "their figures there flatter them.")
+                    .arg(abgestimmt)
+                    .arg(abgestimmt == 1 ? "is one of the" : "are")
+                    .arg(abstimmung);
+    return satz;
+}
 
-    // The report's parts, each also a file of its own (report-NAME.md), which
-    // `docs` puts into the docs: the verdict, the figures with their columns
-    // defined, the reaction times, the sweep.
-    std::map<QString, QString> teile;
-    {
-        QString& u = teile["verdict"];
-        u = seedSatz + " Medians over the seeds; the lives lost in all seeds in brackets.\n\n";
-        for (const Spieler& s : spieler) u += Urteil(s, spieler, true);
-    }
-    {
-        QString& f = teile["figures"];
-        QTextStream t(&f);
-        t << "Each cell: the median over the seeds, in brackets the first to third quartile.\n\n";
-        t << "| player |";
-        for (const Kennzahl& k : KENNZAHLEN) t << " " << k.titel << " |";
-        t << "\n|---|";
-        for (std::size_t i = 0; i < std::size(KENNZAHLEN); ++i) t << "---|";
-        t << "\n";
-        for (const Spieler& s : spieler) {
-            t << "| " << s.name << (s.rolle == "baseline" ? " (baseline)" : "") << " |";
-            for (const Kennzahl& k : KENNZAHLEN) {
-                const auto d = VerteilungVon(s, k.schluessel);
-                if (!d) {
-                    t << " – |";
-                    continue;
-                }
-                t << " " << Zahl(d->median, k.prozent) << " (" << Zahl(d->q1, k.prozent) << " – "
-                  << Zahl(d->q3, k.prozent) << ") |";
+// What the bound is, with its median over the seeds; empty without one.
+QString SchrankeSatz(const Sammlung& m) {
+    const auto d = Verteilen(m.schrankenPunkte);
+    if (!d) return {};
+    return QStringLiteral(
+               "The bound of a seed is the most the game's rules let a player earn in its frames: every wave "
+               "cleared at the fire cadence (a hit every 2 frames, none missed, the 106 frames to the next wave), "
+               "every saucer destroyed as it comes (the seed's own first pause, then the timer's mean), no life "
+               "lost; here %1 points in the median (%2 to %3).")
+        .arg(Zahl(d->median), Zahl(d->min), Zahl(d->max));
+}
+
+// The table of medians with their spread, every column defined, the ratios.
+QString ZahlenTeil(const Sammlung& m, const QString& verhaeltnisTabelle) {
+    QString f;
+    QTextStream t(&f);
+    t << "Each cell: the median over the seeds, in brackets the first to third quartile.\n\n";
+    t << "| player |";
+    for (const Kennzahl& k : KENNZAHLEN) t << " " << k.titel << " |";
+    t << "\n|---|";
+    for (std::size_t i = 0; i < std::size(KENNZAHLEN); ++i) t << "---|";
+    t << "\n";
+    for (const Spieler& s : m.spieler) {
+        t << "| " << s.name << (s.rolle == "baseline" ? " (baseline)" : "") << " |";
+        for (const Kennzahl& k : KENNZAHLEN) {
+            const auto d = VerteilungVon(s, k.schluessel);
+            if (!d) {
+                t << " – |";
+                continue;
             }
-            t << "\n";
+            t << " " << Zahl(d->median, k.prozent) << " (" << Zahl(d->q1, k.prozent) << " – " << Zahl(d->q3, k.prozent)
+              << ") |";
         }
         t << "\n";
-        for (const Kennzahl& k : KENNZAHLEN) t << "- " << k.titel << ": " << k.definition << ".\n";
-        t << "- player: `standard` and `strong` are Vandor with its two decision modules (`VANDOR_STRATEGY`); "
-             "`random` (baseline) is the simulator's player that presses keys at random, `idle` (baseline) the one "
-             "that presses none.\n";
-        if (!verhaeltnisTabelle.isEmpty()) {
-            t << "\nRatio of the medians (– where there is no number: a player with 0 as the divisor, or points per "
-                 "life of a player that lost no life in most seeds, whose figure is then its score):\n\n"
-                 "| | score | points per life | hit rate |\n|---|---|---|---|\n"
-              << verhaeltnisTabelle;
-        }
     }
+    t << "\n";
+    for (const Kennzahl& k : KENNZAHLEN) t << "- " << k.titel << ": " << k.definition << ".\n";
+    t << "- player: `standard` and `strong` are Vandor with its two decision modules (`VANDOR_STRATEGY`); "
+         "`random` (baseline) is the simulator's player that presses keys at random, `idle` (baseline) the one "
+         "that presses none.\n";
+    const QString schranke = SchrankeSatz(m);
+    if (!schranke.isEmpty()) t << "\n" << schranke << "\n";
+    if (!verhaeltnisTabelle.isEmpty()) {
+        t << "\nRatio of the medians (– where there is no number: a player with 0 as the divisor, or points per "
+             "life of a player that lost no life in most seeds, whose figure is then its score):\n\n"
+             "| | score | points per life | hit rate |\n|---|---|---|---|\n"
+          << verhaeltnisTabelle;
+    }
+    t.flush();
+    return f;
+}
+
+// Where the frames went: a row per count of the simulator, a column per
+// player, and the bound's own figure beside it.
+QString WohinTeil(const Sammlung& m) {
+    QString f;
+    QTextStream t(&f);
+    t << "Where the frames went, from the simulator's counts of each game: the median over the seeds (the lives "
+         "by cause: all seeds added up), and the same figure of the bound's play where it has one.\n\n| |";
+    for (const Spieler& s : m.spieler) t << " " << s.name << " |";
+    t << " bound |\n|---|";
+    for (std::size_t i = 0; i <= m.spieler.size(); ++i) t << "---|";
+    t << "\n";
+    QJsonArray schranken;
+    for (const auto& sd : m.seedListe)
+        if (sd.toObject()["bound"].isObject()) schranken.append(sd.toObject()["bound"]);
+    for (const Wohin& w : WOHIN) {
+        const bool summe = QString(w.schluessel).startsWith("lives_lost_");
+        t << "| " << w.titel << (summe ? " (all seeds)" : "") << " |";
+        for (const Spieler& s : m.spieler) {
+            const auto d = VerteilungVon(s, w.schluessel);
+            t << " " << (!d ? QStringLiteral("–") : Zahl(summe ? Summe(s, w.schluessel) : d->median)) << " |";
+        }
+        std::vector<double> b;
+        if (w.schranke)
+            for (const auto& o : schranken)
+                if (o.toObject()[w.schranke].isDouble()) b.push_back(o.toObject()[w.schranke].toDouble());
+        const auto d = Verteilen(b);
+        t << " " << (d ? Zahl(d->median) : (summe ? QStringLiteral("0") : QStringLiteral("–"))) << " |\n";
+    }
+    t.flush();
+    return f;
+}
+
+// The report's parts, each also a file of its own (report-NAME.md), which
+// `docs` puts into the docs: the verdict, the figures with their columns
+// defined, where the frames went, the reaction times, the sweep.
+std::map<QString, QString> BerichtsTeile(const Sammlung& m, const QString& seedSatz, const QString& verhaeltnisTabelle,
+                                         const QJsonObject& echt, const QJsonObject& netz) {
+    std::map<QString, QString> teile;
+    QString& u = teile["verdict"];
+    u = seedSatz + " Medians over the seeds; the lives lost in all seeds in brackets.";
+    const QString schranke = SchrankeSatz(m);
+    if (!schranke.isEmpty()) u += " " + schranke;
+    u += "\n\n";
+    for (const Spieler& s : m.spieler) u += Urteil(s, m.spieler, true);
+    teile["figures"] = ZahlenTeil(m, verhaeltnisTabelle);
+    teile["frames"] = WohinTeil(m);
     if (!echt.isEmpty()) teile["reaction"] = ReaktionText(echt);
     if (!netz.isEmpty()) teile["network"] = NetzTabelle(netz, false);
-    for (const char* name : {"verdict", "figures", "reaction", "network"}) {
-        const QString pfad = ziel + "/report-" + name + ".md";
-        if (teile.count(name))
-            Schreiben(pfad, teile[name].toUtf8());
-        else
-            QFile::remove(pfad);
-    }
+    return teile;
+}
 
-    // report.md: the verdict, then the tables, the charts, the sweep.
+// report.md: the verdict, the tables, the charts, the sweep.
+void BerichtSchreiben(const QString& ziel, std::map<QString, QString>& teile, bool mitEchtzeit, bool mitNetz) {
     QString md;
     QTextStream t(&md);
     t << "# How well Vandor plays\n\n## Verdict\n\n"
       << teile["verdict"] << "\n## Figures\n\n"
-      << teile["figures"] << "\n";
-    if (!echt.isEmpty()) t << "## Reaction time in real time\n\n" << teile["reaction"] << "\n";
+      << teile["figures"] << "\n## Where the frames went\n\n"
+      << teile["frames"] << "\n";
+    if (mitEchtzeit) t << "## Reaction time in real time\n\n" << teile["reaction"] << "\n";
+    t << "## Charts\n";
+    DiagrammeVerweisen(Grundlage::Seeds, t);
+    if (mitEchtzeit) DiagrammeVerweisen(Grundlage::Echtzeit, t);
+    if (mitNetz) {
+        t << "\n## Across a network\n\n" << teile["network"];
+        DiagrammeVerweisen(Grundlage::Netz, t);
+    }
+    t.flush();
+    Schreiben(ziel + "/report.md", md.toUtf8());
+}
+
+// The charts of the seeds and of the real-time game.
+void MergeDiagramme(const MergeAufruf& a, const Sammlung& m) {
     const QString kastenErklaerung = QStringLiteral(
         "Box: first to third quartile over the seeds, the line in it the median; whiskers: the lowest and the "
         "highest seed.");
     const std::map<QString, std::function<void(const QString&)>> zeichnen = {
-        {"score-per-seed", [&](const QString& p) { PunkteJeSeed(spieler, seeds, frames, p); }},
+        {"score-per-seed", [&](const QString& p) { PunkteJeSeed(m.spieler, m.seeds, m.frames, p, nullptr); }},
+        {"score-and-bound", [&](const QString& p) { PunkteJeSeed(m.spieler, m.seeds, m.frames, p, &m.schranken); }},
         {"points-per-life",
          [&](const QString& p) {
-             Kasten(spieler, "points_per_life", "Points per life over the seeds (logarithmic scale)",
+             Kasten(m.spieler, "points_per_life", "Points per life over the seeds (logarithmic scale)",
                     "points per life lost", 1.0,
                     kastenErklaerung +
                         "<br>Points per life: a seed's score divided by the lives lost, or by 1 when none was "
@@ -1134,33 +1382,62 @@ int MergeBefehl(const QStringList& a, char* programm) {
          }},
         {"hit-rate",
          [&](const QString& p) {
-             Kasten(spieler, "hit_rate",
+             Kasten(m.spieler, "hit_rate",
                     "Hit rate over the seeds (shot hits / shots fired; a player that never fires is left out)",
                     "hit rate, %", 100.0, kastenErklaerung, false, p);
          }},
-        {"reaction-times", [&](const QString& p) { ReaktionsHistogramm(JsonLesen(echtzeit), p); }},
+        {"reaction-times", [&](const QString& p) { ReaktionsHistogramm(JsonLesen(a.echtzeit), p); }},
     };
-    t << "## Charts\n";
-    DiagrammeVerweisen(Grundlage::Seeds, t);
-    if (!echt.isEmpty()) DiagrammeVerweisen(Grundlage::Echtzeit, t);
-    if (!netz.isEmpty()) {
-        t << "\n## Across a network\n\n" << teile["network"];
-        DiagrammeVerweisen(Grundlage::Netz, t);
-    }
-    t.flush();
-    Schreiben(ziel + "/report.md", md.toUtf8());
+    DiagrammeZeichnen(Grundlage::Seeds, zeichnen, a.ziel);
+    if (!a.echtzeit.isEmpty()) DiagrammeZeichnen(Grundlage::Echtzeit, zeichnen, a.ziel);
+}
 
-    DiagrammeZeichnen(Grundlage::Seeds, zeichnen, ziel);
-    if (!echtzeit.isEmpty()) DiagrammeZeichnen(Grundlage::Echtzeit, zeichnen, ziel);
+int MergeBefehl(const QStringList& argumente, char* programm) {
+    const MergeAufruf a = MergeArgumente(argumente);
+    // The charts are drawn off-screen with the widgets' toolkit; only merge
+    // needs it, and only once its command line is right.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qargc = 1;
+    char* qargv[] = {programm, nullptr};
+    const QApplication app(qargc, qargv);
+    if (!QDir().mkpath(a.ziel)) Fehler("cannot create " + a.ziel);
+
+    const Sammlung m = SeedsSammeln(a.dateien);
+    const auto abgestimmt = static_cast<int>(std::count_if(m.seeds.begin(), m.seeds.end(), AbstimmungsSeed));
+    QJsonObject echt;
+    if (!a.echtzeit.isEmpty()) {
+        const QJsonObject s = JsonLesen(a.echtzeit);
+        echt = Kennzahlen(s, "standard", "autopilot", std::nullopt);
+        echt["late_answers"] = s["late_answers"];
+    }
+    QString verhaeltnisTabelle;
+    const QJsonArray verhaeltnisse = Verhaeltnisse(m.spieler, verhaeltnisTabelle);
+    ErgebnisSchreiben(a.ziel, m, abgestimmt, echt, verhaeltnisse);
+
+    const QString seedSatz = SeedSatz(m, abgestimmt);
+    const QJsonObject netz =
+        QFile::exists(a.ziel + "/network.json") ? JsonLesen(a.ziel + "/network.json") : QJsonObject();
+    std::map<QString, QString> teile = BerichtsTeile(m, seedSatz, verhaeltnisTabelle, echt, netz);
+    for (const char* name : {"verdict", "figures", "frames", "reaction", "network"}) {
+        const QString pfad = a.ziel + "/report-" + name + ".md";
+        if (teile.count(name))
+            Schreiben(pfad, teile[name].toUtf8());
+        else
+            QFile::remove(pfad);
+    }
+    BerichtSchreiben(a.ziel, teile, !echt.isEmpty(), !netz.isEmpty());
+    MergeDiagramme(a, m);
 
     // The short report for the terminal: the verdict, the sweep, the
     // reaction times; the tables stay in report.md.
-    QString kurz = Umbrechen("How well Vandor plays. " + seedSatz) +
-                   "\n\nMedians over the seeds (lives lost in all seeds in brackets):\n";
-    for (const Spieler& s : spieler) kurz += Umbrechen(Urteil(s, spieler, false));
+    QString kurz = Umbrechen("How well Vandor plays. " + seedSatz);
+    const QString schranke = SchrankeSatz(m);
+    if (!schranke.isEmpty()) kurz += "\n" + Umbrechen(schranke);
+    kurz += "\n\nMedians over the seeds (lives lost in all seeds in brackets):\n";
+    for (const Spieler& s : m.spieler) kurz += Umbrechen(Urteil(s, m.spieler, false));
     if (!netz.isEmpty()) kurz += "\n" + NetzTabelle(netz, true);
     if (!echt.isEmpty()) kurz += "\n" + Umbrechen(ReaktionText(echt));
-    kurz += "\nEvery figure defined, with its spread, and the charts:\n    " + ziel + "/report.md\n";
+    kurz += "\nEvery figure defined, with its spread, and the charts:\n    " + a.ziel + "/report.md\n";
     Drucken(kurz);
     return 0;
 }
@@ -1260,7 +1537,9 @@ int SpielBefehl(const QStringList& a) {
     const QJsonObject s = JsonLesen(a[0]);
     std::optional<Protokoll> log;
     if (a.size() == 2) log = ProtokollLesen(a[1]);
-    const QJsonObject k = Kennzahlen(s, "", "", log);
+    const QJsonObject schranke =
+        SchrankeJson(static_cast<std::uint64_t>(s["seed"].toInteger()), std::max(1LL, s["frames"].toInteger()));
+    const QJsonObject k = Kennzahlen(s, "", "", log, schranke["points"].toDouble());
     QString text;
     auto zeile = [&](const char* name, const QString& wert) {
         text += QStringLiteral("%1%2\n").arg(QString(name) + ":", -21).arg(wert);
@@ -1275,6 +1554,9 @@ int SpielBefehl(const QStringList& a) {
     zeile("scores", punkte.join(", "));
     zeile("score", QString::number(k["score"].toInteger()));
     zeile("high score", QString::number(s["high_score"].toInt()));
+    zeile("bound", Zahl(schranke["points"].toDouble()) + " (" + Zahl(k["bound_share"].toDouble(), true) +
+                       " of it scored; " + Anzahl(schranke["waves_begun"].toDouble(), "wave", "waves") + ", " +
+                       Anzahl(schranke["saucers"].toDouble(), "saucer", "saucers") + ")");
     const auto spiele = static_cast<double>(punkte.size());
     zeile("mean score", punkte.isEmpty() ? QStringLiteral("–")
                                          : QString::number(std::llround(k["score"].toDouble() / spiele)) + " over " +
@@ -1287,6 +1569,25 @@ int SpielBefehl(const QStringList& a) {
     zeile("saucers", QString::number(k["saucers_destroyed"].toInt()));
     zeile("hyperspace jumps", QString::number(k["hyperspace_jumps"].toInt()));
     zeile("thrust frames", QString::number(k["thrust_frames"].toInteger()));
+    auto wert = [&](const char* schluessel) {
+        return k[schluessel].isDouble() ? Zahl(k[schluessel].toDouble()) : QStringLiteral("–");
+    };
+    if (k.contains("waves_begun")) {
+        zeile("waves", wert("waves_begun") + " begun, " + wert("waves_cleared") + " cleared, " +
+                           wert("frames_per_wave") + " frames to clear one");
+        zeile("shot flight", wert("shot_flight") + " frames to a hit");
+        zeile("turn per shot", wert("turn_frames_per_shot") + " turn frames");
+        zeile("fire unused", wert("fire_unused") + " frames (turning " + wert("fire_unused_turning") +
+                                 ", nothing to shoot at " + wert("fire_unused_no_target") + ", other " +
+                                 wert("fire_unused_other") + ")");
+        zeile("saucers came", wert("saucers_spawned") + " (destroyed by the ship " + wert("saucers_destroyed") +
+                                  ", broken on asteroids " + wert("saucers_lost_to_asteroids") + ", left " +
+                                  wert("saucers_left") + "; " + wert("saucer_frames_to_destroy") +
+                                  " frames to a kill)");
+        zeile("lives lost by", "asteroid " + wert("lives_lost_asteroid") + ", saucer " + wert("lives_lost_saucer") +
+                                   ", saucer shot " + wert("lives_lost_saucer_shot") + ", hyperspace " +
+                                   wert("lives_lost_hyperspace"));
+    }
     zeile("frames sent", QString::number(s["frames_sent"].toInteger()));
     zeile("key packets", QString::number(s["key_packets"].toInteger()));
     zeile("late frames", QString::number(s["late_answers"].toInteger()));

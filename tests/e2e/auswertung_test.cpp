@@ -48,19 +48,36 @@ QJsonObject JsonDatei(const std::string& pfad) {
 }
 
 // A seed file as vandor-auswertung seed writes it, with one autopilot and one
-// baseline.
+// baseline, and a bound of 10,000 points. The autopilot's counts of where
+// the frames went grow with the seed (waves begun: seed + 1, and so on); the
+// baseline has none, like a summary from before the simulator counted them.
 std::string SeedDatei(int seed, int punkte, int leben, int schuesse, int treffer, int zufallPunkte) {
-    auto spieler = [](const char* name, const char* rolle, int p, int l, int s, int t) {
+    auto spieler = [seed](const char* name, const char* rolle, int p, int l, int s, int t, bool wohin) {
         const std::string rate = s > 0 ? std::to_string(static_cast<double>(t) / s) : "null";
-        return std::string("{\"player\": \"") + name + "\", \"role\": \"" + rolle +
-               "\", \"score\": " + std::to_string(p) + ", \"lives_lost\": " + std::to_string(l) +
-               ", \"points_per_life\": " + std::to_string(static_cast<double>(p) / (l > 0 ? l : 1)) +
-               ", \"shots\": " + std::to_string(s) + ", \"hits\": " + std::to_string(t) + ", \"hit_rate\": " + rate +
-               ", \"asteroids_destroyed\": 1, \"saucers_destroyed\": 0, \"calibrations\": null}";
+        auto n = [](double v) { return std::to_string(v); };
+        std::string z = std::string("{\"player\": \"") + name + "\", \"role\": \"" + rolle +
+                        "\", \"score\": " + std::to_string(p) + ", \"lives_lost\": " + std::to_string(l) +
+                        ", \"points_per_life\": " + std::to_string(static_cast<double>(p) / (l > 0 ? l : 1)) +
+                        ", \"shots\": " + std::to_string(s) + ", \"hits\": " + std::to_string(t) +
+                        ", \"hit_rate\": " + rate + ", \"bound_share\": " + n(p / 10000.0) +
+                        ", \"asteroids_destroyed\": 1, \"saucers_destroyed\": " + std::to_string(wohin ? seed : 0) +
+                        ", \"calibrations\": null";
+        if (wohin)
+            z += ", \"waves_begun\": " + n(seed + 1) + ", \"waves_cleared\": " + n(seed) +
+                 ", \"frames_per_wave\": " + n(100 * seed) + ", \"shot_flight\": " + n(10 * seed) +
+                 ", \"turn_frames_per_shot\": " + n(seed) + ", \"fire_unused\": " + n(100 * seed) +
+                 ", \"fire_unused_turning\": " + n(60 * seed) + ", \"fire_unused_no_target\": " + n(10 * seed) +
+                 ", \"fire_unused_other\": " + n(30 * seed) + ", \"saucers_spawned\": " + n(2 * seed) +
+                 ", \"saucers_lost_to_asteroids\": 1, \"saucers_left\": 0, \"saucer_frames_to_destroy\": 50"
+                 ", \"lives_lost_asteroid\": " +
+                 n(l) + ", \"lives_lost_saucer\": 0, \"lives_lost_saucer_shot\": 0, \"lives_lost_hyperspace\": 0";
+        return z + "}";
     };
-    return "{\"seed\": " + std::to_string(seed) + ", \"frames\": 600, \"players\": [" +
-           spieler("standard", "autopilot", punkte, leben, schuesse, treffer) + ", " +
-           spieler("random", "baseline", zufallPunkte, 2, 0, 0) + "]}";
+    return "{\"seed\": " + std::to_string(seed) +
+           ", \"frames\": 600, \"bound\": {\"points\": 10000, \"waves_begun\": 5, \"waves_cleared\": 4, "
+           "\"frames_per_wave\": 90, \"saucers\": 1}, \"players\": [" +
+           spieler("standard", "autopilot", punkte, leben, schuesse, treffer, true) + ", " +
+           spieler("random", "baseline", zufallPunkte, 2, 0, 0, false) + "]}";
 }
 
 }  // namespace
@@ -99,6 +116,12 @@ TEST(Auswertung, MergeGivesMediansQuartilesAndRatios) {
     EXPECT_NEAR(v["hit_rate"].toObject()["median"].toDouble(), 0.25, 1e-9);
     // The baseline never fired: no hit rate at all.
     EXPECT_TRUE(z[1].toObject()["hit_rate"].isNull());
+    // Shares of the bound 0.1, 0.3, 0.2, 1.0: median 0.25; the bound's own
+    // distribution over the seeds; a count of where the frames went.
+    EXPECT_NEAR(v["bound_share"].toObject()["median"].toDouble(), 0.25, 1e-9);
+    EXPECT_DOUBLE_EQ(r["bound"].toObject()["median"].toDouble(), 10000);
+    EXPECT_DOUBLE_EQ(v["waves_begun"].toObject()["median"].toDouble(), 3.5);
+    EXPECT_TRUE(z[1].toObject()["waves_begun"].isNull());
 
     const QJsonArray verh = r["ratios"].toArray();
     ASSERT_EQ(verh.size(), 1);
@@ -108,22 +131,37 @@ TEST(Auswertung, MergeGivesMediansQuartilesAndRatios) {
     EXPECT_DOUBLE_EQ(q["points_per_life"].toDouble(), 750.0 / 375.0);
 
     const std::string bericht = DateiLesen(o + "/aus/report.md");
-    EXPECT_NE(bericht.find("| standard | 2,500 (1,750 – 4,750) | 750 (500 – 3,250) | 25.0 % (17.5 % – 35.0 %) |"),
+    EXPECT_NE(bericht.find("| standard | 2,500 (1,750 – 4,750) | 25.0 % (17.5 % – 47.5 %) | 750 (500 – 3,250) | "
+                           "25.0 % (17.5 % – 35.0 %) |"),
               std::string::npos)
         << bericht;
+    // Where the frames went: a row per count, the bound's figure beside it,
+    // none for the baseline, the lives by cause added up over the seeds.
+    for (const char* zeile : {"| waves begun | 3.50 | – | 5 |", "| frames a shot flew to its hit (1: a hit in the",
+                              "| … of them turning | 150 | – | – |", "| saucers that came | 5 | – | 1 |",
+                              "| lives lost to an asteroid (all seeds) | 9 | – | 0 |"})
+        EXPECT_NE(bericht.find(zeile), std::string::npos) << zeile << "\n" << bericht;
+    EXPECT_NE(bericht.find("here 10,000 points in the median (10,000 to 10,000)"), std::string::npos) << bericht;
     EXPECT_NE(bericht.find("| standard / random | 3.3× | 2.0× | – (random never fires) |"), std::string::npos)
         << bericht;
     // The verdict comes first, and the seeds 1 to 4 are named as tuning seeds.
     EXPECT_LT(bericht.find("## Verdict"), bericht.find("| player |")) << bericht;
-    EXPECT_NE(bericht.find("- **standard**: 2,500 points, 2.50 lives lost (9 in 4 seeds), 750 points per life, 25.0 % "
-                           "of its shots hit; score 3.3× random's; points per life 2.0× random's\n"),
-              std::string::npos)
+    EXPECT_NE(
+        bericht.find("- **standard**: 2,500 points, 25.0 % of the bound, 2.50 lives lost (9 in 4 seeds), 750 "
+                     "points per life, 25.0 % of its shots hit; score 3.3× random's; points per life 2.0× "
+                     "random's\n  - 3.50 waves begun, 2.50 cleared, 250 frames to clear one; a hit after 25 "
+                     "frames of flight, 2.50 turn frames per shot; fire ready and unused in 250 frames "
+                     "(turning 150, nothing to shoot at 25, other 75); 5 saucers came, 2.50 destroyed by "
+                     "the ship (50 frames after coming), 1 broken on asteroids, 0 left; lives lost in all seeds: 9 "
+                     "to asteroids, 0 to saucers, 0 to saucer shots, 0 in hyperspace\n"),
+        std::string::npos)
         << bericht;
+    EXPECT_NE(bericht.find("- **random**: 750 points, 7.5 % of the bound,"), std::string::npos) << bericht;
     EXPECT_NE(bericht.find("All of them are tuning seeds (1 to 20)"), std::string::npos) << bericht;
     EXPECT_NE(k.Ausgabe().find("All of them are tuning"), std::string::npos) << k.Ausgabe();
     // Every column of the table is defined under it.
-    for (const char* spalte :
-         {"score", "points per life", "hit rate", "lives lost", "asteroids", "saucers", "shots", "calibrations"})
+    for (const char* spalte : {"score", "share of the bound", "points per life", "hit rate", "lives lost", "asteroids",
+                               "saucers", "shots", "calibrations"})
         EXPECT_NE(bericht.find(std::string("\n- ") + spalte + ": "), std::string::npos) << spalte;
     // The list of charts drives the report and the drawing: every chart of
     // the seed files is linked and drawn; the real-time one (no real-time
@@ -133,7 +171,8 @@ TEST(Auswertung, MergeGivesMediansQuartilesAndRatios) {
     ASSERT_TRUE(liste.Warten(milliseconds(60000)));
     ASSERT_EQ(liste.Exitcode(), 0) << liste.Fehler();
     EXPECT_EQ(liste.Ausgabe(),
-              "score-per-seed\npoints-per-life\nhit-rate\nreaction-times\nnetwork-score\nnetwork-points-per-life\n");
+              "score-per-seed\nscore-and-bound\npoints-per-life\nhit-rate\nreaction-times\nnetwork-score\n"
+              "network-points-per-life\n");
     std::istringstream namen(liste.Ausgabe());
     for (std::string bild; std::getline(namen, bild);) {
         QImage i;
@@ -176,6 +215,19 @@ TEST(Auswertung, SeedRefusesAGameThatDidNotRunItsFramesAndCountsCalibrations) {
     EXPECT_DOUBLE_EQ(p["hit_rate"].toDouble(), 0.4);
     EXPECT_EQ(p["calibrations"].toInteger(), 2);
     EXPECT_TRUE(p["reaction_us"].isNull());
+    // Seed 9's bound in 600 frames, by hand: waves 1 to 3 (18 large
+    // asteroids, 9,360 points) end in frame 459; the seed's first saucer
+    // pause is 467, so a saucer comes in frame 468, in the gap, at 9,360
+    // points (small with 25 + 37 = 62 %: 696 expected); wave 4 begins in
+    // frame 565 and takes 18 hits to frame 599 (two large asteroids and
+    // four hits of a third: 1,310).
+    const QJsonObject schranke = JsonDatei(o + "/seed-9.json")["bound"].toObject();
+    EXPECT_EQ(schranke["first_saucer_pause"].toInt(), 467);
+    EXPECT_DOUBLE_EQ(schranke["points"].toDouble(), 9360 + 696 + 1310);
+    EXPECT_EQ(schranke["waves_begun"].toInt(), 4);
+    EXPECT_EQ(schranke["saucers"].toInt(), 1);
+    EXPECT_DOUBLE_EQ(p["bound_share"].toDouble(), 150.0 / 11366.0);
+    EXPECT_FALSE(p.contains("waves_begun")) << "a summary without the simulator's counts has none";
 
     Kindprozess halb;
     ASSERT_TRUE(halb.Starten(BinaerPfad("vandor-auswertung"),
@@ -209,8 +261,8 @@ TEST(Auswertung, NoRatioAgainstAFloorOrAZero) {
                            "(random never fires) |"),
               std::string::npos)
         << bericht;
-    EXPECT_NE(bericht.find("- **standard**: 5,000 points, 0 lives lost (1 in 3 seeds), 50.0 % of its shots hit; score "
-                           "– (random scored 0) random's\n"),
+    EXPECT_NE(bericht.find("- **standard**: 5,000 points, 50.0 % of the bound, 0 lives lost (1 in 3 seeds), 50.0 % of "
+                           "its shots hit; score – (random scored 0) random's\n  - 103 waves begun"),
               std::string::npos)
         << bericht;
     EXPECT_NE(bericht.find("No tuning used these seeds"), std::string::npos) << bericht;
@@ -225,6 +277,7 @@ TEST(Auswertung, NoRatioAgainstAFloorOrAZero) {
         if (z.find("report.md") == std::string::npos) {
             EXPECT_LE(QString::fromStdString(z).size(), 80) << z;
         }
+        EXPECT_NE(z.rfind("    %", 0), 0u) << "a share torn from its number: " << z;
     }
 
     // The report's parts into a page of the docs between their markers (make
@@ -289,6 +342,9 @@ TEST(Auswertung, TheOneReaderOfAGame) {
         {"hit rate", "35.7 %"},
         {"asteroids", "10"},
         {"thrust frames", "2"},
+        // Seed 3's bound in 600 frames: as seed 9's (the Seed test), its
+        // first saucer pause of 484 also ending in the gap after wave 3.
+        {"bound", "11,366 (5.6 % of it scored; 4 waves, 1 saucer)"},
         {"late frames", "0"},
         {"reaction time",
          "median 74 µs, 90th percentile 202 µs, 99th 3.2 ms, 99.9th over 20 ms, maximum 48 ms (599 "
@@ -371,7 +427,31 @@ TEST(Auswertung, AShortWholeRun) {
         EXPECT_GT(p[1].toObject()["shots"].toInteger(), 0);
         EXPECT_EQ(p[3].toObject()["player"].toString(), "idle");
         EXPECT_EQ(p[3].toObject()["shots"].toInteger(), 0);
+        // The seed's bound, each player's share of it, and where its frames
+        // went, which add up: every life lost has its cause, every saucer
+        // that came ended at most once.
+        EXPECT_GT(s["bound"].toObject()["points"].toDouble(), 0) << seed;
+        for (const auto& v : p) {
+            const QJsonObject k = v.toObject();
+            const std::string name = k["player"].toString().toStdString();
+            EXPECT_NEAR(k["bound_share"].toDouble(), k["score"].toDouble() / s["bound"].toObject()["points"].toDouble(),
+                        1e-12)
+                << name;
+            EXPECT_GE(k["waves_begun"].toInt(), 1) << name;
+            EXPECT_EQ(k["lives_lost_asteroid"].toInt() + k["lives_lost_saucer"].toInt() +
+                          k["lives_lost_saucer_shot"].toInt() + k["lives_lost_hyperspace"].toInt(),
+                      k["lives_lost"].toInt())
+                << name;
+            EXPECT_LE(
+                k["saucers_destroyed"].toInt() + k["saucers_lost_to_asteroids"].toInt() + k["saucers_left"].toInt(),
+                k["saucers_spawned"].toInt())
+                << name;
+            EXPECT_EQ(k["fire_unused"].toInt(), k["fire_unused_turning"].toInt() + k["fire_unused_no_target"].toInt() +
+                                                    k["fire_unused_other"].toInt())
+                << name;
+        }
     }
+    EXPECT_TRUE(QImage().load(QString::fromStdString(o + "/score-and-bound.png")));
     const QJsonObject r = JsonDatei(o + "/results.json");
     EXPECT_EQ(r["summary"].toArray().size(), 4);
     // standard against random and idle; strong against standard, random and idle.

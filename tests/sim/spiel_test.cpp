@@ -592,3 +592,118 @@ TEST_F(LeeresFeld, VolleTabellePasst) {
     const int leben[] = {vram::bild::SYMBOL_SCHIFF};
     EXPECT_EQ(bild.Bilder(leben, 1).size(), 3u);
 }
+
+// ---------------------------------------------------------------------------
+// The statistics of where the frames went: counted, never read by the game.
+
+// A ship lost to an asteroid, to the saucer and to a saucer shot: each is
+// counted under its cause, and the causes add up to the lives lost.
+TEST_F(LeeresFeld, LebenVerlorenNachUrsache) {
+    struct Fall {
+        const char* was;
+        int ursache;
+    };
+    const Fall faelle[] = {
+        {"asteroid", sim::DURCH_ASTEROID}, {"saucer", sim::DURCH_UFO}, {"saucer shot", sim::DURCH_UFOSCHUSS}};
+    for (const Fall& f : faelle) {
+        Spiel s{42};
+        s.FeldLeeren();
+        s.SchiffSetzen(512, 384);
+        if (f.ursache == sim::DURCH_ASTEROID) s.AsteroidSetzen(515, 384, 0, 0, 1, 0);
+        if (f.ursache == sim::DURCH_UFO) s.UfoSetzen(515, 384, 0, 0, 0);
+        if (f.ursache == sim::DURCH_UFOSCHUSS) {
+            ASSERT_TRUE(s.UfoschussSetzen(513, 384, 0, 0));
+        }
+        s.Schritt(0);
+        for (int u = 0; u < sim::TODESURSACHEN; ++u)
+            EXPECT_EQ(s.Bilanz().lebenDurch[u], u == f.ursache ? 1 : 0) << f.was << ", cause " << u;
+        EXPECT_EQ(s.Bilanz().lebenVerloren, 1) << f.was;
+    }
+}
+
+// One shot at a small asteroid four steps ahead hits in the third frame of
+// its flight; at a saucer there, the saucer's frames from its arrival count
+// too.
+TEST_F(LeeresFeld, FlugDesSchussesBisZumTreffer) {
+    const std::int32_t dx = 4 * spiel.SchussAchtelX(0) / 8, dy = 4 * spiel.SchussAchtelY(0) / 8;
+    ASSERT_GE(spiel.AsteroidSetzen(512 + dx, 384 + dy, 0, 0, 2, 0), 0);
+    spiel.Schritt(sim::TASTE_FEUER);
+    Schritte(4);
+    EXPECT_EQ(spiel.Bilanz().treffer, 1);
+    EXPECT_EQ(spiel.Bilanz().flugFrames, 3);
+
+    Spiel s{42};
+    s.FeldLeeren();
+    s.SchiffSetzen(512, 384);
+    s.UfoSetzen(512 + dx, 384 + dy, 0, 0, 1);  // small: a radius of 9, like the small asteroid's 10
+    s.Schritt(0);
+    s.Schritt(sim::TASTE_FEUER);
+    for (int i = 0; i < 4; ++i) s.Schritt(0);
+    EXPECT_EQ(s.Bilanz().ufos[1], 1);
+    EXPECT_EQ(s.Bilanz().flugFrames, 3);
+    EXPECT_EQ(s.Bilanz().ufoFrames, 4) << "set before frame 1, destroyed in frame 4";
+}
+
+// A saucer broken on an asteroid, and one that crosses the screen.
+TEST_F(LeeresFeld, UfosVerlorenUndWeg) {
+    spiel.AsteroidSetzen(200, 600, 0, 0, 0, 0);
+    spiel.UfoSetzen(200, 600, 0, 0, 0);
+    spiel.Schritt(0);
+    EXPECT_EQ(spiel.Bilanz().ufosAsteroid, 1);
+    EXPECT_EQ(spiel.Bilanz().ufosWeg, 0);
+    spiel.UfoSetzen(0, 100, sim::FELD_BREITE * sim::SUB / 4, 0, 0);
+    Schritte(4);
+    EXPECT_EQ(spiel.Objekt(sim::EINTRAG_UFO).art, Art::Frei);
+    EXPECT_EQ(spiel.Bilanz().ufosWeg, 1);
+    EXPECT_EQ(spiel.Bilanz().ufosAsteroid, 1);
+    EXPECT_EQ(spiel.Bilanz().ufos[0] + spiel.Bilanz().ufos[1], 0);
+}
+
+// A frame in which fire was ready (the ship there, a slot free, fire not
+// held before) and no shot went: with nothing to shoot at, else turning,
+// else for another reason; none where a shot went or fire was held.
+TEST_F(LeeresFeld, FeuerBereitUndUngenutzt) {
+    struct Fall {
+        const char* was;
+        bool ziel;
+        std::uint8_t vorher, jetzt;
+        std::int64_t keinZiel, drehen, sonst;
+    };
+    const Fall faelle[] = {
+        {"empty field", false, 0, 0, 1, 0, 0},
+        {"empty field, turning", false, 0, sim::TASTE_LINKS, 1, 0, 0},
+        {"an asteroid, turning", true, 0, sim::TASTE_RECHTS, 0, 1, 0},
+        {"an asteroid, both turn keys", true, 0, sim::TASTE_RECHTS | sim::TASTE_LINKS, 0, 0, 1},
+        {"an asteroid, thrust", true, 0, sim::TASTE_SCHUB, 0, 0, 1},
+        {"a shot went out", true, 0, sim::TASTE_FEUER, 0, 0, 0},
+        {"fire held", true, sim::TASTE_FEUER, sim::TASTE_FEUER | sim::TASTE_RECHTS, 0, 0, 0},
+        {"fire released", true, sim::TASTE_FEUER, 0, 0, 0, 0},
+    };
+    for (const Fall& f : faelle) {
+        Spiel s{42};
+        s.FeldLeeren();
+        s.SchiffSetzen(512, 384);
+        if (f.ziel) s.AsteroidSetzen(100, 100, 0, 0, 0, 0);
+        s.Schritt(f.vorher);
+        const sim::Statistik vorher = s.Bilanz();
+        s.Schritt(f.jetzt);
+        const sim::Statistik& b = s.Bilanz();
+        EXPECT_EQ(b.ohneSchussKeinZiel - vorher.ohneSchussKeinZiel, f.keinZiel) << f.was;
+        EXPECT_EQ(b.ohneSchussDrehen - vorher.ohneSchussDrehen, f.drehen) << f.was;
+        EXPECT_EQ(b.ohneSchussSonst - vorher.ohneSchussSonst, f.sonst) << f.was;
+    }
+}
+
+// No slot free: four shots in flight, fire ready, none counted.
+TEST_F(LeeresFeld, FeuerOhneFreienPlatzZaehltNicht) {
+    spiel.AsteroidSetzen(100, 100, 0, 0, 0, 0);
+    for (int k = 0; k < 4; ++k) {
+        spiel.Schritt(sim::TASTE_FEUER);
+        spiel.Schritt(0);
+    }
+    ASSERT_EQ(spiel.Bilanz().schuesse, 4);
+    EXPECT_EQ(spiel.Bilanz().ohneSchussSonst, 0) << "fire was held in the frame before each release";
+    spiel.Schritt(0);
+    EXPECT_EQ(spiel.Bilanz().ohneSchussSonst, 0) << "fire ready, but all four slots in flight";
+    EXPECT_EQ(spiel.Bilanz().ohneSchussDrehen + spiel.Bilanz().ohneSchussKeinZiel, 0);
+}
