@@ -197,9 +197,33 @@ private:
     bool SektionLesen(std::uint64_t off);
     Ergebnis PcapSatz(Datagramm& d, bool& gefunden);
     Ergebnis PcapngBlock(Datagramm& d, bool& gefunden);
+    // The steps of a pcapng block (see the .cpp): the fixed part of a
+    // packet block, as far as its data.
+    struct PaketBlock {
+        bool paket = false;  // an enhanced, simple or obsolete packet block
+        bool mitZeit = true;
+        std::uint32_t schnittstelle = 0, caplen = 0, hoch = 0, tief = 0;
+        std::uint64_t daten = 0;  // file offset of the packet's bytes
+    };
+    struct Schnittstelle;
+    Ergebnis BlockRahmen(std::uint64_t block, std::uint32_t& laenge);
+    Ergebnis SchnittstelleLesen(std::uint64_t block, std::uint32_t laenge);
+    Ergebnis PaketBlockKopf(std::uint32_t typ, std::uint64_t block, std::uint32_t laenge, PaketBlock& p);
+    void PaketBlockNehmen(std::uint64_t block, const PaketBlock& p, Datagramm& d, bool& gefunden);
+    static std::int64_t BlockZeit(const Schnittstelle& s, std::uint32_t hoch, std::uint32_t tief);
     // Parses link, IPv4 and UDP headers of one packet whose captured bytes
-    // start at off. True when it is a UDP datagram over IPv4.
+    // start at off. True when it is a UDP datagram over IPv4 (or a piece of
+    // a fragmented one, see fragmenteMelden).
     bool Paket(std::uint32_t link, std::uint64_t off, std::uint32_t caplen, Datagramm& d);
+    // Its steps, on the first bytes of the packet (kopf, n of them).
+    bool LinkKopf(std::uint32_t link, const std::uint8_t* kopf, std::uint32_t n, std::uint32_t& ip);
+    bool EthernetKopf(const std::uint8_t* kopf, std::uint32_t n, std::uint32_t& ip);
+    bool Ipv4Kopf(const std::uint8_t* kopf, std::uint32_t n, std::uint32_t ip, std::uint32_t& ihl,
+                  std::uint32_t& gesamt);
+    static void FragmentNehmen(const std::uint8_t* kopf, std::uint32_t ip, std::uint32_t ihl, std::uint32_t gesamt,
+                               std::uint64_t off, std::uint32_t caplen, Datagramm& d);
+    bool UdpNehmen(const std::uint8_t* kopf, std::uint32_t n, std::uint32_t ip, std::uint32_t ihl, std::uint32_t gesamt,
+                   std::uint64_t off, std::uint32_t caplen, Datagramm& d);
     Ergebnis Abbrechen(const std::string& warum);
     void Kaputt();  // counts a broken packet, and notes the first
     void Fremd();   // counts a packet of an unknown link type, and notes the first
