@@ -145,8 +145,12 @@ std::uint32_t Gross32(const std::uint8_t* p) {
 }
 std::uint64_t Aufrunden4(std::uint64_t n) { return (n + 3) & ~static_cast<std::uint64_t>(3); }
 
-// Link, IPv4 and UDP headers together never need more than this.
+// Link, IPv4 and UDP headers together never need more than this: the
+// longest link header (Ethernet with HOECHSTENS_VLAN tags, 46 bytes), IPv4
+// with options (60) and UDP (8).
+constexpr std::uint32_t HOECHSTENS_VLAN = 8;
 constexpr std::uint32_t KOPF_HOECHSTENS = 128;
+static_assert(14 + 4 * HOECHSTENS_VLAN + 60 + 8 <= KOPF_HOECHSTENS);
 }  // namespace
 
 bool PcapLeser::U16(std::uint64_t off, std::uint16_t& v) const {
@@ -301,13 +305,21 @@ public:
         auto it = std::find_if(offen_.begin(), offen_.end(), [&d](const Bau& b) {
             return b.von == d.von.adresse && b.an == d.an.adresse && b.kennung == d.ipKennung;
         });
-        // A piece at a place already held: the identification is used again
-        // for a new datagram, and the old one lost a piece.
-        if (it != offen_.end() &&
-            std::any_of(it->teile.begin(), it->teile.end(), [&d](const Teil& t) { return t.ab == d.fragmentAb; })) {
-            Weg(it);
-            it = offen_.end();
+        // A piece at the same place with the same bytes as one that a
+        // datagram of the same identification holds, or held when it was put
+        // together: a duplicate (the network or the capture doubled it),
+        // which the kernel drops, as here. At a place already held with other
+        // bytes: the identification is used again for a new datagram, and
+        // the old one lost a piece.
+        if (it != offen_.end()) {
+            if (std::any_of(it->teile.begin(), it->teile.end(), [&](const Teil& t) { return Gleich(d, t); }))
+                return Ergebnis::Offen;
+            if (std::any_of(it->teile.begin(), it->teile.end(), [&d](const Teil& t) { return t.ab == d.fragmentAb; })) {
+                Weg(it);
+                it = offen_.end();
+            }
         }
+        if (it == offen_.end() && Nachzuegler(d)) return Ergebnis::Offen;
         if (it == offen_.end()) {
             if (offen_.size() >= HOECHSTENS_OFFEN) {
                 Verwerfen(offen_.front());
@@ -334,6 +346,7 @@ public:
             bis = t.ab + t.laenge;
         }
         if (bis != b.gesamt) return Weg(it);
+        FertigMerken(b);
         return Ganz(it, d.zeitUs, ganz);
     }
 
@@ -349,6 +362,35 @@ private:
         std::uint32_t ab, laenge;
         std::uint64_t offset;
     };
+    // The datagrams put together last, with their pieces (of those in no
+    // more than HOECHSTENS_FERTIG_TEILE): a duplicate of one of their
+    // pieces comes after it, and makes no datagram of its own.
+    static constexpr std::size_t HOECHSTENS_FERTIG = 16, HOECHSTENS_FERTIG_TEILE = 8;
+    struct Fertig {
+        std::uint32_t von = 0, an = 0;
+        std::uint16_t kennung = 0;
+        std::size_t anzahl = 0;  // pieces noted
+        Teil teile[HOECHSTENS_FERTIG_TEILE] = {};
+    };
+    Fertig fertig_[HOECHSTENS_FERTIG];
+    std::size_t fertigNaechster_ = 0;
+    bool Nachzuegler(const Datagramm& d) const {
+        return std::any_of(std::begin(fertig_), std::end(fertig_), [&](const Fertig& f) {
+            return f.anzahl > 0 && f.von == d.von.adresse && f.an == d.an.adresse && f.kennung == d.ipKennung &&
+                   std::any_of(f.teile, f.teile + f.anzahl, [&](const Teil& t) { return Gleich(d, t); });
+        });
+    }
+    // Piece d (whole in the file) at the place of t, with the same bytes.
+    bool Gleich(const Datagramm& d, const Teil& t) const {
+        if (d.fragmentAb != t.ab || d.laenge != t.laenge) return false;
+        std::uint8_t x[256], y[256];
+        for (std::uint32_t i = 0; i < t.laenge; i += sizeof x) {
+            const std::size_t n = std::min<std::size_t>(sizeof x, t.laenge - i);
+            if (!q_.Lesen(d.nutzdaten + i, x, n) || !q_.Lesen(t.offset + i, y, n) || std::memcmp(x, y, n) != 0)
+                return false;
+        }
+        return true;
+    }
     struct Bau {
         std::uint32_t von, an;
         std::uint16_t kennung;
@@ -358,6 +400,12 @@ private:
         std::uint64_t satz;  // of its first piece
         std::int64_t zeitUs;
     };
+    void FertigMerken(const Bau& b) {
+        Fertig& f = fertig_[fertigNaechster_++ % HOECHSTENS_FERTIG];
+        f = Fertig{b.von, b.an, b.kennung, 0, {}};
+        if (b.teile.size() > HOECHSTENS_FERTIG_TEILE) return;
+        for (const Teil& t : b.teile) f.teile[f.anzahl++] = t;
+    }
 
     // The pieces of b cover its datagram: the UDP header from their first
     // bytes, the payload after it.
@@ -713,8 +761,9 @@ bool PcapLeser::LinkKopf(std::uint32_t link, const std::uint8_t* kopf, std::uint
     return true;
 }
 
-// Ethernet, with up to two VLAN tags (802.1Q, 802.1ad, and the older QinQ
-// ethertype) before the ethertype of the payload.
+// Ethernet, with VLAN tags (802.1Q, 802.1ad, and the older QinQ ethertype)
+// before the ethertype of the payload: stacked as deep as the header bytes
+// read here leave room for the IPv4 and UDP headers after them (8 tags).
 bool PcapLeser::EthernetKopf(const std::uint8_t* kopf, std::uint32_t n, std::uint32_t& ip) {
     if (n < 14) {
         Kaputt();
@@ -722,7 +771,7 @@ bool PcapLeser::EthernetKopf(const std::uint8_t* kopf, std::uint32_t n, std::uin
     }
     std::uint16_t typ = Gross16(kopf + 12);
     ip = 14;
-    for (int tags = 0; tags < 2 && (typ == 0x8100 || typ == 0x88A8 || typ == 0x9100); ++tags) {
+    for (std::uint32_t tags = 0; tags < HOECHSTENS_VLAN && (typ == 0x8100 || typ == 0x88A8 || typ == 0x9100); ++tags) {
         if (n < ip + 4) {
             Kaputt();
             return false;
