@@ -3,6 +3,8 @@
 // the file and the enclosing header hold before it is used.
 #include "replay/pcap_leser.h"
 
+#include "link/aufnahme.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -520,21 +522,20 @@ PcapLeser::Ergebnis PcapLeser::PcapSatz(Datagramm& d, bool& gefunden) {
         return Abbrechen("the last record header is cut off at byte " + std::to_string(satz));
     if (gedreht_)
         for (std::uint32_t& v : kopf) v = Drehen32(v);
-    const std::uint32_t sek = kopf[0], bruch = kopf[1], caplen = kopf[2];
+    const std::uint32_t sek = kopf[0], bruch = kopf[1], caplen = kopf[2], origlen = kopf[3];
     if (caplen > GROESSTER_SATZ)
         return Abbrechen("record at byte " + std::to_string(satz) + " claims " + std::to_string(caplen) +
                          " captured bytes");
     if (q_.Groesse() - (satz + 16) < caplen)
         return Abbrechen("the last record is cut off at byte " + std::to_string(satz));
     pos_ = satz + 16 + caplen;
-    ++saetze;
     const std::int64_t zeit = static_cast<std::int64_t>(sek) * 1000000 + (nano_ ? bruch / 1000 : bruch);
-    satz_ = satz;
-    satzUs_ = zeit;
+    SatzBeginnen(satz, zeit);
+    const bool geschnitten = VonDerSchnapplaenge(caplen, origlen, snaplen_);
     if (Paket(linktyp_, satz + 16, caplen, d)) {
         d.zeitUs = zeit;
         d.satz = satz;
-        d.schnapplaenge = snaplen_ != 0 && caplen >= snaplen_;
+        d.schnapplaenge = geschnitten;
         gefunden = true;
     }
     return Ergebnis::Datagramm;
@@ -618,7 +619,8 @@ PcapLeser::Ergebnis PcapLeser::PaketBlockKopf(std::uint32_t typ, std::uint64_t b
     if (typ == PCAPNG_EPB || typ == PCAPNG_PB) {
         std::uint16_t sn = 0;
         const bool schnittstelleDa = typ == PCAPNG_EPB ? U32(k, p.schnittstelle) : U16(k, sn);
-        if (inhalt < 20 || !schnittstelleDa || !U32(k + 4, p.hoch) || !U32(k + 8, p.tief) || !U32(k + 12, p.caplen))
+        if (inhalt < 20 || !schnittstelleDa || !U32(k + 4, p.hoch) || !U32(k + 8, p.tief) || !U32(k + 12, p.caplen) ||
+            !U32(k + 16, p.origlen))
             return Abbrechen(zuKurz);
         if (typ == PCAPNG_PB) p.schnittstelle = sn;
         p.daten = k + 20;
@@ -630,6 +632,7 @@ PcapLeser::Ergebnis PcapLeser::PaketBlockKopf(std::uint32_t typ, std::uint64_t b
     if (typ == PCAPNG_SPB) {
         std::uint32_t origlen = 0;
         if (inhalt < 4 || !U32(k, origlen)) return Abbrechen(zuKurz);
+        p.origlen = origlen;
         p.daten = k + 4;
         p.caplen = origlen < inhalt - 4 ? origlen : inhalt - 4;
         if (schnittstellenAnzahl_ > 0 && schnittstellen_[0].snaplen != 0 && p.caplen > schnittstellen_[0].snaplen)
@@ -651,9 +654,7 @@ std::int64_t PcapLeser::BlockZeit(const Schnittstelle& s, std::uint32_t hoch, st
 
 // A packet block's packet, on the interface it names.
 void PcapLeser::PaketBlockNehmen(std::uint64_t block, const PaketBlock& p, Datagramm& d, bool& gefunden) {
-    ++saetze;
-    satz_ = block;
-    satzUs_ = 0;
+    SatzBeginnen(block, 0);
     if (p.schnittstelle >= schnittstellenAnzahl_ || p.schnittstelle >= HOECHSTENS_SCHNITTSTELLEN) {
         Fremd();
         return;
@@ -664,10 +665,11 @@ void PcapLeser::PaketBlockNehmen(std::uint64_t block, const PaketBlock& p, Datag
         Fremd();
         return;
     }
+    const bool geschnitten = VonDerSchnapplaenge(p.caplen, p.origlen, s.snaplen);
     if (Paket(s.linktyp, p.daten, p.caplen, d)) {
         d.zeitUs = satzUs_;
         d.satz = block;
-        d.schnapplaenge = s.snaplen != 0 && p.caplen >= s.snaplen;
+        d.schnapplaenge = geschnitten;
         gefunden = true;
     }
 }
@@ -684,6 +686,52 @@ void PcapLeser::Fremd() {
         ersterFremderSatz = satz_;
         ersterFremderUs = satzUs_;
     }
+}
+
+void PcapLeser::SatzBeginnen(std::uint64_t satz, std::int64_t zeitUs) {
+    ++saetze;
+    satz_ = satz;
+    satzUs_ = zeitUs;
+    endmarke_ = false;
+}
+
+// Whether the capture's own limit cut a packet, rather than damage or a
+// hand: the record keeps as many bytes as the snap length that its file or
+// interface names, or, kept shorter than its packet, no fewer bytes than
+// any record before it. A capture keeps the same number of bytes of every
+// packet longer than its limit, and that limit may fall a few bytes short
+// of the snap length in its header (a tcpdump capture with -s 1068 kept
+// 1,066 bytes of each 1,068-byte frame); a record cut shorter than one
+// before it was kept is no capture's limit.
+bool PcapLeser::VonDerSchnapplaenge(std::uint32_t caplen, std::uint32_t origlen, std::uint32_t snaplen) {
+    const bool geschnitten = (snaplen != 0 && caplen >= snaplen) || (caplen < origlen && caplen >= groesstesErfasst_);
+    groesstesErfasst_ = std::max(groesstesErfasst_, caplen);
+    return geschnitten;
+}
+
+// A packet of the marks' protocol: a start mark as the file's first record,
+// an end mark as the record read last (see link/aufnahme.h).
+void PcapLeser::MarkeLesen(std::uint64_t off, std::uint32_t laenge, std::uint32_t vorhanden) {
+    constexpr std::size_t ANFANG = sizeof MARKE_ANFANG - 1, ENDE = sizeof MARKE_ENDE - 1;
+    char text[ANFANG > ENDE ? ANFANG : ENDE];
+    if (vorhanden < laenge || laenge > sizeof text || !q_.Lesen(off, text, laenge)) return;
+    if (saetze == 1 && laenge == ANFANG && std::memcmp(text, MARKE_ANFANG, ANFANG) == 0) anfangsmarke_ = true;
+    if (laenge == ENDE && std::memcmp(text, MARKE_ENDE, ENDE) == 0) endmarke_ = true;
+}
+
+Marken MarkenLesen(const Quelle& q) {
+    Marken m;
+    PcapLeser l(q);
+    if (!l.Oeffnen()) return m;
+    Datagramm d;
+    PcapLeser::Ergebnis e;
+    while ((e = l.Naechstes(d)) == PcapLeser::Ergebnis::Datagramm) {
+    }
+    m.anfang = l.Anfangsmarke();
+    m.ende = e == PcapLeser::Ergebnis::Ende && l.Endmarke();
+    m.letzterSatz = l.LetzterSatz();
+    m.letzteUs = l.LetzteUs();
+    return m;
 }
 
 // ----- Link, IPv4, UDP -------------------------------------------------------------
@@ -705,6 +753,8 @@ bool PcapLeser::Paket(std::uint32_t link, std::uint64_t off, std::uint32_t caple
         return true;
     }
     if (kopf[ip + 9] != 17) {
+        if (kopf[ip + 9] == PROTOKOLL_MARKE && caplen > ip + ihl)
+            MarkeLesen(off + ip + ihl, gesamt - ihl, caplen - (ip + ihl));
         ++nichtUdp;
         return false;
     }

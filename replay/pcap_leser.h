@@ -101,7 +101,9 @@ struct Datagramm {
     std::uint32_t vorhanden = 0;  // payload bytes actually in the file (snap length)
     std::uint64_t satz = 0;       // file offset of the record the datagram came in
     // The payload was cut by the capture's snap length (the record holds as
-    // many bytes as the file or its interface allows), not by a cut record.
+    // many bytes as the file or its interface allows, or, cut below its
+    // packet's length, no fewer than any record before it: see
+    // VonDerSchnapplaenge in the .cpp), not by a cut record.
     bool schnapplaenge = false;
     // A piece of a fragmented IPv4 datagram (only with fragmenteMelden):
     // addresses, time and record are set, ports are not; nutzdaten, laenge
@@ -146,6 +148,15 @@ public:
         Abbruch,    // a record is cut off or broken: the file is read up to the record before it
     };
     Ergebnis Naechstes(Datagramm& d);
+
+    // The marks of vandor's and the simulator's own recordings (see
+    // link/aufnahme.h): the first record is the start mark; the record read
+    // last is the end mark.
+    bool Anfangsmarke() const { return anfangsmarke_; }
+    bool Endmarke() const { return endmarke_; }
+    // The record or block read last: its file offset and time.
+    std::uint64_t LetzterSatz() const { return satz_; }
+    std::int64_t LetzteUs() const { return satzUs_; }
 
     // Why Oeffnen failed or why the reading stopped (Abbruch).
     const std::string& Meldung() const { return meldung_; }
@@ -202,7 +213,7 @@ private:
     struct PaketBlock {
         bool paket = false;  // an enhanced, simple or obsolete packet block
         bool mitZeit = true;
-        std::uint32_t schnittstelle = 0, caplen = 0, hoch = 0, tief = 0;
+        std::uint32_t schnittstelle = 0, caplen = 0, origlen = 0, hoch = 0, tief = 0;
         std::uint64_t daten = 0;  // file offset of the packet's bytes
     };
     struct Schnittstelle;
@@ -225,6 +236,9 @@ private:
     bool UdpNehmen(const std::uint8_t* kopf, std::uint32_t n, std::uint32_t ip, std::uint32_t ihl, std::uint32_t gesamt,
                    std::uint64_t off, std::uint32_t caplen, Datagramm& d);
     Ergebnis Abbrechen(const std::string& warum);
+    void SatzBeginnen(std::uint64_t satz, std::int64_t zeitUs);  // counts a record and notes where it is
+    bool VonDerSchnapplaenge(std::uint32_t caplen, std::uint32_t origlen, std::uint32_t snaplen);
+    void MarkeLesen(std::uint64_t off, std::uint32_t laenge, std::uint32_t vorhanden);
     void Kaputt();  // counts a broken packet, and notes the first
     void Fremd();   // counts a packet of an unknown link type, and notes the first
 
@@ -238,6 +252,8 @@ private:
     std::uint64_t pos_ = 0;   // next record or block
     std::uint64_t satz_ = 0;  // the record or block being read, and its time
     std::int64_t satzUs_ = 0;
+    std::uint32_t groesstesErfasst_ = 0;  // the most bytes a record so far kept of its packet
+    bool anfangsmarke_ = false, endmarke_ = false;
 
     // pcapng: the interfaces of the current section.
     struct Schnittstelle {
@@ -252,5 +268,18 @@ private:
     std::unique_ptr<Zusammensetzer> bau_;  // with Zusammensetzen
     std::uint32_t bauA_ = 0, bauB_ = 0;
 };
+
+// The marks that vandor's and the simulator's own recordings carry, read
+// over the whole file: anfang, the first record is the start mark; ende,
+// the file ends, after a whole record, with the end mark. A capture beside
+// the link has neither; a recording of ours begun but cut short (a kill, a
+// full disk, a file size limit) has the first only. The last record read:
+// where the file stops.
+struct Marken {
+    bool anfang = false, ende = false;
+    std::uint64_t letzterSatz = 0;
+    std::int64_t letzteUs = 0;
+};
+Marken MarkenLesen(const Quelle& q);
 
 }  // namespace replay

@@ -164,7 +164,8 @@ TEST_P(SignalEnde, BothSidesRecordEveryDatagramAndTheSignalWritesTheFileOut) {
 INSTANTIATE_TEST_SUITE_P(E2eAufnahme, SignalEnde, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
 
 // SIGKILL in the middle of a game. Between two writes it leaves a file of
-// whole records that reads to its end. During a write it may leave less: the
+// whole records that reads to its end, without the end mark: the check
+// names it cut short. During a write it may leave less: the
 // kernel copies a write to a file page by page and stops at a pending fatal
 // signal, so the file may end at a multiple of the page size inside its last
 // record. Every record before that one reads, what is left of it is shorter
@@ -178,12 +179,23 @@ TEST(E2eAufnahme, SigkillLeavesWholeRecordsAndAtMostTheLastCutAtAPage) {
     ::kill(a.vandor.pid, SIGKILL);
     ASSERT_TRUE(a.vandor.Warten(milliseconds(5000)));
     const long long groesse = DateiGroesse(a.vandorDatei);
-    const PcapDatei v = PcapLesen(a.vandorDatei);
+    PcapDatei v = PcapLesen(a.vandorDatei);
     ASSERT_TRUE(v.geoeffnet) << v.fehler;
     long long ganz = 24;  // the file header and the records read
     for (const PcapSatz& s : v.saetze) ganz += 16 + s.erfasst;
+    const Marken m = MarkenAbnehmen(v);
+    EXPECT_TRUE(m.anfang);
+    EXPECT_FALSE(m.ende) << "killed: no end mark";
+    Kindprozess replay;
+    ASSERT_TRUE(replay.Starten(BinaerPfad("vandor-replay"), {"--check", a.vandorDatei}, {"QT_QPA_PLATFORM=offscreen"}));
+    ASSERT_TRUE(replay.Warten(milliseconds(120000)));
+    EXPECT_EQ(replay.Exitcode(), 4) << replay.Fehler();
     if (v.bisZumEnde) {
         EXPECT_EQ(ganz, groesse) << "whole records up to the end";
+        EXPECT_NE(replay.Fehler().find("vandor-replay: gap: the recording ends before the session did: vandor's own "
+                                       "recording lacks the end mark"),
+                  std::string::npos)
+            << replay.Fehler();
     } else {
         // Cut during a write: at a page boundary, inside the last record.
         // Every record here is a key packet (8 bytes) or a frame (1026).
@@ -203,11 +215,6 @@ TEST(E2eAufnahme, SigkillLeavesWholeRecordsAndAtMostTheLastCutAtAPage) {
             EXPECT_TRUE(erfasst == 28 + 8 || erfasst == 28 + 1026) << "captured length " << erfasst;
             EXPECT_LT(rest.size(), 16 + erfasst);
         }
-        Kindprozess replay;
-        ASSERT_TRUE(
-            replay.Starten(BinaerPfad("vandor-replay"), {"--check", a.vandorDatei}, {"QT_QPA_PLATFORM=offscreen"}));
-        ASSERT_TRUE(replay.Warten(milliseconds(120000)));
-        EXPECT_EQ(replay.Exitcode(), 4) << replay.Fehler();
         const std::string schnitt =
             rest.size() < 16 ? "the last record header is cut off at byte " : "the last record is cut off at byte ";
         EXPECT_NE(replay.Fehler().find("vandor-replay: gap: the recording stops early in pass "), std::string::npos)
