@@ -10,7 +10,8 @@
 // could not write its file; 2 the command line (or VANDOR_STRATEGY) is wrong,
 // the file cannot be read or holds no session; 3 there is no display for the
 // window; 4 --check: the recording has gaps (lost, doubled, cut or skipped
-// records), so it was not checked whole; 5 --check: the recording begins in
+// records, or vandor's or the simulator's own recording ends before the
+// session did), so it was not checked whole; 5 --check: the recording begins in
 // the middle of a session and cannot be checked; 6 --check: the recording,
 // made beside the link, cannot show which frame every pass took (several
 // frames before a key packet that vandor may have read a pass later), so

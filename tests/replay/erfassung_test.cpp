@@ -237,8 +237,9 @@ TEST(Erfassung, EachRecordingGetsTheVerdictOfWhatItHolds) {
                       4,
                       {ohneEnde + "the simulator's own recording" + geschnitten}});
     // A file size limit at a record's end (the header, the start mark and
-    // 52 passes: 52 key packets and 52 frames, as the file of the issue's
-    // `ulimit -f 57` game held), then a write fails.
+    // 52 passes: 52 key packets and 52 frames), then a write fails: the
+    // file ends with a whole record, and only the missing end mark says
+    // that the session went on.
     const rlim_t zweiundfuenfzig = 24 + 16 + 20 + (sizeof MARKE_ANFANG - 1) + 52 * (16 + 36 + 16 + 1054);
     fehlerMeldungen = 0;
     faelle.push_back({"vandor's own recording, stopped by a file size limit",
