@@ -63,6 +63,30 @@ void PruefsummeSchreiben(std::uint8_t* ziel, std::uint64_t s, bool nullWirdEins)
     std::memcpy(ziel, &pruef, 2);
 }
 
+// The IPv4 header of a record: no options, no fragments (DF, the way the
+// system sends a UDP datagram that fits the path), TTL 64, its checksum.
+// Addresses in network byte order.
+void Ipv4KopfSchreiben(std::uint8_t* ip, std::uint16_t laenge, std::uint16_t kennung, std::uint8_t protokoll,
+                       std::uint32_t von, std::uint32_t an) {
+    ip[0] = 0x45;
+    ip[1] = 0;
+    Schreiben16(ip + 2, laenge);
+    Schreiben16(ip + 4, kennung);
+    Schreiben16(ip + 6, 0x4000);  // DF, offset 0
+    ip[8] = TTL;
+    ip[9] = protokoll;
+    Schreiben16(ip + 10, 0);
+    std::memcpy(ip + 12, &von, 4);
+    std::memcpy(ip + 16, &an, 4);
+    PruefsummeSchreiben(ip + 10, Summe(ip, 20), false);
+}
+
+std::int64_t JetztUs() {
+    timespec t;
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
 std::atomic<Aufnahme*> prozessAufnahme{nullptr};
 
 }  // namespace
@@ -99,14 +123,13 @@ bool Aufnahme::Oeffnen(const char* pfad) {
         return false;
     }
     gefuellt_ = 24;  // the file header, in the buffer now
+    MarkeSchreiben(MARKE_ANFANG, sizeof MARKE_ANFANG - 1);
     return Ausschreiben();
 }
 
 void Aufnahme::Datagramm(Endpunkt von, Endpunkt an, const void* daten, std::size_t laenge, std::size_t vorhanden) {
     if (dumper_ == nullptr) return;
-    timespec t;
-    ::clock_gettime(CLOCK_REALTIME, &t);
-    DatagrammZu(static_cast<std::int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000, von, an, daten, laenge, vorhanden);
+    DatagrammZu(JetztUs(), von, an, daten, laenge, vorhanden);
 }
 
 void Aufnahme::DatagrammZu(std::int64_t mikrosekunden, Endpunkt von, Endpunkt an, const void* daten, std::size_t laenge,
@@ -116,28 +139,13 @@ void Aufnahme::DatagrammZu(std::int64_t mikrosekunden, Endpunkt von, Endpunkt an
     if (laenge > 65535 - IP_UDP_KOPF) laenge = 65535 - IP_UDP_KOPF;
     if (vorhanden > laenge) vorhanden = laenge;
     const std::size_t erfasst = vorhanden < MAX_NUTZLAST ? vorhanden : MAX_NUTZLAST;
-    const std::size_t satzLaenge = SATZ_KOPF + IP_UDP_KOPF + erfasst;
-    // Whole records only: write out first when this one would not fit, and
-    // never fill the buffer to the last byte, so stdio never writes on its own.
-    if (gefuellt_ + satzLaenge >= PUFFER_BYTES && !Ausschreiben()) return;
 
     std::uint8_t* ip = satz_;
     std::uint8_t* udp = satz_ + 20;
     const std::uint16_t ipLaenge = static_cast<std::uint16_t>(IP_UDP_KOPF + laenge);
     const std::uint16_t udpLaenge = static_cast<std::uint16_t>(8 + laenge);
-    // IPv4: version 4, 20-byte header, no fragments (DF, the way the system
-    // sends a UDP datagram that fits the path).
-    ip[0] = 0x45;
-    ip[1] = 0;
-    Schreiben16(ip + 2, ipLaenge);
-    Schreiben16(ip + 4, kennung_);  // identification: unused without fragments; the order's mark
-    Schreiben16(ip + 6, 0x4000);    // DF, offset 0
-    ip[8] = TTL;
-    ip[9] = PROTOKOLL_UDP;
-    Schreiben16(ip + 10, 0);
-    std::memcpy(ip + 12, &von.adresse, 4);  // both already in network byte order
-    std::memcpy(ip + 16, &an.adresse, 4);
-    PruefsummeSchreiben(ip + 10, Summe(ip, 20), false);
+    // The identification, unused without fragments, carries the order's mark.
+    Ipv4KopfSchreiben(ip, ipLaenge, kennung_, PROTOKOLL_UDP, von.adresse, an.adresse);
     // UDP.
     std::memcpy(udp + 0, &von.port, 2);
     std::memcpy(udp + 2, &an.port, 2);
@@ -151,15 +159,30 @@ void Aufnahme::DatagrammZu(std::int64_t mikrosekunden, Endpunkt von, Endpunkt an
         Schreiben16(pseudo + 2, udpLaenge);
         PruefsummeSchreiben(udp + 6, Summe(ip + 12, 8) + Summe(pseudo, 4) + Summe(udp, 8 + erfasst), true);
     }
+    if (SatzAblegen(mikrosekunden, IP_UDP_KOPF + erfasst, ipLaenge)) ++datagramme_;
+}
 
+void Aufnahme::MarkeSchreiben(const char* text, std::size_t laenge) {
+    if (dumper_ == nullptr) return;
+    const std::uint32_t lokal = htonl(INADDR_LOOPBACK);
+    Ipv4KopfSchreiben(satz_, static_cast<std::uint16_t>(20 + laenge), 0, PROTOKOLL_MARKE, lokal, lokal);
+    std::memcpy(satz_ + 20, text, laenge);
+    SatzAblegen(JetztUs(), 20 + laenge, 20 + laenge);
+}
+
+bool Aufnahme::SatzAblegen(std::int64_t mikrosekunden, std::size_t erfasst, std::size_t ipLaenge) {
+    // Whole records only: write out first when this one would not fit, and
+    // never fill the buffer to the last byte, so stdio never writes on its own.
+    const std::size_t satzLaenge = SATZ_KOPF + erfasst;
+    if (gefuellt_ + satzLaenge >= PUFFER_BYTES && !Ausschreiben()) return false;
     pcap_pkthdr kopf;
     kopf.ts.tv_sec = static_cast<time_t>(mikrosekunden / 1000000);
     kopf.ts.tv_usec = static_cast<suseconds_t>(mikrosekunden % 1000000);
-    kopf.caplen = static_cast<bpf_u_int32>(IP_UDP_KOPF + erfasst);
-    kopf.len = ipLaenge;
+    kopf.caplen = static_cast<bpf_u_int32>(erfasst);
+    kopf.len = static_cast<bpf_u_int32>(ipLaenge);
     ::pcap_dump(reinterpret_cast<u_char*>(dumper_), &kopf, satz_);
     gefuellt_ += satzLaenge;
-    ++datagramme_;
+    return true;
 }
 
 bool Aufnahme::Ausschreiben() {
@@ -174,7 +197,10 @@ bool Aufnahme::Ausschreiben() {
 }
 
 void Aufnahme::Abschliessen() {
-    if (dumper_ != nullptr) Ausschreiben();  // reports a failure and closes
+    if (dumper_ != nullptr) {
+        MarkeSchreiben(MARKE_ENDE, sizeof MARKE_ENDE - 1);
+        Ausschreiben();  // reports a failure and closes
+    }
     Schliessen();
 }
 

@@ -12,8 +12,14 @@
 // file) and reach the file when the next record would not fit, whole
 // records in one write().
 //
+// Marks: the first record of every recording is a start mark, and closing
+// it (Abschliessen) writes an end mark as its last record: a file that
+// begins with the one and lacks the other was cut before the session ended
+// (see MARKE_ANFANG).
+//
 // SIGKILL (or a crash) loses what the buffer holds. Between two writes it
-// leaves a file that ends with the last whole record written out. During a
+// leaves a file that ends with the last whole record written out, without
+// the end mark, so that vandor-replay --check names it cut short. During a
 // write it may leave less: the kernel copies a write to a file page by page
 // and stops at a pending fatal signal, so the file then ends at a multiple
 // of the page size, which as a rule lies inside a record. Every record
@@ -22,8 +28,9 @@
 // record, and vandor-replay names the cut.
 //
 // Failure: when the file cannot be created or a write fails (a full disk),
-// the recording writes one line to standard error and stops; the caller goes
-// on as if nothing had happened. The game matters more than the file.
+// the recording writes one line to standard error and stops, without the
+// end mark; the caller goes on as if nothing had happened. The game matters
+// more than the file.
 //
 // One thread at a time: the owner records, and closes the recording only
 // when nobody records any more.
@@ -44,6 +51,24 @@ struct pcap_dumper;
 // (tcpdump) has no mark.
 constexpr std::uint16_t KENNUNG_GELESEN = 0x5652;   // "VR": vandor's own recording
 constexpr std::uint16_t KENNUNG_GESENDET = 0x5653;  // "VS": the server's own recording
+
+// The marks at the two ends of a recording of ours. Each is an IPv4 packet
+// (20-byte header, DF, TTL 64, identification 0) of protocol 253, which is
+// set aside for experiments and carried by no network, from 127.0.0.1 to
+// itself, whose payload is one of the two texts (without their NUL): so a
+// capture beside the link never holds one, and every tool reads the file as
+// before, showing "ip-proto-253" and the text. The start mark is the first
+// record, written when the file is opened; the end mark the last, written
+// only when the recording is closed with the session (Abschliessen), never
+// after a failed write. A reader that knows no mark passes over both, as
+// over any packet that is not UDP.
+//
+// Why a start mark as well: it tells a recording of ours from a capture
+// beside the link and from a recording made before the marks existed, which
+// keep the rules they had (nothing in them says where the session ended).
+constexpr std::uint8_t PROTOKOLL_MARKE = 253;
+constexpr char MARKE_ANFANG[] = "vandor recording: begins";
+constexpr char MARKE_ENDE[] = "vandor recording: the session ended";
 
 // One side of a datagram: IPv4 address and UDP port, both in network byte
 // order, as they lie in a sockaddr_in.
@@ -88,7 +113,8 @@ public:
     // The same with a time stamp given in microseconds since 1970.
     void DatagrammZu(std::int64_t mikrosekunden, Endpunkt von, Endpunkt an, const void* daten, std::size_t laenge,
                      std::size_t vorhanden);
-    // Writes out what is buffered and closes the file. Idempotent.
+    // Writes the end mark and what is buffered out, and closes the file: the
+    // end of the session. Idempotent.
     void Abschliessen();
 
     // The mark of the recording's order that every record carries from now
@@ -100,6 +126,12 @@ public:
 
 private:
     bool Ausschreiben();  // the buffer to the file; false after a failure
+    // Records a mark (MARKE_ANFANG, MARKE_ENDE) with the current time.
+    void MarkeSchreiben(const char* text, std::size_t laenge);
+    // The pcap record of the IPv4 packet in satz_ (erfasst bytes of it) into
+    // the buffer, after writing out what is there when it would not fit.
+    // False after a failure.
+    bool SatzAblegen(std::int64_t mikrosekunden, std::size_t erfasst, std::size_t ipLaenge);
     void Aufgeben(int fehler);
     // Closes the file and the capture handle and frees the buffer.
     void Schliessen();

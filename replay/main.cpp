@@ -10,7 +10,8 @@
 // could not write its file; 2 the command line (or VANDOR_STRATEGY) is wrong,
 // the file cannot be read or holds no session; 3 there is no display for the
 // window; 4 --check: the recording has gaps (lost, doubled, cut or skipped
-// records), so it was not checked whole; 5 --check: the recording begins in
+// records, or vandor's or the simulator's own recording ends before the
+// session did), so it was not checked whole; 5 --check: the recording begins in
 // the middle of a session and cannot be checked; 6 --check: the recording,
 // made beside the link, cannot show which frame every pass took (several
 // frames before a key packet that vandor may have read a pass later), so
@@ -198,12 +199,41 @@ std::string MittendrinText(const replay::Sitzung& a) {
            "cannot be held to the recorded ones";
 }
 
+// A recording of vandor's or the simulator's own tells by its marks whether
+// it reached the end of the session (link/aufnahme.h): one that begins with
+// the start mark and lacks the end mark was cut short, whatever cut it. A
+// capture beside the link, or a recording older than the marks, has no
+// start mark and keeps the rules it had. (A file cut inside a record is
+// named as such already.)
+bool EndeFehlt(const replay::Sitzung& a) {
+    return a.marken.anfang && !a.marken.ende && a.schluss != replay::Sitzung::Schluss::Abbruch;
+}
+
+std::string EndeFehltText(const replay::Sitzung& a) {
+    const char* wer = a.reihenfolge == replay::Sitzung::Reihenfolge::Gelesen    ? "vandor's own recording"
+                      : a.reihenfolge == replay::Sitzung::Reihenfolge::Gesendet ? "the simulator's own recording"
+                                                                                : "the recording";
+    return std::string("the recording ends before the session did: ") + wer +
+           " lacks the end mark written when the session ends, so it was cut (a kill, a crash, a full disk, a file "
+           "size limit, a power cut) after " +
+           replay::OrtText(a, a.durchlaeufe.size(), a.marken.letzteUs, a.marken.letzterSatz);
+}
+
+// Which decisions the replay ran: a session that vandor played with others
+// differs from their first key packet on.
+std::string EntscheidungenText(const replay::Sitzung& a) {
+    return std::string("the replay ran the decisions '") + a.strategie.Name() +
+           "' (VANDOR_STRATEGY; vandor names its own in its line \"Strategie: ...\"): a session played with other "
+           "decisions differs from their first key packet on";
+}
+
 int Pruefen(const replay::Sitzung& a, const replay::Quelle& q) {
     const replay::Pruefung p = replay::Pruefen(a, q, stdout);
     std::fflush(stdout);
     ClientNennen(a);
     LueckenNennen(a);
     StillenNennen(a, p);
+    if (EndeFehlt(a)) std::fprintf(stderr, "vandor-replay: gap: %s\n", EndeFehltText(a).c_str());
     if (a.mittendrin) {
         std::fprintf(stderr, "vandor-replay: %s\n", MittendrinText(a).c_str());
         std::fprintf(stderr, "vandor-replay: %zu frames replayed, not checked\n", p.frames);
@@ -212,9 +242,11 @@ int Pruefen(const replay::Sitzung& a, const replay::Quelle& q) {
     if (p.unterschiede == 0 && a.Mehrdeutige() > 0)
         std::fprintf(stderr, "vandor-replay: %s\n", replay::MehrdeutigText(a, p).c_str());
     if (p.hatErsten) std::fprintf(stderr, "vandor-replay: %s\n", replay::UnterschiedText(a, p.erster).c_str());
+    if (p.unterschiede > 0) std::fprintf(stderr, "vandor-replay: %s\n", EntscheidungenText(a).c_str());
     std::fprintf(stderr, "vandor-replay: %s\n", Zusammenfassung(a, p).c_str());
     if (p.unterschiede > 0) return 1;
-    if (!a.luecken.empty() || p.nachLuecke > 0 || p.ohneGrundlage > 0 || p.nachStille > 0) return STATUS_LUECKEN;
+    if (!a.luecken.empty() || EndeFehlt(a) || p.nachLuecke > 0 || p.ohneGrundlage > 0 || p.nachStille > 0)
+        return STATUS_LUECKEN;
     if (a.Mehrdeutige() > 0) return STATUS_MEHRDEUTIG;
     return 0;
 }

@@ -3,6 +3,8 @@
 // the file and the enclosing header hold before it is used.
 #include "replay/pcap_leser.h"
 
+#include "link/aufnahme.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -145,8 +147,12 @@ std::uint32_t Gross32(const std::uint8_t* p) {
 }
 std::uint64_t Aufrunden4(std::uint64_t n) { return (n + 3) & ~static_cast<std::uint64_t>(3); }
 
-// Link, IPv4 and UDP headers together never need more than this.
+// Link, IPv4 and UDP headers together never need more than this: the
+// longest link header (Ethernet with HOECHSTENS_VLAN tags, 46 bytes), IPv4
+// with options (60) and UDP (8).
+constexpr std::uint32_t HOECHSTENS_VLAN = 8;
 constexpr std::uint32_t KOPF_HOECHSTENS = 128;
+static_assert(14 + 4 * HOECHSTENS_VLAN + 60 + 8 <= KOPF_HOECHSTENS);
 }  // namespace
 
 bool PcapLeser::U16(std::uint64_t off, std::uint16_t& v) const {
@@ -301,13 +307,21 @@ public:
         auto it = std::find_if(offen_.begin(), offen_.end(), [&d](const Bau& b) {
             return b.von == d.von.adresse && b.an == d.an.adresse && b.kennung == d.ipKennung;
         });
-        // A piece at a place already held: the identification is used again
-        // for a new datagram, and the old one lost a piece.
-        if (it != offen_.end() &&
-            std::any_of(it->teile.begin(), it->teile.end(), [&d](const Teil& t) { return t.ab == d.fragmentAb; })) {
-            Weg(it);
-            it = offen_.end();
+        // A piece at the same place with the same bytes as one that a
+        // datagram of the same identification holds, or held when it was put
+        // together: a duplicate (the network or the capture doubled it),
+        // which the kernel drops, as here. At a place already held with other
+        // bytes: the identification is used again for a new datagram, and
+        // the old one lost a piece.
+        if (it != offen_.end()) {
+            if (std::any_of(it->teile.begin(), it->teile.end(), [&](const Teil& t) { return Gleich(d, t); }))
+                return Ergebnis::Offen;
+            if (std::any_of(it->teile.begin(), it->teile.end(), [&d](const Teil& t) { return t.ab == d.fragmentAb; })) {
+                Weg(it);
+                it = offen_.end();
+            }
         }
+        if (it == offen_.end() && Nachzuegler(d)) return Ergebnis::Offen;
         if (it == offen_.end()) {
             if (offen_.size() >= HOECHSTENS_OFFEN) {
                 Verwerfen(offen_.front());
@@ -334,6 +348,7 @@ public:
             bis = t.ab + t.laenge;
         }
         if (bis != b.gesamt) return Weg(it);
+        FertigMerken(b);
         return Ganz(it, d.zeitUs, ganz);
     }
 
@@ -349,6 +364,35 @@ private:
         std::uint32_t ab, laenge;
         std::uint64_t offset;
     };
+    // The datagrams put together last, with their pieces (of those in no
+    // more than HOECHSTENS_FERTIG_TEILE): a duplicate of one of their
+    // pieces comes after it, and makes no datagram of its own.
+    static constexpr std::size_t HOECHSTENS_FERTIG = 16, HOECHSTENS_FERTIG_TEILE = 8;
+    struct Fertig {
+        std::uint32_t von = 0, an = 0;
+        std::uint16_t kennung = 0;
+        std::size_t anzahl = 0;  // pieces noted
+        Teil teile[HOECHSTENS_FERTIG_TEILE] = {};
+    };
+    Fertig fertig_[HOECHSTENS_FERTIG];
+    std::size_t fertigNaechster_ = 0;
+    bool Nachzuegler(const Datagramm& d) const {
+        return std::any_of(std::begin(fertig_), std::end(fertig_), [&](const Fertig& f) {
+            return f.anzahl > 0 && f.von == d.von.adresse && f.an == d.an.adresse && f.kennung == d.ipKennung &&
+                   std::any_of(f.teile, f.teile + f.anzahl, [&](const Teil& t) { return Gleich(d, t); });
+        });
+    }
+    // Piece d (whole in the file) at the place of t, with the same bytes.
+    bool Gleich(const Datagramm& d, const Teil& t) const {
+        if (d.fragmentAb != t.ab || d.laenge != t.laenge) return false;
+        std::uint8_t x[256], y[256];
+        for (std::uint32_t i = 0; i < t.laenge; i += sizeof x) {
+            const std::size_t n = std::min<std::size_t>(sizeof x, t.laenge - i);
+            if (!q_.Lesen(d.nutzdaten + i, x, n) || !q_.Lesen(t.offset + i, y, n) || std::memcmp(x, y, n) != 0)
+                return false;
+        }
+        return true;
+    }
     struct Bau {
         std::uint32_t von, an;
         std::uint16_t kennung;
@@ -358,6 +402,12 @@ private:
         std::uint64_t satz;  // of its first piece
         std::int64_t zeitUs;
     };
+    void FertigMerken(const Bau& b) {
+        Fertig& f = fertig_[fertigNaechster_++ % HOECHSTENS_FERTIG];
+        f = Fertig{b.von, b.an, b.kennung, 0, {}};
+        if (b.teile.size() > HOECHSTENS_FERTIG_TEILE) return;
+        for (const Teil& t : b.teile) f.teile[f.anzahl++] = t;
+    }
 
     // The pieces of b cover its datagram: the UDP header from their first
     // bytes, the payload after it.
@@ -472,21 +522,20 @@ PcapLeser::Ergebnis PcapLeser::PcapSatz(Datagramm& d, bool& gefunden) {
         return Abbrechen("the last record header is cut off at byte " + std::to_string(satz));
     if (gedreht_)
         for (std::uint32_t& v : kopf) v = Drehen32(v);
-    const std::uint32_t sek = kopf[0], bruch = kopf[1], caplen = kopf[2];
+    const std::uint32_t sek = kopf[0], bruch = kopf[1], caplen = kopf[2], origlen = kopf[3];
     if (caplen > GROESSTER_SATZ)
         return Abbrechen("record at byte " + std::to_string(satz) + " claims " + std::to_string(caplen) +
                          " captured bytes");
     if (q_.Groesse() - (satz + 16) < caplen)
         return Abbrechen("the last record is cut off at byte " + std::to_string(satz));
     pos_ = satz + 16 + caplen;
-    ++saetze;
     const std::int64_t zeit = static_cast<std::int64_t>(sek) * 1000000 + (nano_ ? bruch / 1000 : bruch);
-    satz_ = satz;
-    satzUs_ = zeit;
+    SatzBeginnen(satz, zeit);
+    const bool geschnitten = VonDerSchnapplaenge(caplen, origlen, snaplen_);
     if (Paket(linktyp_, satz + 16, caplen, d)) {
         d.zeitUs = zeit;
         d.satz = satz;
-        d.schnapplaenge = snaplen_ != 0 && caplen >= snaplen_;
+        d.schnapplaenge = geschnitten;
         gefunden = true;
     }
     return Ergebnis::Datagramm;
@@ -503,6 +552,20 @@ PcapLeser::Ergebnis PcapLeser::PcapngBlock(Datagramm& d, bool& gefunden) {
         return Ergebnis::Datagramm;
     }
     if (gedreht_) typ = Drehen32(typ);
+    const Ergebnis rahmen = BlockRahmen(block, laenge);
+    if (rahmen != Ergebnis::Datagramm) return rahmen;
+    pos_ = block + laenge;
+    if (typ == PCAPNG_IDB) return SchnittstelleLesen(block, laenge);
+    PaketBlock p;
+    const Ergebnis kopf = PaketBlockKopf(typ, block, laenge, p);
+    if (kopf != Ergebnis::Datagramm || !p.paket) return kopf;
+    PaketBlockNehmen(block, p, d, gefunden);
+    return Ergebnis::Datagramm;
+}
+
+// The frame of every block: its length, a multiple of 4 within the limit
+// and the file, repeated at its end.
+PcapLeser::Ergebnis PcapLeser::BlockRahmen(std::uint64_t block, std::uint32_t& laenge) {
     if (!U32(block + 4, laenge)) return Abbrechen("the last block is cut off at byte " + std::to_string(block));
     if (laenge < 12 || laenge % 4 != 0 || laenge > GROESSTER_SATZ)
         return Abbrechen("block at byte " + std::to_string(block) + " has a bad length " + std::to_string(laenge));
@@ -510,93 +573,105 @@ PcapLeser::Ergebnis PcapLeser::PcapngBlock(Datagramm& d, bool& gefunden) {
     std::uint32_t ende = 0;
     if (!U32(block + laenge - 4, ende) || ende != laenge)
         return Abbrechen("block at byte " + std::to_string(block) + " ends with a different length");
-    pos_ = block + laenge;
+    return Ergebnis::Datagramm;
+}
+
+// An interface description: link type, snap length and, among its options,
+// if_tsresol (9), the resolution of its packets' time stamps.
+PcapLeser::Ergebnis PcapLeser::SchnittstelleLesen(std::uint64_t block, std::uint32_t laenge) {
     const std::uint32_t inhalt = laenge - 12;  // body between the two length fields
     const std::uint64_t k = block + 8;         // start of the body
-
-    if (typ == PCAPNG_IDB) {
-        if (inhalt < 8) return Abbrechen("interface block at byte " + std::to_string(block) + " too short");
-        Schnittstelle s;
-        std::uint16_t lt = 0;
-        if (!U16(k, lt) || !U32(k + 4, s.snaplen)) return Abbrechen("interface block cut off");
-        s.linktyp = lt;
-        // Options: code, length, value padded to 4; if_tsresol (9) sets the clock.
-        std::uint64_t o = k + 8;
-        const std::uint64_t oEnde = k + inhalt;
-        while (oEnde - o >= 4) {
-            std::uint16_t code = 0, olen = 0;
-            if (!U16(o, code) || !U16(o + 2, olen)) break;
-            if (code == 0) break;
-            if (Aufrunden4(olen) > oEnde - o - 4) break;
-            if (code == 9 && olen >= 1) {
-                std::uint8_t r = 0;
-                if (q_.Lesen(o + 4, &r, 1)) {
-                    s.zweierPotenz = (r & 0x80) != 0;
-                    s.exponent = static_cast<std::uint8_t>(r & 0x7F);
-                }
+    if (inhalt < 8) return Abbrechen("interface block at byte " + std::to_string(block) + " too short");
+    Schnittstelle s;
+    std::uint16_t lt = 0;
+    if (!U16(k, lt) || !U32(k + 4, s.snaplen)) return Abbrechen("interface block cut off");
+    s.linktyp = lt;
+    // Options: code, length, value padded to 4.
+    std::uint64_t o = k + 8;
+    const std::uint64_t oEnde = k + inhalt;
+    while (oEnde - o >= 4) {
+        std::uint16_t code = 0, olen = 0;
+        if (!U16(o, code) || !U16(o + 2, olen)) break;
+        if (code == 0) break;
+        if (Aufrunden4(olen) > oEnde - o - 4) break;
+        if (code == 9 && olen >= 1) {
+            std::uint8_t r = 0;
+            if (q_.Lesen(o + 4, &r, 1)) {
+                s.zweierPotenz = (r & 0x80) != 0;
+                s.exponent = static_cast<std::uint8_t>(r & 0x7F);
             }
-            o += 4 + Aufrunden4(olen);
         }
-        if (schnittstellenAnzahl_ < HOECHSTENS_SCHNITTSTELLEN) schnittstellen_[schnittstellenAnzahl_] = s;
-        if (schnittstellenAnzahl_ < UINT32_MAX) ++schnittstellenAnzahl_;
-        return Ergebnis::Datagramm;
+        o += 4 + Aufrunden4(olen);
     }
+    if (schnittstellenAnzahl_ < HOECHSTENS_SCHNITTSTELLEN) schnittstellen_[schnittstellenAnzahl_] = s;
+    if (schnittstellenAnzahl_ < UINT32_MAX) ++schnittstellenAnzahl_;
+    return Ergebnis::Datagramm;
+}
 
-    std::uint32_t schnittstelle = 0, caplen = 0, hoch = 0, tief = 0;
-    std::uint64_t daten = 0;
-    bool mitZeit = true;
-    if (typ == PCAPNG_EPB) {
-        if (inhalt < 20 || !U32(k, schnittstelle) || !U32(k + 4, hoch) || !U32(k + 8, tief) || !U32(k + 12, caplen))
-            return Abbrechen("packet block at byte " + std::to_string(block) + " too short");
-        daten = k + 20;
-        if (caplen > inhalt - 20)
-            return Abbrechen("packet block at byte " + std::to_string(block) + " claims more data than it holds");
-    } else if (typ == PCAPNG_PB) {
+// The fixed part of a packet block (enhanced, simple, or the obsolete
+// packet block); p.paket stays false for every other block (name
+// resolution, statistics, custom blocks: nothing for us).
+PcapLeser::Ergebnis PcapLeser::PaketBlockKopf(std::uint32_t typ, std::uint64_t block, std::uint32_t laenge,
+                                              PaketBlock& p) {
+    const std::uint32_t inhalt = laenge - 12;  // body between the two length fields
+    const std::uint64_t k = block + 8;         // start of the body
+    const std::string zuKurz = "packet block at byte " + std::to_string(block) + " too short";
+    if (typ == PCAPNG_EPB || typ == PCAPNG_PB) {
         std::uint16_t sn = 0;
-        if (inhalt < 20 || !U16(k, sn) || !U32(k + 4, hoch) || !U32(k + 8, tief) || !U32(k + 12, caplen))
-            return Abbrechen("packet block at byte " + std::to_string(block) + " too short");
-        schnittstelle = sn;
-        daten = k + 20;
-        if (caplen > inhalt - 20)
+        const bool schnittstelleDa = typ == PCAPNG_EPB ? U32(k, p.schnittstelle) : U16(k, sn);
+        if (inhalt < 20 || !schnittstelleDa || !U32(k + 4, p.hoch) || !U32(k + 8, p.tief) || !U32(k + 12, p.caplen) ||
+            !U32(k + 16, p.origlen))
+            return Abbrechen(zuKurz);
+        if (typ == PCAPNG_PB) p.schnittstelle = sn;
+        p.daten = k + 20;
+        if (p.caplen > inhalt - 20)
             return Abbrechen("packet block at byte " + std::to_string(block) + " claims more data than it holds");
-    } else if (typ == PCAPNG_SPB) {
+        p.paket = true;
+        return Ergebnis::Datagramm;
+    }
+    if (typ == PCAPNG_SPB) {
         std::uint32_t origlen = 0;
-        if (inhalt < 4 || !U32(k, origlen))
-            return Abbrechen("packet block at byte " + std::to_string(block) + " too short");
-        daten = k + 4;
-        caplen = origlen < inhalt - 4 ? origlen : inhalt - 4;
-        if (schnittstellenAnzahl_ > 0 && schnittstellen_[0].snaplen != 0 && caplen > schnittstellen_[0].snaplen)
-            caplen = schnittstellen_[0].snaplen;
-        mitZeit = false;
-    } else {
-        return Ergebnis::Datagramm;  // name resolution, statistics, custom blocks: nothing for us
-    }
-    ++saetze;
-    satz_ = block;
-    satzUs_ = 0;
-    if (schnittstelle >= schnittstellenAnzahl_ || schnittstelle >= HOECHSTENS_SCHNITTSTELLEN) {
-        Fremd();
-        return Ergebnis::Datagramm;
-    }
-    const Schnittstelle& s = schnittstellen_[schnittstelle];
-    if (mitZeit) {
-        const long double einheiten = static_cast<long double>((static_cast<std::uint64_t>(hoch) << 32) | tief);
-        const long double proSekunde =
-            s.zweierPotenz ? std::ldexp(1.0L, s.exponent) : std::pow(10.0L, static_cast<long double>(s.exponent));
-        const long double us = einheiten * 1e6L / proSekunde;
-        satzUs_ = us < 9.2e18L ? static_cast<std::int64_t>(us) : INT64_MAX;
-    }
-    if (!LinkTypBekannt(s.linktyp)) {
-        Fremd();
-        return Ergebnis::Datagramm;
-    }
-    if (Paket(s.linktyp, daten, caplen, d)) {
-        d.zeitUs = satzUs_;
-        d.satz = block;
-        d.schnapplaenge = s.snaplen != 0 && caplen >= s.snaplen;
-        gefunden = true;
+        if (inhalt < 4 || !U32(k, origlen)) return Abbrechen(zuKurz);
+        p.origlen = origlen;
+        p.daten = k + 4;
+        p.caplen = origlen < inhalt - 4 ? origlen : inhalt - 4;
+        if (schnittstellenAnzahl_ > 0 && schnittstellen_[0].snaplen != 0 && p.caplen > schnittstellen_[0].snaplen)
+            p.caplen = schnittstellen_[0].snaplen;
+        p.mitZeit = false;
+        p.paket = true;
     }
     return Ergebnis::Datagramm;
+}
+
+// A packet block's time in microseconds, in its interface's resolution.
+std::int64_t PcapLeser::BlockZeit(const Schnittstelle& s, std::uint32_t hoch, std::uint32_t tief) {
+    const long double einheiten = static_cast<long double>((static_cast<std::uint64_t>(hoch) << 32) | tief);
+    const long double proSekunde =
+        s.zweierPotenz ? std::ldexp(1.0L, s.exponent) : std::pow(10.0L, static_cast<long double>(s.exponent));
+    const long double us = einheiten * 1e6L / proSekunde;
+    return us < 9.2e18L ? static_cast<std::int64_t>(us) : INT64_MAX;
+}
+
+// A packet block's packet, on the interface it names.
+void PcapLeser::PaketBlockNehmen(std::uint64_t block, const PaketBlock& p, Datagramm& d, bool& gefunden) {
+    SatzBeginnen(block, 0);
+    if (p.schnittstelle >= schnittstellenAnzahl_ || p.schnittstelle >= HOECHSTENS_SCHNITTSTELLEN) {
+        Fremd();
+        return;
+    }
+    const Schnittstelle& s = schnittstellen_[p.schnittstelle];
+    if (p.mitZeit) satzUs_ = BlockZeit(s, p.hoch, p.tief);
+    if (!LinkTypBekannt(s.linktyp)) {
+        Fremd();
+        return;
+    }
+    const bool geschnitten = VonDerSchnapplaenge(p.caplen, p.origlen, s.snaplen);
+    if (Paket(s.linktyp, p.daten, p.caplen, d)) {
+        d.zeitUs = satzUs_;
+        d.satz = block;
+        d.schnapplaenge = geschnitten;
+        gefunden = true;
+    }
 }
 
 void PcapLeser::Kaputt() {
@@ -613,6 +688,52 @@ void PcapLeser::Fremd() {
     }
 }
 
+void PcapLeser::SatzBeginnen(std::uint64_t satz, std::int64_t zeitUs) {
+    ++saetze;
+    satz_ = satz;
+    satzUs_ = zeitUs;
+    endmarke_ = false;
+}
+
+// Whether the capture's own limit cut a packet, rather than damage or a
+// hand: the record keeps as many bytes as the snap length that its file or
+// interface names, or, kept shorter than its packet, no fewer bytes than
+// any record before it. A capture keeps the same number of bytes of every
+// packet longer than its limit, and that limit may fall a few bytes short
+// of the snap length in its header (a tcpdump capture with -s 1068 kept
+// 1,066 bytes of each 1,068-byte frame); a record cut shorter than one
+// before it was kept is no capture's limit.
+bool PcapLeser::VonDerSchnapplaenge(std::uint32_t caplen, std::uint32_t origlen, std::uint32_t snaplen) {
+    const bool geschnitten = (snaplen != 0 && caplen >= snaplen) || (caplen < origlen && caplen >= groesstesErfasst_);
+    groesstesErfasst_ = std::max(groesstesErfasst_, caplen);
+    return geschnitten;
+}
+
+// A packet of the marks' protocol: a start mark as the file's first record,
+// an end mark as the record read last (see link/aufnahme.h).
+void PcapLeser::MarkeLesen(std::uint64_t off, std::uint32_t laenge, std::uint32_t vorhanden) {
+    constexpr std::size_t ANFANG = sizeof MARKE_ANFANG - 1, ENDE = sizeof MARKE_ENDE - 1;
+    char text[ANFANG > ENDE ? ANFANG : ENDE];
+    if (vorhanden < laenge || laenge > sizeof text || !q_.Lesen(off, text, laenge)) return;
+    if (saetze == 1 && laenge == ANFANG && std::memcmp(text, MARKE_ANFANG, ANFANG) == 0) anfangsmarke_ = true;
+    if (laenge == ENDE && std::memcmp(text, MARKE_ENDE, ENDE) == 0) endmarke_ = true;
+}
+
+Marken MarkenLesen(const Quelle& q) {
+    Marken m;
+    PcapLeser l(q);
+    if (!l.Oeffnen()) return m;
+    Datagramm d;
+    PcapLeser::Ergebnis e;
+    while ((e = l.Naechstes(d)) == PcapLeser::Ergebnis::Datagramm) {
+    }
+    m.anfang = l.Anfangsmarke();
+    m.ende = e == PcapLeser::Ergebnis::Ende && l.Endmarke();
+    m.letzterSatz = l.LetzterSatz();
+    m.letzteUs = l.LetzteUs();
+    return m;
+}
+
 // ----- Link, IPv4, UDP -------------------------------------------------------------
 
 bool PcapLeser::Paket(std::uint32_t link, std::uint64_t off, std::uint32_t caplen, Datagramm& d) {
@@ -622,30 +743,33 @@ bool PcapLeser::Paket(std::uint32_t link, std::uint64_t off, std::uint32_t caple
         Kaputt();
         return false;
     }
-    // Link layer: where the IP header starts, and whether it is IPv4.
-    std::uint32_t ip = 0;
-    switch (link) {
-    case LINK_ETHERNET: {
-        if (n < 14) {
-            Kaputt();
-            return false;
-        }
-        std::uint16_t typ = Gross16(kopf + 12);
-        ip = 14;
-        for (int tags = 0; tags < 2 && (typ == 0x8100 || typ == 0x88A8 || typ == 0x9100); ++tags) {
-            if (n < ip + 4) {
-                Kaputt();
-                return false;
-            }
-            typ = Gross16(kopf + ip + 2);
-            ip += 4;
-        }
-        if (typ != 0x0800) {
-            ++nichtIPv4;
-            return false;
-        }
-        break;
+    std::uint32_t ip = 0, ihl = 0, gesamt = 0;
+    if (!LinkKopf(link, kopf, n, ip) || !Ipv4Kopf(kopf, n, ip, ihl, gesamt)) return false;
+    const std::uint16_t fragment = Gross16(kopf + ip + 6);
+    if ((fragment & 0x3FFF) != 0) {  // more fragments, or an offset: a piece of a datagram
+        ++fragmente;
+        if (!fragmenteMelden && !bau_) return false;
+        FragmentNehmen(kopf, ip, ihl, gesamt, off, caplen, d);
+        return true;
     }
+    if (kopf[ip + 9] != 17) {
+        if (kopf[ip + 9] == PROTOKOLL_MARKE && caplen > ip + ihl)
+            MarkeLesen(off + ip + ihl, gesamt - ihl, caplen - (ip + ihl));
+        ++nichtUdp;
+        return false;
+    }
+    return UdpNehmen(kopf, n, ip, ihl, gesamt, off, caplen, d);
+}
+
+// The link layer: where the IP header starts in kopf (n bytes of the
+// packet). False, counted, when the link header is cut, the packet carries
+// no IPv4 or the link type is not read here.
+bool PcapLeser::LinkKopf(std::uint32_t link, const std::uint8_t* kopf, std::uint32_t n, std::uint32_t& ip) {
+    // The header's length and where it names the network protocol (an
+    // ethertype, big-endian), for the links that name it so.
+    std::uint32_t laenge = 0, typAn = 0;
+    switch (link) {
+    case LINK_ETHERNET: return EthernetKopf(kopf, n, ip);
     case LINK_NULL:
     case LINK_LOOP: {
         if (n < 4) {
@@ -661,36 +785,61 @@ bool PcapLeser::Paket(std::uint32_t link, std::uint64_t off, std::uint32_t caple
             return false;
         }
         ip = 4;
-        break;
+        return true;
     }
     case LINK_SLL:
-        if (n < 16) {
-            Kaputt();
-            return false;
-        }
-        if (Gross16(kopf + 14) != 0x0800) {
-            ++nichtIPv4;
-            return false;
-        }
-        ip = 16;
+        laenge = 16;
+        typAn = 14;
         break;
     case LINK_SLL2:
-        if (n < 20) {
+        laenge = 20;
+        typAn = 0;
+        break;
+    case LINK_RAW:
+    case LINK_IPV4: ip = 0; return true;
+    default: Fremd(); return false;
+    }
+    if (n < laenge) {
+        Kaputt();
+        return false;
+    }
+    if (Gross16(kopf + typAn) != 0x0800) {
+        ++nichtIPv4;
+        return false;
+    }
+    ip = laenge;
+    return true;
+}
+
+// Ethernet, with VLAN tags (802.1Q, 802.1ad, and the older QinQ ethertype)
+// before the ethertype of the payload: stacked as deep as the header bytes
+// read here leave room for the IPv4 and UDP headers after them (8 tags).
+bool PcapLeser::EthernetKopf(const std::uint8_t* kopf, std::uint32_t n, std::uint32_t& ip) {
+    if (n < 14) {
+        Kaputt();
+        return false;
+    }
+    std::uint16_t typ = Gross16(kopf + 12);
+    ip = 14;
+    for (std::uint32_t tags = 0; tags < HOECHSTENS_VLAN && (typ == 0x8100 || typ == 0x88A8 || typ == 0x9100); ++tags) {
+        if (n < ip + 4) {
             Kaputt();
             return false;
         }
-        if (Gross16(kopf) != 0x0800) {
-            ++nichtIPv4;
-            return false;
-        }
-        ip = 20;
-        break;
-    case LINK_RAW:
-    case LINK_IPV4: ip = 0; break;
-    default: Fremd(); return false;
+        typ = Gross16(kopf + ip + 2);
+        ip += 4;
     }
+    if (typ != 0x0800) {
+        ++nichtIPv4;
+        return false;
+    }
+    return true;
+}
 
-    // IPv4.
+// The IPv4 header at ip: its length (ihl) and the datagram's (gesamt).
+// False, counted, when it is no IPv4 header or a broken one.
+bool PcapLeser::Ipv4Kopf(const std::uint8_t* kopf, std::uint32_t n, std::uint32_t ip, std::uint32_t& ihl,
+                         std::uint32_t& gesamt) {
     if (n < ip + 1 || (kopf[ip] >> 4) != 4) {
         if (n < ip + 1)
             Kaputt();
@@ -698,39 +847,42 @@ bool PcapLeser::Paket(std::uint32_t link, std::uint64_t off, std::uint32_t caple
             ++nichtIPv4;
         return false;
     }
-    const std::uint32_t ihl = (kopf[ip] & 0x0Fu) * 4u;
+    ihl = (kopf[ip] & 0x0Fu) * 4u;
     if (ihl < 20 || n < ip + ihl) {
         Kaputt();
         return false;
     }
-    const std::uint32_t gesamt = Gross16(kopf + ip + 2);
+    gesamt = Gross16(kopf + ip + 2);
     if (gesamt < ihl) {
         Kaputt();
         return false;
     }
+    return true;
+}
+
+// A piece of a fragmented datagram into d (see Datagramm::fragment).
+void PcapLeser::FragmentNehmen(const std::uint8_t* kopf, std::uint32_t ip, std::uint32_t ihl, std::uint32_t gesamt,
+                               std::uint64_t off, std::uint32_t caplen, Datagramm& d) {
     const std::uint16_t fragment = Gross16(kopf + ip + 6);
-    if ((fragment & 0x3FFF) != 0) {  // more fragments, or an offset: a piece of a datagram
-        ++fragmente;
-        if (!fragmenteMelden && !bau_) return false;
-        d = Datagramm{};
-        d.fragment = true;
-        d.von.adresse = Gross32(kopf + ip + 12);
-        d.an.adresse = Gross32(kopf + ip + 16);
-        d.weitere = (fragment & 0x2000) != 0;
-        d.fragmentAb = (fragment & 0x1FFFu) * 8u;
-        d.ipKennung = Gross16(kopf + ip + 4);
-        d.protokoll = kopf[ip + 9];
-        d.nutzdaten = off + ip + ihl;
-        d.laenge = gesamt - ihl;
-        // What the capture holds of the piece (snap length; padding beyond is ignored).
-        const std::uint32_t da = caplen > ip + ihl ? caplen - (ip + ihl) : 0;
-        d.vorhanden = da < d.laenge ? da : d.laenge;
-        return true;
-    }
-    if (kopf[ip + 9] != 17) {
-        ++nichtUdp;
-        return false;
-    }
+    d = Datagramm{};
+    d.fragment = true;
+    d.von.adresse = Gross32(kopf + ip + 12);
+    d.an.adresse = Gross32(kopf + ip + 16);
+    d.weitere = (fragment & 0x2000) != 0;
+    d.fragmentAb = (fragment & 0x1FFFu) * 8u;
+    d.ipKennung = Gross16(kopf + ip + 4);
+    d.protokoll = kopf[ip + 9];
+    d.nutzdaten = off + ip + ihl;
+    d.laenge = gesamt - ihl;
+    // What the capture holds of the piece (snap length; padding beyond is ignored).
+    const std::uint32_t da = caplen > ip + ihl ? caplen - (ip + ihl) : 0;
+    d.vorhanden = da < d.laenge ? da : d.laenge;
+}
+
+// The UDP header after the IPv4 header, and the datagram into d. False,
+// counted, when it is cut or its length does not fit the IPv4 datagram.
+bool PcapLeser::UdpNehmen(const std::uint8_t* kopf, std::uint32_t n, std::uint32_t ip, std::uint32_t ihl,
+                          std::uint32_t gesamt, std::uint64_t off, std::uint32_t caplen, Datagramm& d) {
     const std::uint32_t udp = ip + ihl;
     if (n < udp + 8) {
         Kaputt();

@@ -101,7 +101,9 @@ struct Datagramm {
     std::uint32_t vorhanden = 0;  // payload bytes actually in the file (snap length)
     std::uint64_t satz = 0;       // file offset of the record the datagram came in
     // The payload was cut by the capture's snap length (the record holds as
-    // many bytes as the file or its interface allows), not by a cut record.
+    // many bytes as the file or its interface allows, or, cut below its
+    // packet's length, no fewer than any record before it: see
+    // VonDerSchnapplaenge in the .cpp), not by a cut record.
     bool schnapplaenge = false;
     // A piece of a fragmented IPv4 datagram (only with fragmenteMelden):
     // addresses, time and record are set, ports are not; nutzdaten, laenge
@@ -146,6 +148,15 @@ public:
         Abbruch,    // a record is cut off or broken: the file is read up to the record before it
     };
     Ergebnis Naechstes(Datagramm& d);
+
+    // The marks of vandor's and the simulator's own recordings (see
+    // link/aufnahme.h): the first record is the start mark; the record read
+    // last is the end mark.
+    bool Anfangsmarke() const { return anfangsmarke_; }
+    bool Endmarke() const { return endmarke_; }
+    // The record or block read last: its file offset and time.
+    std::uint64_t LetzterSatz() const { return satz_; }
+    std::int64_t LetzteUs() const { return satzUs_; }
 
     // Why Oeffnen failed or why the reading stopped (Abbruch).
     const std::string& Meldung() const { return meldung_; }
@@ -197,10 +208,37 @@ private:
     bool SektionLesen(std::uint64_t off);
     Ergebnis PcapSatz(Datagramm& d, bool& gefunden);
     Ergebnis PcapngBlock(Datagramm& d, bool& gefunden);
+    // The steps of a pcapng block (see the .cpp): the fixed part of a
+    // packet block, as far as its data.
+    struct PaketBlock {
+        bool paket = false;  // an enhanced, simple or obsolete packet block
+        bool mitZeit = true;
+        std::uint32_t schnittstelle = 0, caplen = 0, origlen = 0, hoch = 0, tief = 0;
+        std::uint64_t daten = 0;  // file offset of the packet's bytes
+    };
+    struct Schnittstelle;
+    Ergebnis BlockRahmen(std::uint64_t block, std::uint32_t& laenge);
+    Ergebnis SchnittstelleLesen(std::uint64_t block, std::uint32_t laenge);
+    Ergebnis PaketBlockKopf(std::uint32_t typ, std::uint64_t block, std::uint32_t laenge, PaketBlock& p);
+    void PaketBlockNehmen(std::uint64_t block, const PaketBlock& p, Datagramm& d, bool& gefunden);
+    static std::int64_t BlockZeit(const Schnittstelle& s, std::uint32_t hoch, std::uint32_t tief);
     // Parses link, IPv4 and UDP headers of one packet whose captured bytes
-    // start at off. True when it is a UDP datagram over IPv4.
+    // start at off. True when it is a UDP datagram over IPv4 (or a piece of
+    // a fragmented one, see fragmenteMelden).
     bool Paket(std::uint32_t link, std::uint64_t off, std::uint32_t caplen, Datagramm& d);
+    // Its steps, on the first bytes of the packet (kopf, n of them).
+    bool LinkKopf(std::uint32_t link, const std::uint8_t* kopf, std::uint32_t n, std::uint32_t& ip);
+    bool EthernetKopf(const std::uint8_t* kopf, std::uint32_t n, std::uint32_t& ip);
+    bool Ipv4Kopf(const std::uint8_t* kopf, std::uint32_t n, std::uint32_t ip, std::uint32_t& ihl,
+                  std::uint32_t& gesamt);
+    static void FragmentNehmen(const std::uint8_t* kopf, std::uint32_t ip, std::uint32_t ihl, std::uint32_t gesamt,
+                               std::uint64_t off, std::uint32_t caplen, Datagramm& d);
+    bool UdpNehmen(const std::uint8_t* kopf, std::uint32_t n, std::uint32_t ip, std::uint32_t ihl, std::uint32_t gesamt,
+                   std::uint64_t off, std::uint32_t caplen, Datagramm& d);
     Ergebnis Abbrechen(const std::string& warum);
+    void SatzBeginnen(std::uint64_t satz, std::int64_t zeitUs);  // counts a record and notes where it is
+    bool VonDerSchnapplaenge(std::uint32_t caplen, std::uint32_t origlen, std::uint32_t snaplen);
+    void MarkeLesen(std::uint64_t off, std::uint32_t laenge, std::uint32_t vorhanden);
     void Kaputt();  // counts a broken packet, and notes the first
     void Fremd();   // counts a packet of an unknown link type, and notes the first
 
@@ -214,6 +252,8 @@ private:
     std::uint64_t pos_ = 0;   // next record or block
     std::uint64_t satz_ = 0;  // the record or block being read, and its time
     std::int64_t satzUs_ = 0;
+    std::uint32_t groesstesErfasst_ = 0;  // the most bytes a record so far kept of its packet
+    bool anfangsmarke_ = false, endmarke_ = false;
 
     // pcapng: the interfaces of the current section.
     struct Schnittstelle {
@@ -228,5 +268,18 @@ private:
     std::unique_ptr<Zusammensetzer> bau_;  // with Zusammensetzen
     std::uint32_t bauA_ = 0, bauB_ = 0;
 };
+
+// The marks that vandor's and the simulator's own recordings carry, read
+// over the whole file: anfang, the first record is the start mark; ende,
+// the file ends, after a whole record, with the end mark. A capture beside
+// the link has neither; a recording of ours begun but cut short (a kill, a
+// full disk, a file size limit) has the first only. The last record read:
+// where the file stops.
+struct Marken {
+    bool anfang = false, ende = false;
+    std::uint64_t letzterSatz = 0;
+    std::int64_t letzteUs = 0;
+};
+Marken MarkenLesen(const Quelle& q);
 
 }  // namespace replay

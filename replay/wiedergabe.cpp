@@ -685,6 +685,7 @@ bool SitzungLesen(const Quelle& q, const Endpunkt* client, Sitzung& a, std::stri
     PaareBilden(a, m);
     NummernPruefen(a, m);
     LueckenSammeln(a, m);
+    a.marken = MarkenLesen(q);
     return true;
 }
 

@@ -146,7 +146,11 @@ struct Sitzung {
         FalscheLaenge,  // the server sent a datagram of another length: vandor ended there
     };
     Schluss schluss = Schluss::Dateiende;
-    std::string schlussText;   // why, for every end but Dateiende
+    std::string schlussText;  // why, for every end but Dateiende
+    // The marks of vandor's and the simulator's own recordings: a file that
+    // begins with the start mark and lacks the end mark was cut before the
+    // session ended (MarkenLesen).
+    Marken marken;
     std::int64_t startUs = 0;  // time of the first key packet: time 0 of the recording
 
     // Passes that took a frame: the frames a replay evaluates.

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "link/aufnahme.h"
 #include "support/gegenstelle.h"
 #include "support/pcap_datei.h"
 #include "support/prozess.h"
@@ -124,9 +125,11 @@ TEST_P(SignalEnde, BothSidesRecordEveryDatagramAndTheSignalWritesTheFileOut) {
     ASSERT_EQ(framesSent, 3000);
     ASSERT_GT(fremdGesendet, 50);
 
-    const PcapDatei v = PcapLesen(a.vandorDatei);
+    PcapDatei v = PcapLesen(a.vandorDatei);
     ASSERT_TRUE(v.geoeffnet) << v.fehler;
     EXPECT_TRUE(v.bisZumEnde) << v.fehler;
+    const Marken vm = MarkenAbnehmen(v);
+    EXPECT_TRUE(vm.anfang && vm.ende) << "the signal ends the session: the end mark comes last";
     const Verkehr vv = Sortieren(v, a.server);
     // The simulator stops after its last frame and never reads the key
     // packet that answers it: vandor sends one more than it counts.
@@ -135,9 +138,11 @@ TEST_P(SignalEnde, BothSidesRecordEveryDatagramAndTheSignalWritesTheFileOut) {
     EXPECT_EQ(static_cast<long long>(vv.fremde.size()), fremdGesendet);
     EXPECT_TRUE(vv.andere.empty());
 
-    const PcapDatei s = PcapLesen(a.simDatei);
+    PcapDatei s = PcapLesen(a.simDatei);
     ASSERT_TRUE(s.geoeffnet) << s.fehler;
     EXPECT_TRUE(s.bisZumEnde) << s.fehler;
+    const Marken sm = MarkenAbnehmen(s);
+    EXPECT_TRUE(sm.anfang && sm.ende) << "the simulator's game ended: the end mark comes last";
     const Verkehr sv = Sortieren(s, a.server);
     EXPECT_EQ(static_cast<long long>(sv.keys.size()), keyPackets);
     EXPECT_EQ(static_cast<long long>(sv.frames.size()), framesSent);
@@ -159,7 +164,8 @@ TEST_P(SignalEnde, BothSidesRecordEveryDatagramAndTheSignalWritesTheFileOut) {
 INSTANTIATE_TEST_SUITE_P(E2eAufnahme, SignalEnde, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
 
 // SIGKILL in the middle of a game. Between two writes it leaves a file of
-// whole records that reads to its end. During a write it may leave less: the
+// whole records that reads to its end, without the end mark: the check
+// names it cut short. During a write it may leave less: the
 // kernel copies a write to a file page by page and stops at a pending fatal
 // signal, so the file may end at a multiple of the page size inside its last
 // record. Every record before that one reads, what is left of it is shorter
@@ -173,12 +179,23 @@ TEST(E2eAufnahme, SigkillLeavesWholeRecordsAndAtMostTheLastCutAtAPage) {
     ::kill(a.vandor.pid, SIGKILL);
     ASSERT_TRUE(a.vandor.Warten(milliseconds(5000)));
     const long long groesse = DateiGroesse(a.vandorDatei);
-    const PcapDatei v = PcapLesen(a.vandorDatei);
+    PcapDatei v = PcapLesen(a.vandorDatei);
     ASSERT_TRUE(v.geoeffnet) << v.fehler;
     long long ganz = 24;  // the file header and the records read
     for (const PcapSatz& s : v.saetze) ganz += 16 + s.erfasst;
+    const Marken m = MarkenAbnehmen(v);
+    EXPECT_TRUE(m.anfang);
+    EXPECT_FALSE(m.ende) << "killed: no end mark";
+    Kindprozess replay;
+    ASSERT_TRUE(replay.Starten(BinaerPfad("vandor-replay"), {"--check", a.vandorDatei}, {"QT_QPA_PLATFORM=offscreen"}));
+    ASSERT_TRUE(replay.Warten(milliseconds(120000)));
+    EXPECT_EQ(replay.Exitcode(), 4) << replay.Fehler();
     if (v.bisZumEnde) {
         EXPECT_EQ(ganz, groesse) << "whole records up to the end";
+        EXPECT_NE(replay.Fehler().find("vandor-replay: gap: the recording ends before the session did: vandor's own "
+                                       "recording lacks the end mark"),
+                  std::string::npos)
+            << replay.Fehler();
     } else {
         // Cut during a write: at a page boundary, inside the last record.
         // Every record here is a key packet (8 bytes) or a frame (1026).
@@ -198,11 +215,6 @@ TEST(E2eAufnahme, SigkillLeavesWholeRecordsAndAtMostTheLastCutAtAPage) {
             EXPECT_TRUE(erfasst == 28 + 8 || erfasst == 28 + 1026) << "captured length " << erfasst;
             EXPECT_LT(rest.size(), 16 + erfasst);
         }
-        Kindprozess replay;
-        ASSERT_TRUE(
-            replay.Starten(BinaerPfad("vandor-replay"), {"--check", a.vandorDatei}, {"QT_QPA_PLATFORM=offscreen"}));
-        ASSERT_TRUE(replay.Warten(milliseconds(120000)));
-        EXPECT_EQ(replay.Exitcode(), 4) << replay.Fehler();
         const std::string schnitt =
             rest.size() < 16 ? "the last record header is cut off at byte " : "the last record is cut off at byte ";
         EXPECT_NE(replay.Fehler().find("vandor-replay: gap: the recording stops early in pass "), std::string::npos)
@@ -224,9 +236,11 @@ TEST(E2eAufnahme, TheErrorExitWritesTheFileOut) {
     ASSERT_TRUE(a.vandor.Warten(milliseconds(60000)));
     EXPECT_EQ(a.vandor.Exitcode(), 1);
     EXPECT_NE(a.vandor.Fehler().find(" bei recvfrom().\n"), std::string::npos) << a.vandor.Fehler();
-    const PcapDatei v = PcapLesen(a.vandorDatei);
+    PcapDatei v = PcapLesen(a.vandorDatei);
     ASSERT_TRUE(v.geoeffnet) << v.fehler;
     EXPECT_TRUE(v.bisZumEnde) << v.fehler;
+    const Marken m = MarkenAbnehmen(v);
+    EXPECT_TRUE(m.anfang && m.ende) << "the error exit ends the session: the end mark comes last";
     ASSERT_FALSE(v.saetze.empty());
     EXPECT_EQ(v.saetze.back().von, a.server);
     EXPECT_EQ(v.saetze.back().nutzlast.size(), 1025u) << "the datagram that ended it comes last";
@@ -286,7 +300,10 @@ TEST(E2eAufnahme, AnUnwritableRecordingCostsOneLineAndVandorPlaysOn) {
         EXPECT_EQ(fehler.rfind("Aufnahme nach '" + f.datei + "' beendet: ", 0), 0u) << fehler;
         EXPECT_NE(fehler.find("Vandor spielt ohne Aufnahme weiter.\n"), std::string::npos) << fehler;
         if (f.grenzeKiB > 0) {
-            const PcapDatei v = PcapLesen(f.datei);
+            PcapDatei v = PcapLesen(f.datei);
+            const Marken m = MarkenAbnehmen(v);
+            EXPECT_TRUE(m.anfang);
+            EXPECT_FALSE(m.ende) << "the recording stopped before the session ended";
             EXPECT_GT(v.saetze.size(), 100u) << "what was written before the failure stays readable";
             std::remove(f.datei.c_str());
         }
@@ -349,6 +366,7 @@ TEST(E2eAufnahme, EscapeWritesTheFileOut) {
     const PcapDatei v = PcapLesen(datei);
     std::remove(datei.c_str());
     EXPECT_TRUE(v.bisZumEnde) << v.fehler;
+    EXPECT_TRUE(IstMarke(v.saetze.back(), MARKE_ENDE)) << "Escape ends the session: the end mark comes last";
     const Verkehr vv = Sortieren(v, adresse + ":1979");
     EXPECT_EQ(static_cast<long long>(vv.frames.size()), Wert(json, "frames_sent"));
     EXPECT_EQ(static_cast<long long>(vv.keys.size()), Wert(json, "key_packets") + 1);

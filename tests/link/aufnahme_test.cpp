@@ -32,6 +32,11 @@ using std::chrono::milliseconds;
 
 constexpr long long DATEIKOPF = 24;
 constexpr long long SATZKOPF = 16;
+// The records of the two marks, and the file header with the start mark:
+// what a file holds once it is open.
+constexpr long long ANFANG = SATZKOPF + 20 + sizeof MARKE_ANFANG - 1;
+constexpr long long ENDE = SATZKOPF + 20 + sizeof MARKE_ENDE - 1;
+constexpr long long OFFEN = DATEIKOPF + ANFANG;
 
 std::string TempPfad(const std::string& name) {
     return "/tmp/vandor-aufnahme-" + std::to_string(::getpid()) + "-" + name + ".pcap";
@@ -84,12 +89,14 @@ TEST(Aufnahme, RoundTripGivesHeadersAddressesPortsLengthsPayloadsAndChecksums) {
         }
         EXPECT_EQ(a.Datagramme(), std::size(faelle));
     }
-    const PcapDatei d = PcapLesen(pfad);
+    PcapDatei d = PcapLesen(pfad);
     std::remove(pfad.c_str());
     ASSERT_TRUE(d.geoeffnet) << d.fehler;
     EXPECT_EQ(d.linkTyp, DLT_RAW);
     EXPECT_EQ(d.snaplen, 65535);
     EXPECT_TRUE(d.bisZumEnde) << d.fehler;
+    const Marken m = MarkenAbnehmen(d);
+    EXPECT_TRUE(m.anfang && m.ende) << "the start mark first, the end mark last";
     ASSERT_EQ(d.saetze.size(), std::size(faelle));
     std::int64_t zeit = 1700000000123456;
     for (std::size_t i = 0; i < std::size(faelle); ++i) {
@@ -133,9 +140,11 @@ TEST(Aufnahme, MoreThanTheBufferReachesTheFileInOrder) {
             a.Datagramm(Seite("127.0.0.5", 1979), Seite("127.0.0.1", 40000), d.data(), d.size());
         }
     }
-    EXPECT_EQ(DateiGroesse(pfad), DATEIKOPF + ANZAHL * (SATZKOPF + 28 + 1026));
-    const PcapDatei d = PcapLesen(pfad);
+    EXPECT_EQ(DateiGroesse(pfad), OFFEN + ANZAHL * (SATZKOPF + 28 + 1026) + ENDE);
+    PcapDatei d = PcapLesen(pfad);
     std::remove(pfad.c_str());
+    const Marken m = MarkenAbnehmen(d);
+    EXPECT_TRUE(m.anfang && m.ende);
     ASSERT_EQ(d.saetze.size(), static_cast<std::size_t>(ANZAHL));
     for (int i = 0; i < ANZAHL; ++i) EXPECT_EQ(d.saetze[static_cast<std::size_t>(i)].nutzlast, Muster(1026, i)) << i;
     // Time stamps from the clock: microseconds, in order.
@@ -145,16 +154,16 @@ TEST(Aufnahme, MoreThanTheBufferReachesTheFileInOrder) {
 }
 
 // What a SIGKILL leaves: the file as it lies on disk while the recording
-// runs. It always ends with a whole record, and the header is there from the
-// start.
+// runs. It always ends with a whole record and never with the end mark, and
+// the header and the start mark are there from the start.
 TEST(Aufnahme, WhileRecordingTheFileEndsWithAWholeRecord) {
     const std::string pfad = TempPfad("offen");
     Aufnahme a("test", Zaehlen);
     ASSERT_TRUE(a.Oeffnen(pfad.c_str()));
-    EXPECT_EQ(DateiGroesse(pfad), DATEIKOPF) << "the header is written at once";
+    EXPECT_EQ(DateiGroesse(pfad), OFFEN) << "the header and the start mark are written at once";
     const auto keys = Muster(8, 1);
     const auto frame = Muster(1026, 2);
-    long long vorher = DATEIKOPF;
+    long long vorher = OFFEN;
     int geschrieben = 0;
     for (int pass = 0; pass < 400; ++pass) {
         a.Datagramm(Seite("127.0.0.1", 40000), Seite("127.0.0.5", 1979), keys.data(), keys.size());
@@ -163,17 +172,23 @@ TEST(Aufnahme, WhileRecordingTheFileEndsWithAWholeRecord) {
         if (groesse == vorher) continue;
         // Written out just now: whole records only, all readable.
         ++geschrieben;
-        const PcapDatei d = PcapLesen(pfad);
+        PcapDatei d = PcapLesen(pfad);
         ASSERT_TRUE(d.bisZumEnde) << "pass " << pass << ": " << d.fehler;
         long long summe = DATEIKOPF;
         for (const PcapSatz& s : d.saetze) summe += SATZKOPF + s.erfasst;
         EXPECT_EQ(summe, groesse);
+        const Marken m = MarkenAbnehmen(d);
+        EXPECT_TRUE(m.anfang);
+        EXPECT_FALSE(m.ende) << "the session goes on";
         EXPECT_LT(d.saetze.size(), static_cast<std::size_t>(2 * (pass + 1))) << "not every record is out yet";
         vorher = groesse;
     }
     EXPECT_GE(geschrieben, 5) << "400 passes fill the buffer several times";
     a.Abschliessen();
-    EXPECT_EQ(PcapLesen(pfad).saetze.size(), 800u);
+    PcapDatei d = PcapLesen(pfad);
+    const Marken m = MarkenAbnehmen(d);
+    EXPECT_TRUE(m.anfang && m.ende) << "closed: the end mark comes last";
+    EXPECT_EQ(d.saetze.size(), 800u);
     std::remove(pfad.c_str());
 }
 
@@ -192,19 +207,20 @@ TEST(Aufnahme, ACutCopyYieldsEveryWholeRecord) {
     }
     const std::string ganz = DateiLesen(pfad);
     std::remove(pfad.c_str());
-    ASSERT_EQ(static_cast<long long>(ganz.size()), DATEIKOPF + ANZAHL * SATZ);
+    ASSERT_EQ(static_cast<long long>(ganz.size()), OFFEN + ANZAHL * SATZ + ENDE);
     struct Fall {
         long long laenge;
         std::size_t saetze;
         bool sauber;  // ends at a record boundary: no error
     };
     const Fall faelle[] = {
-        {DATEIKOPF + 4 * SATZ + 500, 4, false},  // in the middle of the fifth record's payload
-        {DATEIKOPF + 4 * SATZ + 8, 4, false},    // inside its record header
-        {DATEIKOPF + 4 * SATZ + SATZKOPF, 4, false},
-        {DATEIKOPF + 4 * SATZ, 4, true},  // right after the fourth
-        {DATEIKOPF + ANZAHL * SATZ - 1, ANZAHL - 1, false},
-        {DATEIKOPF, 0, true},  // the header alone
+        {OFFEN + 4 * SATZ + 500, 4, false},  // in the middle of the fifth record's payload
+        {OFFEN + 4 * SATZ + 8, 4, false},    // inside its record header
+        {OFFEN + 4 * SATZ + SATZKOPF, 4, false},
+        {OFFEN + 4 * SATZ, 4, true},  // right after the fourth
+        {OFFEN + ANZAHL * SATZ - 1, ANZAHL - 1, false},
+        {OFFEN + ANZAHL * SATZ + ENDE - 1, ANZAHL, false},  // inside the end mark
+        {OFFEN, 0, true},                                   // the header and the start mark alone
     };
     const std::string kopie = TempPfad("kopie");
     for (const Fall& f : faelle) {
@@ -213,8 +229,11 @@ TEST(Aufnahme, ACutCopyYieldsEveryWholeRecord) {
             std::ofstream o(kopie, std::ios::binary | std::ios::trunc);
             o.write(ganz.data(), static_cast<std::streamsize>(f.laenge));
         }
-        const PcapDatei d = PcapLesen(kopie);
+        PcapDatei d = PcapLesen(kopie);
         ASSERT_TRUE(d.geoeffnet) << d.fehler;
+        const Marken m = MarkenAbnehmen(d);
+        EXPECT_TRUE(m.anfang);
+        EXPECT_FALSE(m.ende) << "a cut copy has no end mark";
         EXPECT_EQ(d.saetze.size(), f.saetze);
         EXPECT_EQ(d.bisZumEnde, f.sauber) << d.fehler;
         for (std::size_t i = 0; i < d.saetze.size(); ++i)
@@ -285,9 +304,12 @@ TEST(Aufnahme, AWriteFailureInTheMiddleEndsTheRecordingWithOneLine) {
     EXPECT_EQ(meldungen, 1);
     EXPECT_EQ(letzterFehler, EFBIG);
     EXPECT_LT(aufgenommen, 1000u);
-    const PcapDatei d = PcapLesen(pfad);
+    PcapDatei d = PcapLesen(pfad);
     std::remove(pfad.c_str());
     ASSERT_TRUE(d.geoeffnet) << d.fehler;
+    const Marken m = MarkenAbnehmen(d);
+    EXPECT_TRUE(m.anfang);
+    EXPECT_FALSE(m.ende) << "a recording that failed never reached the end of the session";
     EXPECT_GE(d.saetze.size(), 100u) << "the records written out before the failure";
     EXPECT_LE(d.saetze.size(), aufgenommen);
 }
@@ -363,7 +385,9 @@ TEST(AufnahmeImAustausch, EveryDatagramWithTheAddressesThePeersSee) {
     EXPECT_EQ(s.p->Leitung()->FremdeDatagramme, 1u);
     s.aufnahme.Abschliessen();
 
-    const PcapDatei d = PcapLesen(s.pfad);
+    PcapDatei d = PcapLesen(s.pfad);
+    const Marken m = MarkenAbnehmen(d);
+    EXPECT_TRUE(m.anfang && m.ende);
     ASSERT_EQ(d.saetze.size(), 4u) << "key packet, two frames, the foreign datagram";
     const PcapSatz& keys = d.saetze[0];
     EXPECT_EQ(keys.von, hier);

@@ -125,7 +125,10 @@ TEST_F(Pruefen, APlantedDifferenceNamesExactlyThatFrame) {
     std::ofstream(kopie, std::ios::binary) << d;
     const Lauf l = Replay({"--check", kopie});
     EXPECT_EQ(1, l.status) << l.fehler;
-    EXPECT_EQ(4, Zeilen(l.fehler)) << l.fehler;  // the client, the difference, the summary, the verdict
+    // The client, the difference, the decisions replayed, the summary, the verdict.
+    EXPECT_EQ(5, Zeilen(l.fehler)) << l.fehler;
+    EXPECT_NE(std::string::npos, l.fehler.find("\nvandor-replay: the replay ran the decisions 'standard' "))
+        << l.fehler;
     EXPECT_EQ(l.fehler.substr(l.fehler.size() - 28), "vandor-replay: check failed\n") << l.fehler;
     EXPECT_NE(std::string::npos, l.fehler.find("first difference: the key packet decided on frame 1234,")) << l.fehler;
     EXPECT_NE(std::string::npos, l.fehler.find("recorded keys " + replay::KeysBits(vorher ^ KeysPacket::KEY_FIRE)))

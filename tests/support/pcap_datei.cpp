@@ -1,5 +1,7 @@
 #include "support/pcap_datei.h"
 
+#include "link/aufnahme.h"
+
 #include <pcap/pcap.h>
 #include <sys/stat.h>
 
@@ -57,7 +59,23 @@ PcapDatei PcapLesen(const std::string& pfad) {
         s.mikrosekunden = static_cast<std::int64_t>(kopf->ts.tv_sec) * 1000000 + kopf->ts.tv_usec;
         s.erfasst = kopf->caplen;
         s.laenge = kopf->len;
-        if (kopf->caplen >= 28) {
+        if (kopf->caplen >= 20 && daten[9] != 17) {
+            // Another protocol (the marks): the IPv4 header and what follows it.
+            const std::uint8_t* ip = daten;
+            s.version = ip[0] >> 4;
+            s.kopfLaenge = (ip[0] & 0x0F) * 4;
+            s.ipLaenge = Wort(ip + 2);
+            s.flagsUndVersatz = Wort(ip + 6);
+            s.ttl = ip[8];
+            s.protokoll = ip[9];
+            s.ipPruefsummeGut = Gefaltet(Summe(ip, 20)) == 0xFFFF;
+            char text[32];
+            std::snprintf(text, sizeof text, "%u.%u.%u.%u", ip[12], ip[13], ip[14], ip[15]);
+            s.von = text;
+            std::snprintf(text, sizeof text, "%u.%u.%u.%u", ip[16], ip[17], ip[18], ip[19]);
+            s.an = text;
+            s.nutzlast.assign(daten + 20, daten + kopf->caplen);
+        } else if (kopf->caplen >= 28) {
             const std::uint8_t* ip = daten;
             s.version = ip[0] >> 4;
             s.kopfLaenge = (ip[0] & 0x0F) * 4;
@@ -84,6 +102,27 @@ PcapDatei PcapLesen(const std::string& pfad) {
     }
     ::pcap_close(p);
     return d;
+}
+
+bool IstMarke(const PcapSatz& s, const char* text) {
+    const std::string t(text);
+    return s.protokoll == PROTOKOLL_MARKE && s.kopfLaenge == 20 && s.ipPruefsummeGut && s.ttl == 64 &&
+           s.flagsUndVersatz == 0x4000 && s.von == "127.0.0.1" && s.an == "127.0.0.1" &&
+           s.ipLaenge == static_cast<int>(20 + t.size()) && s.erfasst == s.laenge &&
+           std::string(s.nutzlast.begin(), s.nutzlast.end()) == t;
+}
+
+Marken MarkenAbnehmen(PcapDatei& d) {
+    Marken m;
+    if (!d.saetze.empty() && IstMarke(d.saetze.front(), MARKE_ANFANG)) {
+        m.anfang = true;
+        d.saetze.erase(d.saetze.begin());
+    }
+    if (!d.saetze.empty() && IstMarke(d.saetze.back(), MARKE_ENDE)) {
+        m.ende = true;
+        d.saetze.pop_back();
+    }
+    return m;
 }
 
 long long DateiGroesse(const std::string& pfad) {
