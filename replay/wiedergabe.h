@@ -71,6 +71,10 @@ struct Durchlauf {
     // Before this pass's key packet a silence that may hide passes the
     // pings cannot count (Luecke::Art::Stille).
     bool stille = false;
+    // Passes before this one that the time alone says are missing, beyond
+    // what the pings count (a multiple of 256): named once as a gap, and not
+    // in the index, so that what a time stamp claims costs nothing.
+    std::uint64_t verborgen = 0;
 };
 
 // Something the recording lacks or holds twice, where it first shows.
@@ -90,7 +94,7 @@ struct Luecke {
     std::size_t pass = 0;      // the pass it falls into (1-based; 0: before the first key packet)
     std::int64_t zeitUs = 0;   // capture time, microseconds since 1970
     std::uint64_t satz = 0;    // file offset of the record where it shows
-    std::uint64_t anzahl = 1;  // how many (packets, passes, records)
+    std::uint64_t anzahl = 1;  // how many (packets, passes, records; FrameFehlt: passes in a row)
     std::string text;          // the reader's reason, for Abbruch; what is missing, for Gekuerzt and Nummer
 };
 
@@ -146,13 +150,21 @@ struct Sitzung {
         FalscheLaenge,  // the server sent a datagram of another length: vandor ended there
     };
     Schluss schluss = Schluss::Dateiende;
-    std::string schlussText;   // why, for every end but Dateiende
+    std::string schlussText;  // why, for every end but Dateiende
+    // Datagrams of another length from the server that vandor never read:
+    // key packets follow them (one it had read would have ended it). They
+    // end nothing and are passed over; the first, in words.
+    std::uint64_t ungelesen = 0;
+    std::string ungelesenText;
     std::int64_t startUs = 0;  // time of the first key packet: time 0 of the recording
 
     // Passes that took a frame: the frames a replay evaluates.
     std::size_t Frames() const;
-    // Passes whose key packet the recording lacks.
-    std::size_t FehlendeKeys() const;
+    // Passes whose key packet the recording lacks (those only the time
+    // counts among them).
+    std::uint64_t FehlendeKeys() const;
+    // Passes only the time counts (Durchlauf::verborgen), before pass index bis.
+    std::uint64_t Verborgene(std::size_t bis = SIZE_MAX) const;
     // Passes whose frame the recording cannot show (Durchlauf::mehrdeutig).
     std::size_t Mehrdeutige() const;
 };
@@ -238,6 +250,7 @@ private:
 struct Pruefung {
     std::size_t frames = 0;         // frames replayed
     std::size_t durchlaeufe = 0;    // passes replayed, with or without their frame
+    std::uint64_t verborgen = 0;    // passes among them that only the time counts (Durchlauf::verborgen)
     std::size_t verglichen = 0;     // key packets compared
     std::size_t unterschiede = 0;   // differences with every pass before replayed whole
     std::size_t nachLuecke = 0;     // differences after a gap
@@ -262,5 +275,8 @@ std::string ZeitText(std::int64_t us);  // "12.345678 s"
 std::string OrtText(const Sitzung& a, std::size_t pass, std::int64_t zeitUs, std::uint64_t satz);
 // One line for a gap, without the program's name.
 std::string LueckenText(const Sitzung& a, const Luecke& l);
+// Why the datagrams of another length that vandor never read end nothing
+// (for Sitzung::ungelesen > 0).
+std::string UngelesenText(const Sitzung& a);
 
 }  // namespace replay
