@@ -630,10 +630,14 @@ std::vector<std::size_t> FrameEnden(const Mitschnitt& m, std::size_t passes) {
 
 // Do the passes after pass j owe frames to it? Counts the frames after
 // pass j's candidates (which end at ende) that each of them can take, pass
-// by pass, as long as the next one has none of its own or something is owed:
-// a pass that would find none takes one of pass j's. The last pass is owed
-// nothing: vandor may be waiting in it.
-std::size_t Schuld(const Mitschnitt& m, const std::vector<std::size_t>& bis, std::size_t j, std::size_t ende) {
+// by pass, as long as the next one has none of its own, something is owed,
+// or its own frame was made before its key packet reached the server (its
+// echo is older than that pass's ping: a frame held back with the ones
+// before it, as in a burst, which vandor reads a few a pass): a pass that
+// would find none takes one of pass j's. The last pass is owed nothing:
+// vandor may be waiting in it.
+std::size_t Schuld(const Sitzung& a, const Mitschnitt& m, const std::vector<std::size_t>& bis, std::size_t j,
+                   std::size_t ende) {
     constexpr std::size_t HOECHSTENS_VORAUS = 256;  // passes looked ahead
     const std::size_t passes = bis.size();
     std::size_t schuld = 0, angebot = 0, i = ende;
@@ -642,7 +646,9 @@ std::size_t Schuld(const Mitschnitt& m, const std::vector<std::size_t>& bis, std
         for (; i < bis[k] && m.frames[i].abPass <= k; ++i) ++angebot;
         if (n > angebot) schuld = std::max(schuld, n - angebot);
         const bool eigene = k + 1 < passes && i < bis[k + 1] && m.frames[i].abPass <= k + 1;
-        if (k + 1 >= passes || (eigene && angebot >= n)) break;
+        const bool zurueckgehalten =
+            eigene && static_cast<std::int8_t>(m.frames[i].echo - a.durchlaeufe[k + 1].keys[7]) < 0;
+        if (k + 1 >= passes || (eigene && angebot >= n && !zurueckgehalten)) break;
     }
     return schuld;
 }
@@ -683,7 +689,7 @@ void PaareBilden(Sitzung& a, Mitschnitt& m) {
             }
             continue;
         }
-        const std::size_t genommen = Schuld(m, bis, j, ende) == 0 ? ende - 1 : naechster;
+        const std::size_t genommen = Schuld(a, m, bis, j, ende) == 0 ? ende - 1 : naechster;
         p.frame = m.frames[genommen].nutzdaten;
         p.frameZeitUs = m.frames[genommen].zeitUs;
         p.uebergangen = static_cast<std::uint32_t>(genommen - naechster);

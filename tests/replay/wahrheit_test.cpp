@@ -174,6 +174,27 @@ TEST_F(Wahrheit, EveryCaseGetsItsTrueVerdict) {
                           {"gap:", "missing"},
                           true});
     }
+    {
+        // 4. A burst beside the link: the frames of passes 1001 to 1003 held
+        // back (they echo key packet 1000) and sent at once, each passing the
+        // capture just before the key packet of the pass that read it. No
+        // pass lacks a frame; which one each took, the capture cannot show.
+        Datei d = ganz;
+        for (std::size_t k = 1001; k <= 1003; ++k) {
+            std::swap(d.saetze[KeyIndex(k)], d.saetze[FrameIndex(k)]);
+            d.saetze[KeyIndex(k)][16 + 28 + 1025] = static_cast<char>(1000 % 256);
+        }
+        Echtzeit(d);
+        faelle.push_back({"4. a burst of three frames, each before the key packet of the pass that read it",
+                          d.Ganz(),
+                          6,
+                          {"vandor-replay: cannot tell which frame each pass took: a capture beside the link, which "
+                           "holds the frames as they passed it, shows several frames before the key packet that ends "
+                           "pass 1000 (and 2 more passes like it)",
+                           "1200 frames replayed, 1201 key packets compared, 0 differences"},
+                          {"gap:", "missing"},
+                          false});
+    }
     // 6. A block of passes cut out of vandor's own recording: the pings skip,
     // which is a gap and never a changed decision; in a real-time game the
     // time counts what the pings cannot.
