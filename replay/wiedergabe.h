@@ -26,7 +26,9 @@
 // without it), a key packet recorded twice, IP fragments that make no whole
 // datagram (whole ones are put together), records cut off or unreadable,
 // server frame numbers skipped in a capture beside the link, and a start in
-// the middle of a session. A recording made beside the link (the server's
+// the middle of a session. Passes that only the time stamps count (a
+// multiple of 256 beyond the pings) are one count on the pass after them,
+// never built one by one: what the file claims costs what the file holds. A recording made beside the link (the server's
 // own, tcpdump) may not show which of several frames a pass took: such a
 // pass is marked, and differences after it are not blamed on the decisions.
 //
