@@ -28,9 +28,10 @@
 // server frame numbers skipped in a capture beside the link, and a start in
 // the middle of a session. Passes that only the time stamps count (a
 // multiple of 256 beyond the pings) are one count on the pass after them,
-// never built one by one: what the file claims costs what the file holds. A recording made beside the link (the server's
-// own, tcpdump) may not show which of several frames a pass took: such a
-// pass is marked, and differences after it are not blamed on the decisions.
+// never built one by one: what the file claims costs what the file holds.
+// A recording made beside the link (the server's own, tcpdump) may not show
+// which of several frames a pass took: such a pass is marked, and
+// differences after it are not blamed on the decisions.
 //
 // Only an index is kept: per pass the 8 bytes of the key packet, where the
 // frame lies in the file and two time stamps. Frames are read from the file
