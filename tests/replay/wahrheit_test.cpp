@@ -133,6 +133,30 @@ TEST_F(Wahrheit, EveryCaseGetsItsTrueVerdict) {
                           {"the session ended there"},
                           true});
     }
+    {
+        // With only one key packet after it, a capture beside the link cannot
+        // show that vandor did not read it (that key packet may have left
+        // before the receive that read it): vandor ended there, as it does
+        // on one. In vandor's own recording one key packet after it is proof.
+        Datei d = echtzeit;
+        const std::size_t nach = FrameIndex(1200);
+        d.saetze.insert(d.saetze.begin() + static_cast<long>(nach) + 1,
+                        ServerDatagramm(SatzZeit(d.saetze[nach]) + 2000, 1025));
+        faelle.push_back({"1. a 1025-byte datagram before the last key packet, beside the link",
+                          d.Ganz(),
+                          0,
+                          {"1199 frames replayed, 1200 key packets compared, 0 differences; the server sent a datagram "
+                           "of 1025 bytes at 19.990733 s; the session ended there\n"},
+                          {"passed over"},
+                          false});
+        Kennzeichnen(d, 0x5652);
+        faelle.push_back({"1. a 1025-byte datagram before the last key packet, in vandor's own recording",
+                          d.Ganz(),
+                          0,
+                          {"vandor-replay: the server's datagram of 1025 bytes in pass 1200 at ", ganzGeprueft},
+                          {"the session ended there"},
+                          true});
+    }
     // 2. A paused vandor in a real-time capture beside the link: the server's
     // frames go on for 5 s (300 of them, all echoing the last key packet's
     // ping), the pings step by one. No pass is missing; the capture cannot
