@@ -182,9 +182,12 @@ void LueckenNennen(const replay::Sitzung& a) {
 void StillenNennen(const replay::Sitzung& a, const replay::Pruefung& p) {
     const replay::Luecke* vorDemUnterschied = nullptr;
     for (const replay::Luecke& l : a.stillen) {
-        const bool beiLuecke = std::any_of(a.luecken.begin(), a.luecken.end(), [&l](const replay::Luecke& g) {
-            return g.art == replay::Luecke::Art::KeyFehlt && g.satz == l.satz;
-        });
+        // The gaps are in file order: those at the silence's record, found at once.
+        const auto [von, bis] =
+            std::equal_range(a.luecken.begin(), a.luecken.end(), l,
+                             [](const replay::Luecke& x, const replay::Luecke& y) { return x.satz < y.satz; });
+        const bool beiLuecke =
+            std::any_of(von, bis, [](const replay::Luecke& g) { return g.art == replay::Luecke::Art::KeyFehlt; });
         if (beiLuecke) std::fprintf(stderr, "vandor-replay: gap: %s\n", replay::LueckenText(a, l).c_str());
         if (p.nachStille > 0 && !beiLuecke && (vorDemUnterschied == nullptr || l.pass <= p.erster.frame + 1))
             vorDemUnterschied = &l;
