@@ -229,13 +229,13 @@ TEST_F(Wahrheit, EveryCaseGetsItsTrueVerdict) {
     };
     for (const std::size_t n : {200u, 300u}) {
         const std::string zahl = std::to_string(n);
+        std::string summe = "; " + zahl;
+        summe += " passes without a frame in the recording; " + zahl;
+        summe += " key packets not in the recording; 1 key packet decided on a missing frame, not compared";
         faelle.push_back({"6. " + zahl + " passes cut out of vandor's own real-time recording",
                           schnitt(eigene, n).Ganz(),
                           4,
-                          {"vandor-replay: gap: " + zahl + " key packets from pass 601 at ",
-                           "; " + zahl + " passes without a frame in the recording; " + zahl +
-                               " key packets not in the recording; 1 key packet decided on a missing frame, not "
-                               "compared"},
+                          {"vandor-replay: gap: " + zahl + " key packets from pass 601 at ", summe},
                           {"first difference: "},
                           false});
     }
