@@ -134,14 +134,15 @@ std::string Schlussnotiz(const replay::Sitzung& a) {
 
 // "3000 frames replayed, 3001 key packets compared, 0 differences", and what was not compared.
 std::string Zusammenfassung(const replay::Sitzung& a, const replay::Pruefung& p) {
-    auto zahl = [](std::size_t n, const char* eins, const char* mehr) {
+    auto zahl = [](std::uint64_t n, const char* eins, const char* mehr) {
         return std::to_string(n) + " " + (n == 1 ? eins : mehr);
     };
     std::string s = zahl(p.frames, "frame", "frames") + " replayed, " +
                     zahl(p.verglichen, "key packet", "key packets") + " compared, " +
                     zahl(p.unterschiede, "difference", "differences");
-    if (p.durchlaeufe > p.frames)
-        s += "; " + zahl(p.durchlaeufe - p.frames, "pass", "passes") + " without a frame in the recording";
+    if (p.durchlaeufe + p.verborgen > p.frames)
+        s +=
+            "; " + zahl(p.durchlaeufe + p.verborgen - p.frames, "pass", "passes") + " without a frame in the recording";
     if (a.FehlendeKeys() > 0) s += "; " + zahl(a.FehlendeKeys(), "key packet", "key packets") + " not in the recording";
     if (p.ohneGrundlage > 0)
         s += "; " + zahl(p.ohneGrundlage, "key packet", "key packets") + " decided on a missing frame, not compared";
@@ -156,17 +157,21 @@ std::string Zusammenfassung(const replay::Sitzung& a, const replay::Pruefung& p)
     return s + Schlussnotiz(a);
 }
 
-// One line per kind of gap: the first place, and how many more.
+// One line per kind of gap: the first place, and how many more (of passes
+// without a frame: passes, as one gap may stand for many in a row).
 void LueckenNennen(const replay::Sitzung& a) {
     for (int art = 0; art <= static_cast<int>(replay::Luecke::Art::Abbruch); ++art) {
         const replay::Luecke* erste = nullptr;
-        std::size_t weitere = 0;
+        std::uint64_t weitere = 0;
         for (const replay::Luecke& l : a.luecken) {
             if (static_cast<int>(l.art) != art) continue;
-            if (erste == nullptr)
+            const std::uint64_t n = l.art == replay::Luecke::Art::FrameFehlt ? l.anzahl : 1;
+            if (erste == nullptr) {
                 erste = &l;
-            else
-                ++weitere;
+                weitere += n - 1;
+            } else {
+                weitere += n;
+            }
         }
         if (erste == nullptr) continue;
         std::fprintf(stderr, "vandor-replay: gap: %s%s\n", replay::LueckenText(a, *erste).c_str(),
@@ -181,9 +186,12 @@ void LueckenNennen(const replay::Sitzung& a) {
 void StillenNennen(const replay::Sitzung& a, const replay::Pruefung& p) {
     const replay::Luecke* vorDemUnterschied = nullptr;
     for (const replay::Luecke& l : a.stillen) {
-        const bool beiLuecke = std::any_of(a.luecken.begin(), a.luecken.end(), [&l](const replay::Luecke& g) {
-            return g.art == replay::Luecke::Art::KeyFehlt && g.satz == l.satz;
-        });
+        // The gaps are in file order: those at the silence's record, found at once.
+        const auto [von, bis] =
+            std::equal_range(a.luecken.begin(), a.luecken.end(), l,
+                             [](const replay::Luecke& x, const replay::Luecke& y) { return x.satz < y.satz; });
+        const bool beiLuecke =
+            std::any_of(von, bis, [](const replay::Luecke& g) { return g.art == replay::Luecke::Art::KeyFehlt; });
         if (beiLuecke) std::fprintf(stderr, "vandor-replay: gap: %s\n", replay::LueckenText(a, l).c_str());
         if (p.nachStille > 0 && !beiLuecke && (vorDemUnterschied == nullptr || l.pass <= p.erster.frame + 1))
             vorDemUnterschied = &l;
@@ -234,6 +242,7 @@ int Pruefen(const replay::Sitzung& a, const replay::Quelle& q) {
     LueckenNennen(a);
     StillenNennen(a, p);
     if (EndeFehlt(a)) std::fprintf(stderr, "vandor-replay: gap: %s\n", EndeFehltText(a).c_str());
+    if (a.ungelesen > 0) std::fprintf(stderr, "vandor-replay: %s\n", replay::UngelesenText(a).c_str());
     if (a.mittendrin) {
         std::fprintf(stderr, "vandor-replay: %s\n", MittendrinText(a).c_str());
         std::fprintf(stderr, "vandor-replay: %zu frames replayed, not checked\n", p.frames);
@@ -414,6 +423,7 @@ int main(int argc, char** argv) {
     ClientNennen(*a);
     LueckenNennen(*a);
     StillenNennen(*a, p);
+    if (a->ungelesen > 0) std::fprintf(stderr, "vandor-replay: %s\n", replay::UngelesenText(*a).c_str());
     if (a->mittendrin) {
         std::fprintf(stderr, "vandor-replay: %s\n", MittendrinText(*a).c_str());
         std::fprintf(stderr, "vandor-replay: %zu frames replayed, not checked\n", p.frames);

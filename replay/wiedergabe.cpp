@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace replay {
@@ -23,9 +24,15 @@ bool Sitzung::NutzLesen(const Quelle& q, std::uint64_t ort, std::uint64_t ab, vo
     return StueckeLesen(q, stuecke, static_cast<std::size_t>(ort & ~ZUSAMMENGESETZT), ab, ziel, n);
 }
 
-std::size_t Sitzung::FehlendeKeys() const {
-    std::size_t n = 0;
-    for (const Durchlauf& d : durchlaeufe) n += d.keyFehlt;
+std::uint64_t Sitzung::FehlendeKeys() const {
+    std::uint64_t n = 0;
+    for (const Durchlauf& d : durchlaeufe) n += d.keyFehlt + d.verborgen;
+    return n;
+}
+
+std::uint64_t Sitzung::Verborgene(std::size_t bis) const {
+    std::uint64_t n = 0;
+    for (std::size_t i = 0; i < durchlaeufe.size() && i < bis; ++i) n += durchlaeufe[i].verborgen;
     return n;
 }
 
@@ -111,6 +118,16 @@ struct Mitschnitt {
     // is a record of the key packet before.
     std::vector<std::size_t> passVonKey;
     std::vector<bool> keyDoppelt;
+    // Datagrams of another length from the server, and how many key packet
+    // records came before each (see EndeWaehlen).
+    struct Falsch {
+        std::uint64_t satz;
+        std::int64_t zeitUs;
+        std::uint32_t laenge;
+        std::size_t keysDavor;
+    };
+    std::vector<Falsch> falsche;
+    std::uint64_t endeBei = UINT64_MAX;  // the file offset of the one vandor ended on, if known
 };
 
 // Counting the datagrams of each pair of client and server, in the order
@@ -247,6 +264,11 @@ Genommen FrameNehmen(const Quelle& q, const PcapLeser& l, const Datagramm& d, Si
         return Genommen::Weiter;
     }
     const std::int64_t anfangUs = m.keys.front().zeitUs;
+    if (d.laenge != sizeof(FramePacket) && d.satz != m.endeBei) {
+        // Whether vandor read it shows only in what follows (EndeWaehlen).
+        m.falsche.push_back({d.satz, d.zeitUs, d.laenge, m.keys.size()});
+        return Genommen::Weiter;
+    }
     if (d.laenge != sizeof(FramePacket)) {
         // vandor ended in this pass's receive, before evaluating anything:
         // the frames it read in that receive are no pass's.
@@ -366,30 +388,54 @@ void AnfangPruefen(Sitzung& a, const Mitschnitt& m) {
 }
 
 // How many passes lie between two recorded key packets whose pings step by
-// schritt (mod 256), dt microseconds apart, when a pass takes about takt
-// (0: not known). The pings count the missing passes modulo 256. Where the
-// game's clock paces the passes (a real-time game: the server sends its
-// frames whatever the client does), the time tells how many times 256 more
-// there are. In a lockstep game a pass takes as long as the two programs
-// compute, and a pause looks like lost passes: there the time only raises
-// a suspicion (stille), which matters where differences follow. A step back
-// (more than half the range, in less time than so many passes take) is a
-// record out of place.
+// schritt (mod 256), when a pass takes about takt (0: not known). dt is the
+// time between the two key packets, loch the longest the records around
+// them leave unaccounted for (see Loch). The pings count the missing passes
+// modulo 256; the time only what they cannot: how many times 256 more.
+// Where the game's clock paces the passes (a real-time game: the server
+// sends its frames whatever the client does), the time tells that. In a
+// lockstep game a pass takes as long as the two programs compute, and a
+// pause looks like lost passes: there the time only raises a suspicion
+// (stille), which matters where differences follow. A step back (more than
+// half the range, in less time than so many passes take) is a record out of
+// place, in a capture beside the link; vandor's and the server's own
+// recordings hold each program's records in the order it wrote them, so
+// there every step counts forward, and a silence where the pings step by
+// one is a pause of either program (neither loses a record on the way).
+// The passes only the time counts are returned apart (verborgen), computed
+// at once: a time stamp may claim 10^10 of them.
 constexpr std::int64_t SPIELTAKT_AB_US = 10000;  // passes this slow follow the game's clock
-std::size_t FehlendeDurchlaeufe(std::uint8_t schritt, std::int64_t dt, std::int64_t takt, bool& stille) {
-    stille = false;
+struct Fehlend {
+    std::size_t gezaehlt = 0;     // counted by the pings: passes put into the index
+    std::uint64_t verborgen = 0;  // a multiple of 256 more that only the time shows
+    bool stille = false;          // lockstep: the time may hide a multiple of 256 more
+};
+Fehlend FehlendeDurchlaeufe(std::uint8_t schritt, std::int64_t dt, std::int64_t loch, std::int64_t takt, bool eigene) {
+    Fehlend f;
     const std::size_t rest = static_cast<std::uint8_t>(schritt - 1);  // 0 to 255
-    if (takt <= 0) return rest <= 127 ? rest : 0;
-    const double geschaetzt = static_cast<double>(dt) / static_cast<double>(takt) - 1.0;
-    if (rest >= 128 && geschaetzt < static_cast<double>(rest) / 2) return 0;
+    if (eigene) {
+        f.gezaehlt = rest;
+        if (rest == 0 || takt < SPIELTAKT_AB_US) return f;
+    } else if (takt <= 0) {
+        f.gezaehlt = rest <= 127 ? rest : 0;
+        return f;
+    }
+    const double geschaetzt = std::min(static_cast<double>(dt) / static_cast<double>(takt) - 1.0,
+                                       static_cast<double>(loch) / static_cast<double>(takt));
+    if (!eigene && rest >= 128 && geschaetzt < static_cast<double>(rest) / 2) return f;
+    f.gezaehlt = rest;
     // 256 more only where the time says so clearly: within a sixth of the
     // range, or an eighth where the pings look unbroken.
     const double spiel = rest == 0 ? 32.0 : 42.0;
-    std::size_t n = rest;
-    while (geschaetzt >= static_cast<double>(n + 256) - spiel) n += 256;
-    if (takt >= SPIELTAKT_AB_US) return n;
-    stille = n > rest;
-    return rest;
+    const double mehr = std::floor((geschaetzt - static_cast<double>(rest) + spiel) / 256.0);
+    if (!(mehr >= 1.0)) return f;
+    constexpr double HOECHSTENS = 1e15;  // more passes than any session can hold, far from overflow
+    const auto vielfache = static_cast<std::uint64_t>(std::min(mehr, HOECHSTENS));
+    if (takt >= SPIELTAKT_AB_US)
+        f.verborgen = vielfache * 256;
+    else
+        f.stille = true;
+    return f;
 }
 
 // The time of a pass around key packet record i: the median between the
@@ -421,17 +467,25 @@ void StilleMerken(Sitzung& a, const Mitschnitt& m, std::size_t i) {
     a.stillen.push_back(lu);
 }
 
-// Passes for key packets the recording lacks, before key packet record i.
-void FehlendeEinfuegen(Sitzung& a, const Mitschnitt& m, std::size_t i, std::size_t fehlend) {
+// Passes for key packets the recording lacks, before key packet record i:
+// those the pings count, one by one, and those only the time counts, once.
+void FehlendeEinfuegen(Sitzung& a, const Mitschnitt& m, std::size_t i, const Fehlend& f) {
     const KeyEintrag& k = m.keys[i];
     Luecke lu;
     lu.art = Luecke::Art::KeyFehlt;
     lu.pass = a.durchlaeufe.size() + 1;
     lu.zeitUs = k.zeitUs;
     lu.satz = k.satz;
-    lu.anzahl = fehlend;
+    lu.anzahl = f.gezaehlt + f.verborgen;
     a.luecken.push_back(lu);
-    for (std::size_t n = 0; n < fehlend; ++n) {
+    if (f.verborgen > 0) {
+        // Their frames too: one gap for them all.
+        Luecke ohne = lu;
+        ohne.art = Luecke::Art::FrameFehlt;
+        ohne.anzahl = f.verborgen;
+        a.luecken.push_back(ohne);
+    }
+    for (std::size_t n = 0; n < f.gezaehlt; ++n) {
         Durchlauf v;
         v.keyFehlt = true;
         v.keyZeitUs = k.zeitUs;
@@ -439,32 +493,71 @@ void FehlendeEinfuegen(Sitzung& a, const Mitschnitt& m, std::size_t i, std::size
         std::memcpy(v.keys, m.keys[i - 1].keys, 8);
         v.keys[7] = static_cast<std::uint8_t>(m.keys[i - 1].keys[7] + n + 1);
         v.keyLaenge = 8;
+        if (n == 0) v.verborgen = f.verborgen;
         a.durchlaeufe.push_back(v);
     }
+}
+
+// How long before key packet record i nothing is recorded, as the records
+// around it show: the earliest time of the few records from it on, less the
+// latest of the few before it (in file order). A paused vandor leaves no
+// such hole in a capture beside the link, as the server's frames go on; a
+// block of records the capture lost does. One odd time stamp, early or
+// late, can only make the hole shorter, never one that the records around
+// it do not show. frameAb[j]: the first frame recorded after key packet j.
+std::int64_t Loch(const Mitschnitt& m, const std::vector<std::size_t>& frameAb, std::size_t i) {
+    constexpr int NAHE = 4;
+    std::int64_t vorher = m.keys[i - 1].zeitUs, nachher = m.keys[i].zeitUs;
+    int n = 0;
+    // Before: the frames after key packet j, then key packet j, for j = i-1, i-2, ...
+    for (std::size_t j = i; j-- > 0 && n < NAHE;) {
+        for (std::size_t f = frameAb[j + 1]; f-- > frameAb[j] && n < NAHE; ++n)
+            vorher = std::max(vorher, m.frames[f].zeitUs);
+        if (n++ < NAHE) vorher = std::max(vorher, m.keys[j].zeitUs);
+    }
+    n = 0;
+    // From it on: key packet j, then the frames after it, for j = i, i+1, ...
+    for (std::size_t j = i; j < m.keys.size() && n < NAHE; ++j) {
+        nachher = std::min(nachher, m.keys[j].zeitUs);
+        ++n;
+        for (std::size_t f = frameAb[j]; f < frameAb[j + 1] && n < NAHE; ++f, ++n)
+            nachher = std::min(nachher, m.frames[f].zeitUs);
+    }
+    return nachher - vorher;
 }
 
 // Passes from the key packets: the ping counts them. A ping that repeats the
 // one before, with the same bytes, is the same key packet recorded twice; a
 // ping that skips values marks key packets the recording lacks, whose passes
-// are kept without them (in a capture beside the link, as many as the time
-// between says, see FehlendeDurchlaeufe).
+// are kept without them (and as many times 256 more as the time says, see
+// FehlendeDurchlaeufe).
 void DurchlaeufeBilden(Sitzung& a, Mitschnitt& m) {
     const std::vector<KeyEintrag>& keys = m.keys;
     // vandor's and the server's own recordings lose no record on the way:
-    // there the pings alone count (a key packet the network lost shows in
-    // the server's); only a capture beside the link drops blocks of them.
+    // there the pings count, and the time only a block cut out of them; a
+    // capture beside the link drops blocks of records.
     const bool daneben = a.reihenfolge == Sitzung::Reihenfolge::Unbekannt;
     m.passVonKey.assign(keys.size(), 0);
     m.keyDoppelt.assign(keys.size(), false);
+    std::vector<std::size_t> frameAb(keys.size() + 1);
+    for (std::size_t j = 0, f = 0; j <= keys.size(); ++j) {
+        while (f < m.frames.size() && m.frames[f].nachKey < j) ++f;
+        frameAb[j] = f;
+    }
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const KeyEintrag& k = keys[i];
+        std::uint64_t verborgenHier = 0;  // passes only the time counts, before this one
         if (i > 0 && k.laenge >= 8 && keys[i - 1].laenge >= 8) {
             const auto schritt = static_cast<std::uint8_t>(k.keys[7] - keys[i - 1].keys[7]);
-            const std::int64_t takt = daneben ? Takt(keys, i) : 0;
-            bool stille = false;
-            const std::size_t fehlend = FehlendeDurchlaeufe(schritt, k.zeitUs - keys[i - 1].zeitUs, takt, stille);
-            if (stille) StilleMerken(a, m, i);
-            if (schritt == 0 && fehlend < 255 && std::memcmp(k.keys, keys[i - 1].keys, 8) == 0) {
+            const bool gleich = schritt == 0 && std::memcmp(k.keys, keys[i - 1].keys, 8) == 0;
+            Fehlend fehlend;
+            if (!(gleich && !daneben)) {
+                const std::int64_t takt = daneben || schritt != 1 ? Takt(keys, i) : 0;
+                fehlend =
+                    FehlendeDurchlaeufe(schritt, k.zeitUs - keys[i - 1].zeitUs, Loch(m, frameAb, i), takt, !daneben);
+            }
+            if (fehlend.stille) StilleMerken(a, m, i);
+            if (gleich && fehlend.gezaehlt + fehlend.verborgen < 255) {
                 m.keyDoppelt[i] = true;
                 m.passVonKey[i] = m.passVonKey[i - 1];
                 Luecke lu;
@@ -475,7 +568,8 @@ void DurchlaeufeBilden(Sitzung& a, Mitschnitt& m) {
                 a.luecken.push_back(lu);
                 continue;
             }
-            if (fehlend > 0) FehlendeEinfuegen(a, m, i, fehlend);
+            if (fehlend.gezaehlt + fehlend.verborgen > 0) FehlendeEinfuegen(a, m, i, fehlend);
+            if (fehlend.gezaehlt == 0) verborgenHier = fehlend.verborgen;
         }
         m.passVonKey[i] = a.durchlaeufe.size();
         Durchlauf neu;
@@ -483,6 +577,7 @@ void DurchlaeufeBilden(Sitzung& a, Mitschnitt& m) {
         neu.keyZeitUs = k.zeitUs;
         neu.keySatz = k.satz;
         neu.keyLaenge = k.laenge;
+        neu.verborgen = verborgenHier;
         std::memcpy(neu.keys, k.keys, 8);
         a.durchlaeufe.push_back(neu);
     }
@@ -535,10 +630,14 @@ std::vector<std::size_t> FrameEnden(const Mitschnitt& m, std::size_t passes) {
 
 // Do the passes after pass j owe frames to it? Counts the frames after
 // pass j's candidates (which end at ende) that each of them can take, pass
-// by pass, as long as the next one has none of its own or something is owed:
-// a pass that would find none takes one of pass j's. The last pass is owed
-// nothing: vandor may be waiting in it.
-std::size_t Schuld(const Mitschnitt& m, const std::vector<std::size_t>& bis, std::size_t j, std::size_t ende) {
+// by pass, as long as the next one has none of its own, something is owed,
+// or its own frame was made before its key packet reached the server (its
+// echo is older than that pass's ping: a frame held back with the ones
+// before it, as in a burst, which vandor reads a few a pass): a pass that
+// would find none takes one of pass j's. The last pass is owed nothing:
+// vandor may be waiting in it.
+std::size_t Schuld(const Sitzung& a, const Mitschnitt& m, const std::vector<std::size_t>& bis, std::size_t j,
+                   std::size_t ende) {
     constexpr std::size_t HOECHSTENS_VORAUS = 256;  // passes looked ahead
     const std::size_t passes = bis.size();
     std::size_t schuld = 0, angebot = 0, i = ende;
@@ -547,7 +646,9 @@ std::size_t Schuld(const Mitschnitt& m, const std::vector<std::size_t>& bis, std
         for (; i < bis[k] && m.frames[i].abPass <= k; ++i) ++angebot;
         if (n > angebot) schuld = std::max(schuld, n - angebot);
         const bool eigene = k + 1 < passes && i < bis[k + 1] && m.frames[i].abPass <= k + 1;
-        if (k + 1 >= passes || (eigene && angebot >= n)) break;
+        const bool zurueckgehalten =
+            eigene && static_cast<std::int8_t>(m.frames[i].echo - a.durchlaeufe[k + 1].keys[7]) < 0;
+        if (k + 1 >= passes || (eigene && angebot >= n && !zurueckgehalten)) break;
     }
     return schuld;
 }
@@ -588,7 +689,7 @@ void PaareBilden(Sitzung& a, Mitschnitt& m) {
             }
             continue;
         }
-        const std::size_t genommen = Schuld(m, bis, j, ende) == 0 ? ende - 1 : naechster;
+        const std::size_t genommen = Schuld(a, m, bis, j, ende) == 0 ? ende - 1 : naechster;
         p.frame = m.frames[genommen].nutzdaten;
         p.frameZeitUs = m.frames[genommen].zeitUs;
         p.uebergangen = static_cast<std::uint32_t>(genommen - naechster);
@@ -673,18 +774,56 @@ void LueckenSammeln(Sitzung& a, const Mitschnitt& m) {
                      [](const Luecke& x, const Luecke& y) { return x.satz < y.satz; });
 }
 
+// The datagram of another length that vandor ended on, if any. Reading one
+// ends vandor (its receive takes exactly 1026 bytes from the server), so key
+// packets after it prove that vandor never read it (the kernel dropped it,
+// for a bad checksum, or it was put into the file). In vandor's own
+// recording one key packet after it proves that; beside the link two, as the
+// first may have left before vandor's receive read it. The first datagram
+// with fewer after it is the end; the ones before it were never read.
+const Mitschnitt::Falsch* EndeWaehlen(const Sitzung& a, const Mitschnitt& m) {
+    const std::size_t beweis = a.reihenfolge == Sitzung::Reihenfolge::Gelesen ? 1 : 2;
+    for (const Mitschnitt::Falsch& f : m.falsche)
+        if (m.keys.size() - f.keysDavor < beweis) return &f;
+    return nullptr;
+}
+
+// The datagrams of another length that vandor never read, in words.
+void UngelesenNennen(Sitzung& a, const Mitschnitt& m) {
+    a.ungelesen = 0;
+    for (const Mitschnitt::Falsch& f : m.falsche) {
+        if (f.satz >= m.endeBei) break;
+        if (a.ungelesen++ > 0) continue;
+        a.ungelesenText = "the server's datagram of " + std::to_string(f.laenge) + " bytes in " +
+                          OrtText(a, PassBei(m.passVonKey, f.keysDavor), f.zeitUs, f.satz);
+    }
+}
+
 }  // namespace
 
 bool SitzungLesen(const Quelle& q, const Endpunkt* client, Sitzung& a, std::string& fehler) {
     a = Sitzung{};
     if (!GespraechWaehlen(q, client, a, fehler)) return false;
-    Mitschnitt m;
-    if (!GespraechLesen(q, a, m, fehler)) return false;
-    AnfangPruefen(a, m);
-    DurchlaeufeBilden(a, m);
-    PaareBilden(a, m);
-    NummernPruefen(a, m);
-    LueckenSammeln(a, m);
+    const Sitzung gewaehlt = a;
+    auto m = std::make_unique<Mitschnitt>();
+    // A fault after the datagram vandor ended on is no fault of the session.
+    const bool gelesen = GespraechLesen(q, a, *m, fehler);
+    const Mitschnitt::Falsch* ende = EndeWaehlen(a, *m);
+    if (!gelesen && ende == nullptr) return false;
+    if (ende != nullptr) {
+        // Read again up to it (and no further), as vandor's session ended there.
+        const std::uint64_t satz = ende->satz;
+        a = gewaehlt;
+        m = std::make_unique<Mitschnitt>();
+        m->endeBei = satz;
+        if (!GespraechLesen(q, a, *m, fehler)) return false;
+    }
+    AnfangPruefen(a, *m);
+    DurchlaeufeBilden(a, *m);
+    PaareBilden(a, *m);
+    NummernPruefen(a, *m);
+    LueckenSammeln(a, *m);
+    UngelesenNennen(a, *m);
     a.marken = MarkenLesen(q);
     return true;
 }
@@ -741,9 +880,12 @@ void Wiedergabe::Vergleichen(const Durchlauf& d, const KeysPacket& keys, Verglei
     const auto pingWie = static_cast<std::uint8_t>(v.wiedergegeben[7] - 1);
     v.verglichen = true;
     v.gleich = d.keyLaenge == 8 && std::memcmp(v.wiedergegeben, v.aufgezeichnet, 7) == 0 && pingAuf == pingWie;
+    // A ping is the pass count, never a decision: one that differs means
+    // passes the recording lacks or holds out of place, a gap.
+    const bool pingAnders = d.keyLaenge >= 8 && pingAuf != pingWie;
     if (v.gleich)
         v.art = Vergleich::Art::Gleich;
-    else if (nachLuecke_)
+    else if (nachLuecke_ || pingAnders)
         v.art = Vergleich::Art::NachLuecke;
     else if (nachStille_ || d.stille)
         v.art = Vergleich::Art::NachStille;
@@ -759,6 +901,15 @@ bool Wiedergabe::Weiter(Vergleich* v) {
     if (begonnen_ || position_ >= a_.durchlaeufe.size()) return false;
     const Durchlauf& d = a_.durchlaeufe[position_];
     const bool mitFrame = d.frame != KEIN_FRAME;
+    if (d.verborgen > 0) {
+        // The passes only the time counts went by without frames: they are
+        // counted, as vandor counted them (the pings, modulo 256, stay).
+        auto& zaehler = spieler_->Zyklus.Zyklenzaehler;
+        zaehler =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(zaehler) + static_cast<std::uint32_t>(d.verborgen));
+        nachLuecke_ = true;
+        ohneFrame_ = true;
+    }
     // The last pass without a frame is vandor waiting for one: the end.
     // Its key packet is still compared.
     spieler_->Ausgabe = ausgabe != nullptr ? ausgabe : stdout;
@@ -839,6 +990,7 @@ Pruefung Pruefen(const Sitzung& a, const Quelle& q, std::FILE* ausgabe) {
     }
     p.frames = w.Ausgewertet();
     p.durchlaeufe = w.Position();
+    p.verborgen = a.Verborgene(p.durchlaeufe);
     return p;
 }
 
@@ -887,6 +1039,14 @@ std::string UnterschiedText(const Sitzung& a, const Vergleich& v) {
     else if (std::memcmp(v.aufgezeichnet, v.wiedergegeben, 6) != 0)
         s += "; the recorded signature differs";
     return s;
+}
+
+std::string UngelesenText(const Sitzung& a) {
+    std::string s = a.ungelesenText;
+    if (a.ungelesen > 1) s += " (and " + std::to_string(a.ungelesen - 1) + " more like it)";
+    return s +
+           " is not one vandor read: key packets follow it, and vandor ends on reading one of another length "
+           "than 1026 bytes; passed over";
 }
 
 std::size_t Sitzung::Mehrdeutige() const {

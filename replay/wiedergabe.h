@@ -26,9 +26,12 @@
 // without it), a key packet recorded twice, IP fragments that make no whole
 // datagram (whole ones are put together), records cut off or unreadable,
 // server frame numbers skipped in a capture beside the link, and a start in
-// the middle of a session. A recording made beside the link (the server's
-// own, tcpdump) may not show which of several frames a pass took: such a
-// pass is marked, and differences after it are not blamed on the decisions.
+// the middle of a session. Passes that only the time stamps count (a
+// multiple of 256 beyond the pings) are one count on the pass after them,
+// never built one by one: what the file claims costs what the file holds.
+// A recording made beside the link (the server's own, tcpdump) may not show
+// which of several frames a pass took: such a pass is marked, and
+// differences after it are not blamed on the decisions.
 //
 // Only an index is kept: per pass the 8 bytes of the key packet, where the
 // frame lies in the file and two time stamps. Frames are read from the file
@@ -71,6 +74,10 @@ struct Durchlauf {
     // Before this pass's key packet a silence that may hide passes the
     // pings cannot count (Luecke::Art::Stille).
     bool stille = false;
+    // Passes before this one that the time alone says are missing, beyond
+    // what the pings count (a multiple of 256): named once as a gap, and not
+    // in the index, so that what a time stamp claims costs nothing.
+    std::uint64_t verborgen = 0;
 };
 
 // Something the recording lacks or holds twice, where it first shows.
@@ -90,7 +97,7 @@ struct Luecke {
     std::size_t pass = 0;      // the pass it falls into (1-based; 0: before the first key packet)
     std::int64_t zeitUs = 0;   // capture time, microseconds since 1970
     std::uint64_t satz = 0;    // file offset of the record where it shows
-    std::uint64_t anzahl = 1;  // how many (packets, passes, records)
+    std::uint64_t anzahl = 1;  // how many (packets, passes, records; FrameFehlt: passes in a row)
     std::string text;          // the reader's reason, for Abbruch; what is missing, for Gekuerzt and Nummer
 };
 
@@ -151,12 +158,20 @@ struct Sitzung {
     // begins with the start mark and lacks the end mark was cut before the
     // session ended (MarkenLesen).
     Marken marken;
+    // Datagrams of another length from the server that vandor never read:
+    // key packets follow them (one it had read would have ended it). They
+    // end nothing and are passed over; the first, in words.
+    std::uint64_t ungelesen = 0;
+    std::string ungelesenText;
     std::int64_t startUs = 0;  // time of the first key packet: time 0 of the recording
 
     // Passes that took a frame: the frames a replay evaluates.
     std::size_t Frames() const;
-    // Passes whose key packet the recording lacks.
-    std::size_t FehlendeKeys() const;
+    // Passes whose key packet the recording lacks (those only the time
+    // counts among them).
+    std::uint64_t FehlendeKeys() const;
+    // Passes only the time counts (Durchlauf::verborgen), before pass index bis.
+    std::uint64_t Verborgene(std::size_t bis = SIZE_MAX) const;
     // Passes whose frame the recording cannot show (Durchlauf::mehrdeutig).
     std::size_t Mehrdeutige() const;
 };
@@ -242,6 +257,7 @@ private:
 struct Pruefung {
     std::size_t frames = 0;         // frames replayed
     std::size_t durchlaeufe = 0;    // passes replayed, with or without their frame
+    std::uint64_t verborgen = 0;    // passes among them that only the time counts (Durchlauf::verborgen)
     std::size_t verglichen = 0;     // key packets compared
     std::size_t unterschiede = 0;   // differences with every pass before replayed whole
     std::size_t nachLuecke = 0;     // differences after a gap
@@ -266,5 +282,8 @@ std::string ZeitText(std::int64_t us);  // "12.345678 s"
 std::string OrtText(const Sitzung& a, std::size_t pass, std::int64_t zeitUs, std::uint64_t satz);
 // One line for a gap, without the program's name.
 std::string LueckenText(const Sitzung& a, const Luecke& l);
+// Why the datagrams of another length that vandor never read end nothing
+// (for Sitzung::ungelesen > 0).
+std::string UngelesenText(const Sitzung& a);
 
 }  // namespace replay

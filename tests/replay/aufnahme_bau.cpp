@@ -8,6 +8,7 @@
 
 #include "harness/partie.h"
 #include "support/mitschrift.h"
+#include "support/prozess.h"
 
 namespace {
 void Gross16(Bytes& b, std::uint16_t v) {
@@ -168,4 +169,65 @@ bool SpielAufnehmen(const std::string& pfad, long n, std::uint64_t seed, const r
 
 std::string TempDatei(const std::string& name) {
     return "/tmp/vandor-replay-test-" + std::to_string(::getpid()) + "-" + name;
+}
+
+std::string Datei::Ganz() const {
+    std::string d = kopf;
+    for (const std::string& r : saetze) d += r;
+    return d;
+}
+
+std::size_t Datei::Ort(std::size_t i) const {
+    std::size_t o = kopf.size();
+    for (std::size_t k = 0; k < i; ++k) o += saetze[k].size();
+    return o;
+}
+
+Datei Zerlegen(const std::string& d) {
+    Datei z;
+    z.kopf = d.substr(0, 24);
+    for (std::size_t o = 24; o + 16 <= d.size();) {
+        std::uint32_t caplen = 0;
+        std::memcpy(&caplen, d.data() + o + 8, 4);
+        z.saetze.push_back(d.substr(o, 16 + caplen));
+        o += 16 + caplen;
+    }
+    return z;
+}
+
+void Kennzeichnen(Datei& d, std::uint16_t kennung) {
+    for (std::string& r : d.saetze) {
+        r[16 + 4] = static_cast<char>(kennung >> 8);
+        r[16 + 5] = static_cast<char>(kennung & 0xFF);
+    }
+}
+
+std::int64_t SatzZeit(const std::string& satz) {
+    std::uint32_t sek = 0, mikro = 0;
+    std::memcpy(&sek, satz.data(), 4);
+    std::memcpy(&mikro, satz.data() + 4, 4);
+    return static_cast<std::int64_t>(sek) * 1000000 + mikro;
+}
+
+void SatzZeitSetzen(std::string& satz, std::int64_t us) {
+    const auto sek = static_cast<std::uint32_t>(us / 1000000), mikro = static_cast<std::uint32_t>(us % 1000000);
+    std::memcpy(&satz[0], &sek, 4);
+    std::memcpy(&satz[4], &mikro, 4);
+}
+
+void Echtzeit(Datei& d) {
+    for (std::size_t i = 0; i < d.saetze.size(); ++i)
+        SatzZeitSetzen(d.saetze[i], 1700000000LL * 1000000 + static_cast<std::int64_t>(i / 2) * 16667 + (i % 2) * 5000);
+}
+
+ReplayLauf Replay(const std::vector<std::string>& args, std::vector<std::string> umgebung) {
+    ReplayLauf l;
+    Kindprozess k;
+    umgebung.emplace_back("QT_QPA_PLATFORM=offscreen");
+    if (!k.Starten(BinaerPfad("vandor-replay"), args, umgebung)) return l;
+    if (!k.Warten(std::chrono::milliseconds(120000))) return l;
+    l.status = k.Exitcode();
+    l.aus = k.Ausgabe();
+    l.fehler = k.Fehler();
+    return l;
 }

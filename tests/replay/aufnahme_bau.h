@@ -52,3 +52,31 @@ bool SpielAufnehmen(const std::string& pfad, long n, std::uint64_t seed, const r
                     const Strategie& strategie = Strategie::Standard());
 
 std::string TempDatei(const std::string& name);  // a path under /tmp for this test process
+
+// The records of a pcap file as written by PcapSchreiben: header and body each.
+struct Datei {
+    std::string kopf;
+    std::vector<std::string> saetze;
+    std::string Ganz() const;
+    // The file offset of record i.
+    std::size_t Ort(std::size_t i) const;
+};
+Datei Zerlegen(const std::string& d);
+// The IPv4 identification of every record: the mark of the recording's
+// order (0x5652 vandor's own, 0x5653 the server's own, see link/aufnahme.h).
+void Kennzeichnen(Datei& d, std::uint16_t kennung);
+// The records' times as in a real-time game: a pass every 1/60 s, its frame
+// 5 ms after its key packet.
+void Echtzeit(Datei& d);
+// A record's time stamp (microseconds since 1970), read and set.
+std::int64_t SatzZeit(const std::string& satz);
+void SatzZeitSetzen(std::string& satz, std::int64_t us);
+
+// vandor-replay run as a program with these arguments (and variables, beside
+// QT_QPA_PLATFORM=offscreen), waited for up to two minutes: its status (-1:
+// it did not start or end), standard output and standard error.
+struct ReplayLauf {
+    int status = -1;
+    std::string aus, fehler;
+};
+ReplayLauf Replay(const std::vector<std::string>& args, std::vector<std::string> umgebung = {});

@@ -20,25 +20,13 @@
 #include "link/aufnahme.h"
 #include "support/prozess.h"
 
-using std::chrono::milliseconds;
 
 namespace {
 
-struct Urteil {
-    int status = -1;
-    std::string fehler;
-};
-Urteil Geprueft(const std::string& inhalt, const std::vector<std::string>& umgebung) {
+ReplayLauf Geprueft(const std::string& inhalt, const std::vector<std::string>& umgebung) {
     const std::string pfad = TempDatei("erfassung.pcap");
     std::ofstream(pfad, std::ios::binary) << inhalt;
-    Urteil l;
-    Kindprozess k;
-    std::vector<std::string> env = umgebung;
-    env.emplace_back("QT_QPA_PLATFORM=offscreen");
-    if (k.Starten(BinaerPfad("vandor-replay"), {"--check", pfad}, env) && k.Warten(milliseconds(120000))) {
-        l.status = k.Exitcode();
-        l.fehler = k.Fehler();
-    }
+    const ReplayLauf l = Replay({"--check", pfad}, umgebung);
     std::remove(pfad.c_str());
     return l;
 }
@@ -312,7 +300,7 @@ TEST(Erfassung, EachRecordingGetsTheVerdictOfWhatItHolds) {
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         ASSERT_FALSE(f.inhalt.empty());
-        const Urteil l = Geprueft(f.inhalt, f.umgebung);
+        const ReplayLauf l = Geprueft(f.inhalt, f.umgebung);
         EXPECT_EQ(f.status, l.status) << l.fehler;
         for (const std::string& z : f.zeilen) EXPECT_NE(std::string::npos, l.fehler.find(z)) << z << "\n" << l.fehler;
         for (const std::string& z : f.nicht) EXPECT_EQ(std::string::npos, l.fehler.find(z)) << z << "\n" << l.fehler;

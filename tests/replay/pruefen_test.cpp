@@ -22,21 +22,7 @@ using std::chrono::milliseconds;
 
 namespace {
 
-struct Lauf {
-    int status = -1;
-    std::string aus, fehler;
-};
-Lauf Replay(const std::vector<std::string>& args, std::vector<std::string> umgebung = {}) {
-    Lauf l;
-    Kindprozess k;
-    umgebung.push_back("QT_QPA_PLATFORM=offscreen");
-    if (!k.Starten(BinaerPfad("vandor-replay"), args, umgebung)) return l;
-    if (!k.Warten(milliseconds(120000))) return l;
-    l.status = k.Exitcode();
-    l.aus = k.Ausgabe();
-    l.fehler = k.Fehler();
-    return l;
-}
+using Lauf = ReplayLauf;
 int Zeilen(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
 // The file offset of the keys byte of key packet j (1-based).
@@ -243,33 +229,6 @@ TEST_F(Pruefen, PngOfAFrameIsTheRadarPicture) {
 // ----- Captures that are not perfect ------------------------------------------
 
 namespace {
-// The records of a pcap file as written by PcapSchreiben: header and body each.
-struct Datei {
-    std::string kopf;
-    std::vector<std::string> saetze;
-    std::string Ganz() const {
-        std::string d = kopf;
-        for (const std::string& r : saetze) d += r;
-        return d;
-    }
-    // The file offset of record i.
-    std::size_t Ort(std::size_t i) const {
-        std::size_t o = kopf.size();
-        for (std::size_t k = 0; k < i; ++k) o += saetze[k].size();
-        return o;
-    }
-};
-Datei Zerlegen(const std::string& d) {
-    Datei z;
-    z.kopf = d.substr(0, 24);
-    for (std::size_t o = 24; o + 16 <= d.size();) {
-        std::uint32_t caplen = 0;
-        std::memcpy(&caplen, d.data() + o + 8, 4);
-        z.saetze.push_back(d.substr(o, 16 + caplen));
-        o += 16 + caplen;
-    }
-    return z;
-}
 // A raw IPv4 record cut into IP fragments at the given offsets of its IP
 // payload (multiples of 8).
 std::vector<std::string> Fragmentieren(const std::string& satz, const std::vector<std::size_t>& grenzen) {
@@ -487,28 +446,10 @@ TEST_F(Pruefen, CapturesWithGapsAreNamedAsGapsWithTheirOwnStatus) {
 // 2(k-1) is key packet k, record 2k-1 the frame of pass k; the recording is
 // a lockstep game, one pass every 50 microseconds.
 namespace {
-// The IPv4 identification of every record: the mark of the recording's
-// order (0x5652 vandor's own, 0x5653 the server's own, see link/aufnahme.h).
-void Kennzeichnen(Datei& d, std::uint16_t kennung) {
-    for (std::string& r : d.saetze) {
-        r[16 + 4] = static_cast<char>(kennung >> 8);
-        r[16 + 5] = static_cast<char>(kennung & 0xFF);
-    }
-}
 // A frame record with another ping echo (byte 1025 of the payload).
 std::string MitEcho(std::string satz, std::uint8_t echo) {
     satz[16 + 28 + 1025] = static_cast<char>(echo);
     return satz;
-}
-// The records' times as in a real-time game: a pass every 1/60 s, its frame
-// 5 ms after its key packet.
-void Echtzeit(Datei& d) {
-    for (std::size_t i = 0; i < d.saetze.size(); ++i) {
-        const std::int64_t us = 1700000000LL * 1000000 + static_cast<std::int64_t>(i / 2) * 16667 + (i % 2) * 5000;
-        const auto sek = static_cast<std::uint32_t>(us / 1000000), mikro = static_cast<std::uint32_t>(us % 1000000);
-        std::memcpy(&d.saetze[i][0], &sek, 4);
-        std::memcpy(&d.saetze[i][4], &mikro, 4);
-    }
 }
 // A raw IPv4 record of a datagram from one endpoint to another, at the time of record vorbild.
 std::string Satz(const std::string& vorbild, const replay::Endpunkt& von, const replay::Endpunkt& an,
