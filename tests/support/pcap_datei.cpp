@@ -30,6 +30,17 @@ std::string Seite(const std::uint8_t* adresse, const std::uint8_t* port) {
     return text;
 }
 
+// The fields of a record's IPv4 header (20 bytes, no options).
+void Ipv4Kopf(const std::uint8_t* ip, PcapSatz& s) {
+    s.version = ip[0] >> 4;
+    s.kopfLaenge = (ip[0] & 0x0F) * 4;
+    s.ipLaenge = Wort(ip + 2);
+    s.flagsUndVersatz = Wort(ip + 6);
+    s.ttl = ip[8];
+    s.protokoll = ip[9];
+    s.ipPruefsummeGut = Gefaltet(Summe(ip, 20)) == 0xFFFF;
+}
+
 }  // namespace
 
 PcapDatei PcapLesen(const std::string& pfad) {
@@ -62,13 +73,7 @@ PcapDatei PcapLesen(const std::string& pfad) {
         if (kopf->caplen >= 20 && daten[9] != 17) {
             // Another protocol (the marks): the IPv4 header and what follows it.
             const std::uint8_t* ip = daten;
-            s.version = ip[0] >> 4;
-            s.kopfLaenge = (ip[0] & 0x0F) * 4;
-            s.ipLaenge = Wort(ip + 2);
-            s.flagsUndVersatz = Wort(ip + 6);
-            s.ttl = ip[8];
-            s.protokoll = ip[9];
-            s.ipPruefsummeGut = Gefaltet(Summe(ip, 20)) == 0xFFFF;
+            Ipv4Kopf(ip, s);
             char text[32];
             std::snprintf(text, sizeof text, "%u.%u.%u.%u", ip[12], ip[13], ip[14], ip[15]);
             s.von = text;
@@ -77,13 +82,7 @@ PcapDatei PcapLesen(const std::string& pfad) {
             s.nutzlast.assign(daten + 20, daten + kopf->caplen);
         } else if (kopf->caplen >= 28) {
             const std::uint8_t* ip = daten;
-            s.version = ip[0] >> 4;
-            s.kopfLaenge = (ip[0] & 0x0F) * 4;
-            s.ipLaenge = Wort(ip + 2);
-            s.flagsUndVersatz = Wort(ip + 6);
-            s.ttl = ip[8];
-            s.protokoll = ip[9];
-            s.ipPruefsummeGut = Gefaltet(Summe(ip, 20)) == 0xFFFF;
+            Ipv4Kopf(ip, s);
             const std::uint8_t* udp = ip + 20;
             s.von = Seite(ip + 12, udp);
             s.an = Seite(ip + 16, udp + 2);
