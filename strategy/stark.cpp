@@ -123,8 +123,6 @@ int TastenDrehung(std::uint8_t tasten) {
     return (tasten & KeysPacket::KEY_LEFT) != 0 ? -1 : 0;
 }
 
-bool Gueltig(std::int32_t marke) { return marke != MARKE_LEER && marke != MARKE_GEHALTEN; }
-
 int Richtung(int i) { return RichtungUm(i); }
 
 Bahn Weiter(const Bahn& b, int frames) { return Bahn{b.x + frames * b.vx, b.y + frames * b.vy, b.vx, b.vy}; }
