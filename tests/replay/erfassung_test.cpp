@@ -20,13 +20,12 @@
 #include "link/aufnahme.h"
 #include "support/prozess.h"
 
-
 namespace {
 
 ReplayLauf Geprueft(const std::string& inhalt, const std::vector<std::string>& umgebung) {
     const std::string pfad = TempDatei("erfassung.pcap");
     std::ofstream(pfad, std::ios::binary) << inhalt;
-    const ReplayLauf l = Replay({"--check", pfad}, umgebung);
+    ReplayLauf l = Replay({"--check", pfad}, umgebung);
     std::remove(pfad.c_str());
     return l;
 }
