@@ -99,9 +99,6 @@ constexpr int FLUCHT_DREHUNGEN[] = {0, 6, -6, 12, -12, 24, -24, 48, -48};
 // margin: anything farther from the drifting ship's way is left out.
 constexpr double FLUCHT_REICHWEITE = 0.5 * SCHUB_BESCHLEUNIGUNG * FLUCHT_FRAMES * FLUCHT_FRAMES + FLUCHT_GUT;
 
-// Largest step of the ship, playfield units per frame, that still counts as
-// the same ship.
-constexpr double SCHIFF_SCHRITT = 8.0;
 constexpr double SCHUSS_TEMPO = 7.94;   // an own shot's speed, units per frame (7.875 to 8 by axis)
 constexpr double SCHUSS_TREFFER = 7.0;  // a shot of the memory this close to where a press's shot should be is it
 constexpr int JUNG_FRAMES = 3;          // frames beyond the round trip a shot of a press on its way may have flown
@@ -260,40 +257,25 @@ bool StarkeStrategie::SchubInFrame(std::int64_t frame, int& richtung) const {
     return true;
 }
 
-// The ship's motion from its positions in the passes before, per frame; a
-// jump (a return from hyperspace, a new ship) or a gap of more than a few
-// frames starts the history afresh. Positions are whole units, so the motion
-// comes from the longest run remembered; the thrust and the slowing of each
-// frame in it (the keys that acted then) are taken out, so that it is the
-// motion of this frame, not the run's mean. Then on to the frame the keys
-// act in, with the thrust of the packets on their way.
+// The ship's motion per frame, from the positions the scene's track of it
+// rests on (a jump, a new ship or a gap of more than a few frames starts that
+// track afresh). Positions are whole units, so the motion comes from the
+// longest run the track holds; the thrust and the slowing of each frame in it
+// (the keys that acted then) are taken out, so that it is the motion of this
+// frame, not the run's mean. Then on to the frame the keys act in, with the
+// thrust of the packets on their way.
 void StarkeStrategie::SchiffBewegung(const Lage& l) {
     schubPing_ = l.ping;
+    const Szene& sz = l.szene;
     const double x = l.bild.SchiffPositionX, y = l.bild.SchiffPositionY;
-    if (schiffAnzahl_ > 0) {
-        const std::int64_t luecke = frame_ - schiffFrame_[0];
-        const bool folgt = luecke >= 1 && luecke <= 3;
-        const bool nah = std::fabs(FaltenX(x - schiffX_[0])) <= SCHIFF_SCHRITT * static_cast<double>(luecke) &&
-                         std::fabs(FaltenY(y - schiffY_[0])) <= SCHIFF_SCHRITT * static_cast<double>(luecke);
-        if (!folgt || !nah) schiffAnzahl_ = 0;
-    }
-    for (int i = SCHIFF_VERLAUF - 1; i > 0; --i) {
-        schiffFrame_[i] = schiffFrame_[i - 1];
-        schiffX_[i] = schiffX_[i - 1];
-        schiffY_[i] = schiffY_[i - 1];
-    }
-    schiffFrame_[0] = frame_;
-    schiffX_[0] = x;
-    schiffY_[0] = y;
-    if (schiffAnzahl_ < SCHIFF_VERLAUF) ++schiffAnzahl_;
     schiff_ = Bahn{x, y, 0.0, 0.0};
-    if (schiffAnzahl_ >= 2) {
-        const int alt = schiffAnzahl_ - 1;
+    if (sz.schiffSpur >= 2) {
+        const int alt = sz.schiffSpur - 1;
         // The way over the run is the sum of each frame's motion; each
         // frame's motion is this frame's less the gains after it, or this
         // frame's grown back by the slowing after it: v_j = c_j v + d_j.
         double c = 1.0, summeC = 0.0, dx = 0.0, dy = 0.0, summeDx = 0.0, summeDy = 0.0;
-        for (std::int64_t f = frame_; f > schiffFrame_[alt]; --f) {
+        for (std::int64_t f = frame_; f > frame_ - sz.schiffVor[alt]; --f) {
             summeC += c;
             summeDx += dx;
             summeDy += dy;
@@ -307,8 +289,8 @@ void StarkeStrategie::SchiffBewegung(const Lage& l) {
                 dy /= 1.0 - SCHIFF_BREMSE;
             }
         }
-        schiff_.vx = (FaltenX(x - schiffX_[alt]) - summeDx) / summeC;
-        schiff_.vy = (FaltenY(y - schiffY_[alt]) - summeDy) / summeC;
+        schiff_.vx = (FaltenX(x - sz.schiffSpurX[alt]) - summeDx) / summeC;
+        schiff_.vy = (FaltenY(y - sz.schiffSpurY[alt]) - summeDy) / summeC;
     }
     wirk_ = schiff_;
     for (int k = 1; k <= vorlauf_; ++k) {

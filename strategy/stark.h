@@ -1,11 +1,11 @@
 // The strong decisions: a second decision module that fills the key packet in
 // place of Player2::AutomatischeEntscheidungen when VANDOR_STRATEGY=strong.
 //
-// It sees what the frame cycle sees: the decoded frame, the object and shot
-// memories with their generations, the heading model with its calibration,
-// and the link's frame number and ping echo. From the generations it
-// estimates each object's motion per frame (wrap included); from the heading
-// table it knows each heading's shot velocity. It aims at the intercept (a
+// It sees what the frame cycle sees: the scene (each object and shot as a
+// flight, strategy/szene.h), the heading model with its calibration, and the
+// link's frame number and ping echo; from the heading table it knows each
+// heading's shot velocity, and from its own keys the thrust it takes out of
+// the ship's motion. It aims at the intercept (a
 // shot fired now meets the object at the same step of both flights), fires
 // only on a predicted meeting, leaves targets alone that shots in flight will
 // already meet, thrusts out of the way of what no shot in flight meets in
@@ -90,10 +90,10 @@ public:
 
 private:
     static constexpr int MAX_AUFZEICHNUNGEN =
-        8;                                    // fire presses remembered: 4 in flight, those on their way, refused ones
-    static constexpr int SCHIFF_VERLAUF = 8;  // ship positions remembered for its motion
-    static constexpr int PINGS = 256;         // key packets remembered, one per ping value
-    static constexpr int SCHUB_SUCHE = 2 * MAX_VORLAUF + 2 * SCHIFF_VERLAUF;  // packets searched for a frame's thrust
+        8;                             // fire presses remembered: 4 in flight, those on their way, refused ones
+    static constexpr int PINGS = 256;  // key packets remembered, one per ping value
+    static constexpr int SCHUB_SUCHE =
+        2 * MAX_VORLAUF + 2 * Szene::SCHIFF_FENSTER;  // packets searched for a frame's thrust
 
     struct Aufzeichnung {
         bool aktiv = false;
@@ -175,10 +175,7 @@ private:
     int unterwegsDrehung_ = 0;
     bool sprungUnterwegs_ = false;
 
-    // Ship: positions of the last passes that showed it, newest first.
-    int schiffAnzahl_ = 0;
-    std::int64_t schiffFrame_[SCHIFF_VERLAUF] = {};
-    double schiffX_[SCHIFF_VERLAUF] = {}, schiffY_[SCHIFF_VERLAUF] = {};
+    // Ship: its motion, thrust taken out.
     Bahn schiff_;                      // now
     Bahn wirk_;                        // in the frame the keys decided now act in
     std::uint8_t schubPing_ = 0;       // newest ping sent, for the search by frame

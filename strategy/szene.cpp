@@ -238,6 +238,7 @@ void SzenenBauer::SchiffFolgen(const RadarKopie& bild, bool schiffDa, Szene& sze
     szene.schiff = Bahn{x, y, 0.0, 0.0};
     szene.schiffBekannt = false;
     szene.schiffVerfolgt = 0;
+    szene.schiffSpur = 0;
     if (!schiffDa) return;
     if (schiffAnzahl_ > 0) {
         const std::int64_t luecke = frame_ - schiffFrame_[0];
@@ -255,6 +256,12 @@ void SzenenBauer::SchiffFolgen(const RadarKopie& bild, bool schiffDa, Szene& sze
     schiffX_[0] = x;
     schiffY_[0] = y;
     if (schiffAnzahl_ < Szene::SCHIFF_FENSTER) ++schiffAnzahl_;
+    szene.schiffSpur = schiffAnzahl_;
+    for (int i = 0; i < schiffAnzahl_; ++i) {
+        szene.schiffVor[i] = static_cast<int>(frame_ - schiffFrame_[i]);
+        szene.schiffSpurX[i] = schiffX_[i];
+        szene.schiffSpurY[i] = schiffY_[i];
+    }
     if (schiffAnzahl_ < 2) return;
     // The way over the positions remembered, step by step across the wrap.
     double wx = 0, wy = 0;

@@ -69,6 +69,8 @@ struct SzenenSchuss {
 };
 
 struct Szene {
+    static constexpr int SCHIFF_FENSTER = 8;  // ship positions its velocity rests on, at most
+
     std::int64_t frame = 0;  // this frame's number, counted on from the first frame the builder saw
 
     // The ship: on screen in this frame, its position and velocity per frame
@@ -79,6 +81,13 @@ struct Szene {
     Bahn schiff;
     bool schiffBekannt = false;
     int schiffVerfolgt = 0;
+    // The positions that velocity rests on, newest (this frame's) first:
+    // `schiffSpur` of them, the k-th seen `schiffVor[k]` frames before this
+    // one (0 for the first). A module that knows its thrust in each of those
+    // frames can take it out of the velocity.
+    int schiffSpur = 0;
+    int schiffVor[SCHIFF_FENSTER] = {};
+    double schiffSpurX[SCHIFF_FENSTER] = {}, schiffSpurY[SCHIFF_FENSTER] = {};
 
     // By slot of generation 01 of the object memory (the slot index the
     // module sees in bild.ObjektMarke[1], typ and groesse).
@@ -90,8 +99,6 @@ struct Szene {
     SzenenSchuss schuss[MAX_SCHUESSE];
     int eigeneImFlug = 0;  // the ship's own shots on screen in this frame
     int fremde = 0;        // the saucer's shots on screen in this frame
-
-    static constexpr int SCHIFF_FENSTER = 8;
 };
 
 // Builds the scene pass after pass; holds the tracks from one frame to the
