@@ -152,6 +152,9 @@ public:
     // before thrust was weighed (VANDOR_THRUST=off; for comparisons).
     void SchubErlauben(bool ja) { schubErlaubt_ = ja; }
     bool SchubErlaubt() const { return schubErlaubt_; }
+    // Thrust that brings the ship nearer to its targets (and to the waiting
+    // place between waves) may be switched off: thrust then only escapes.
+    void NaeherErlauben(bool ja) { naeherErlaubt_ = ja; }
 
     // Largest round trip looked ahead by, frames; a longer one is taken as this.
     static constexpr int MAX_VORLAUF = 60;
@@ -210,6 +213,10 @@ private:
     void GefahrenSammeln();
     double Planen(int index, int drehung, bool schub, int& kontakt) const;
     void Ausweichen(int index, bool kalibrieren, bool gefahr, int& drehung, bool& sprung);
+    bool GefahrNah() const;
+    int SlotWarten() const;
+    int ZielWaehlen(const Lage& l, int vonIndex, double schrittFrames);
+    void Naeher(int index, int drehung);
     int Frei() const;
     int Aufzeichnen(std::int32_t richtung, std::int64_t paket);  // the record's index
     void Verankern(const Lage& l);
@@ -264,6 +271,7 @@ private:
     bool bedroht_ = false;
     double sprungKosten_ = SPRUNG_KOSTEN_STANDARD;
     bool schubErlaubt_ = true;
+    bool naeherErlaubt_ = true;
 
     // Objects of generation 01 this pass: motion per frame where the
     // generations give it; jetzt_ as seen, objekt_ moved on to the frame the
@@ -285,6 +293,8 @@ private:
     int feuerSperre_ = 0;         // passes more of release before the next press
     int imFlug_ = 0;
     int ziel_ = -1;
+    int naechstes_ = -1;        // with no target in reach, the nearest object; -1 none
+    bool wartenSchub_ = false;  // between waves: thrust toward the waiting place
     // The best chance of a shot in the passes that could fire, in tenths
     // (the last: a sure one), fading: the bar for a shot follows it.
     double chancen_[11] = {};

@@ -74,9 +74,9 @@ constexpr HashFall HASH_FAELLE[] = {
     {1, "standard", 0xb23fab760f157848ull},
     {7, "standard", 0x83af841c492020e4ull},
     {1979, "standard", 0x6a53b939708bb4bfull},
-    {1, "strong", 0xd75649b36bf18d8bull},
-    {7, "strong", 0x9d45ddf82235197dull},
-    {1979, "strong", 0x5382bdd31d33879full},
+    {1, "strong", 0x63a0175abfcd3a4cull},
+    {7, "strong", 0x2857ad492300579cull},
+    {1979, "strong", 0xf406cdeebd7fb6e1ull},
     {1, "nearest", 0xd14badeda07885fbull},
 };
 // clang-format on
