@@ -1209,6 +1209,44 @@ int StarkeStrategie::ZielWaehlen(const Lage& l, int vonIndex, double schrittFram
     return drehung;
 }
 
+// A turn step takes a frame with keys; frames without keys stretch it.
+double StarkeStrategie::SchrittFrames(const Lage& l) {
+    if (l.verlauf.VolleFrames() <= 0) return 1.0;
+    return static_cast<double>(l.verlauf.VolleFrames() + l.verlauf.LeereFrames()) /
+           static_cast<double>(l.verlauf.VolleFrames());
+}
+
+// The object a shot fired along the counted heading (after this pass's
+// turn) meets soonest, with a chance at the bar, of those no shot in flight
+// meets; -1: none. The best chance of the pass is noted for the bar.
+int StarkeStrategie::FeuerZiel(const Lage& l, const double (&abweichung)[ABWEICHUNGEN]) {
+    // Whether a shot in flight meets an object within a shot's flight, worked
+    // out once for each object asked.
+    std::array<std::int8_t, MAX_OBJEKTE> gedecktMerk{};
+    gedecktMerk.fill(-1);
+    auto gedeckt = [&](int i) {
+        if (gedecktMerk[i] < 0) gedecktMerk[i] = Gedeckt(i, LEBENSDAUER_SCHUSS + vorlauf_) ? 1 : 0;
+        return gedecktMerk[i] == 1;
+    };
+    const double bar = l.verlauf.NieAnteil() > VERLUST_WIEDERHOLEN ? FeuerSchwelle() : FEUER_CHANCE;
+    schwelle_ = bar;
+    int besterFlug = INT_MAX;
+    int getroffen = -1;
+    double beste = 0.0;  // the best chance of this pass, for the bar
+    for (int i = 0; i < MAX_OBJEKTE; ++i) {
+        if (!objektBekannt_[i]) continue;
+        int k = 0;
+        const double c = Trefferchance(i, richtung_, abweichung, k);
+        if (c > beste && !gedeckt(i)) beste = c;
+        if (c < bar || k >= besterFlug) continue;
+        if (gedeckt(i)) continue;
+        besterFlug = k;
+        getroffen = i;
+    }
+    if (beste > 0.0) ChanceNotieren(beste);
+    return getroffen;
+}
+
 void StarkeStrategie::Entscheiden(const Lage& l, Entscheidung& e) {
     // The heading: the calibration that the start (or the radar's key) asks
     // for runs in the cycle, as for the automatic decisions; after that the
@@ -1219,20 +1257,6 @@ void StarkeStrategie::Entscheiden(const Lage& l, Entscheidung& e) {
     e.korrektur = RichtungDifferenz(l.richtung, richtung_);
     const bool gefahrUngedeckt = GefahrNah();
 
-    // Whether a shot in flight meets an object within a shot's flight: asked
-    // by the fire, worked out once a pass (the shots in flight change only
-    // when this pass fires, after both).
-    std::array<std::int8_t, MAX_OBJEKTE> gedecktMerk{};
-    gedecktMerk.fill(-1);
-    auto gedeckt = [&](int i) {
-        if (gedecktMerk[i] < 0) gedecktMerk[i] = Gedeckt(i, LEBENSDAUER_SCHUSS + vorlauf_) ? 1 : 0;
-        return gedecktMerk[i] == 1;
-    };
-    // A turn step takes a frame with keys; frames without keys stretch it.
-    double schrittFrames = 1.0;
-    if (l.verlauf.VolleFrames() > 0)
-        schrittFrames = static_cast<double>(l.verlauf.VolleFrames() + l.verlauf.LeereFrames()) /
-                        static_cast<double>(l.verlauf.VolleFrames());
     // The turns on their way that may never act: the target is sought from
     // the heading the ship most likely has when these keys act (on a steady
     // link, the count). No turn once a jump is on its way: it would act on a
@@ -1247,7 +1271,7 @@ void StarkeStrategie::Entscheiden(const Lage& l, Entscheidung& e) {
     naechstes_ = -1;
     wartenSchub_ = false;
     int drehung = 0;
-    if ((!kalibrieren || l.ufo) && !sprungUnterwegs_) drehung = ZielWaehlen(l, vonIndex, schrittFrames);
+    if ((!kalibrieren || l.ufo) && !sprungUnterwegs_) drehung = ZielWaehlen(l, vonIndex, SchrittFrames(l));
     // Thrust and moving away, weighed against the jump: the jump only when
     // no way clears the contact well enough.
     bool sprung = false;
@@ -1292,22 +1316,7 @@ void StarkeStrategie::Entscheiden(const Lage& l, Entscheidung& e) {
         --feuerSperre_;
     } else if (!kalibrieren && !sprungUnterwegs_ && !sprung && imFlug_ < MAX_EIGENE && !l.feuerGesperrt) {
         const int h = richtung_;
-        const double bar = l.verlauf.NieAnteil() > VERLUST_WIEDERHOLEN ? FeuerSchwelle() : FEUER_CHANCE;
-        schwelle_ = bar;
-        int besterFlug = INT_MAX;
-        int getroffen = -1;
-        double beste = 0.0;  // the best chance of this pass, for the bar
-        for (int i = 0; i < MAX_OBJEKTE; ++i) {
-            if (!objektBekannt_[i]) continue;
-            int k = 0;
-            const double c = Trefferchance(i, h, abweichung, k);
-            if (c > beste && !gedeckt(i)) beste = c;
-            if (c < bar || k >= besterFlug) continue;
-            if (gedeckt(i)) continue;
-            besterFlug = k;
-            getroffen = i;
-        }
-        if (beste > 0.0) ChanceNotieren(beste);
+        const int getroffen = FeuerZiel(l, abweichung);
         if (getroffen >= 0) {
             // The release lets it go: the pass before pressed nothing.
             e.feuer = Entscheidung::Feuer::WennFrei;

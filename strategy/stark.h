@@ -215,6 +215,7 @@ private:
     void Ausweichen(int index, bool kalibrieren, bool gefahr, int& drehung, bool& sprung);
     bool GefahrNah() const;
     int SlotWarten() const;
+    static double SchrittFrames(const Lage& l);
     int ZielWaehlen(const Lage& l, int vonIndex, double schrittFrames);
     void Naeher(int index, int drehung);
     int Frei() const;
@@ -224,6 +225,7 @@ private:
     static constexpr int ABWEICHUNGEN = 2 * MAX_ABWEICHUNG + 1;
     bool Abweichungen(const Lage& l, double (&abweichung)[ABWEICHUNGEN]) const;
     double Trefferchance(int slot, int richtung, const double (&abweichung)[ABWEICHUNGEN], int& flug) const;
+    int FeuerZiel(const Lage& l, const double (&abweichung)[ABWEICHUNGEN]);
     std::int64_t PassFrame(int generation) const;
     void ChanceNotieren(double chance);
     double FeuerSchwelle() const;
