@@ -69,10 +69,15 @@ inline constexpr double PLAN_NAH_TEMPO = 2.5;
 // escape's horizon, and the way with thrust held keeps PLAN_NAH_FREIRAUM.
 inline constexpr double PLAN_NAH_DRIFT = 60.0;
 inline constexpr double PLAN_NAH_FREIRAUM = 32.0;
-// The longest round trip, frames, at which the ship moves toward a target
-// or to the waiting place: across one, the thrust of the frames on the way
-// shifts where a shot leaves, and the escape starts later.
+// The longest round trip, frames, at which the ship moves toward a target:
+// across one, the thrust of the frames on the way shifts where a shot
+// leaves, and the escape starts later.
 inline constexpr int PLAN_NAH_VORLAUF = 0;
+// The share of key packets that never act (the link's history) above which
+// the ship does not move to the waiting place: a round trip alone does not
+// stop it (in real time at 25 +- 8 ms it paid), a link that drops turns and
+// thrust does.
+inline constexpr double PLAN_WARTEN_NIE = 0.1;
 inline constexpr double PLAN_WARTEN_ABSTAND = 150.0;
 inline constexpr double PLAN_WARTEN_VERSTAERKUNG = 0.04;  // wanted speed per unit of distance
 inline constexpr double PLAN_WARTEN_TEMPO = 3.0;

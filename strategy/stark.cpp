@@ -1201,8 +1201,9 @@ int StarkeStrategie::ZielWaehlen(const Lage& l, int vonIndex, double schrittFram
         }
     }
     if (naechstes_ >= 0) return RichtungDifferenz(vonIndex, RichtungZu(tabelle_, zx, zy, vonIndex));
-    // Across a round trip the move costs more lives than it earns (seeds 1 to 20).
-    if (l.kalibrieren || !naeherErlaubt_ || vorlauf_ > PLAN_NAH_VORLAUF) return 0;
+    // Across a link where many packets never act the move costs more lives
+    // than it earns (seeds 1 to 20).
+    if (l.kalibrieren || !naeherErlaubt_ || l.verlauf.NieAnteil() > PLAN_WARTEN_NIE) return 0;
     double dvx = 0, dvy = 0;
     if (!Wartepunkt(wirk_, dvx, dvy)) return 0;
     drehung = RichtungDifferenz(richtung_, RichtungZu(tabelle_, dvx, dvy, richtung_));
