@@ -10,7 +10,10 @@
 // only on a predicted meeting, leaves targets alone that shots in flight will
 // already meet, thrusts out of the way of what no shot in flight meets in
 // time, and jumps when a collision is near and no way clears it well enough
-// to be worth more than the jump's cost.
+// to be worth more than the jump's cost. Its target is the one of the least
+// cost by the plan (strategy/plan.h: the turn or the wait for a slot, and a
+// part of the flight); where nothing threatens it thrusts nearer to far
+// targets, and between waves to a waiting place near where the next comes in.
 //
 // Across a network its keys act some frames after the frame it sees. It
 // measures that round trip from the ping echo alone (the pings sent that the
