@@ -1,8 +1,13 @@
 // Whole passes (DurchlaufAuswerten) with the strong decisions in place of the
 // automatic ones: on a game that the strong decisions played against the
-// simulator's game model, and on the hardest frames of the hit test (54
-// moving objects beside the path of a shot, every table full).
+// simulator's game model, on the hardest frames of the hit test (54
+// moving objects beside the path of a shot, every table full), and on the
+// threatened ship.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
 #include "bench/umgebung.h"
 #include "strategy/stark.h"
@@ -36,7 +41,8 @@ std::vector<FramePacket> StarkeSpielFolge(int anzahl) {
 }
 
 // Every frame of the sequence in turn, after a warm-up round; the figure is
-// the mean pass. Counters, per pass: asteroids and saucers in generation 01,
+// the mean pass, and the counters give the median and the slowest pass of a
+// round timed pass by pass. Counters, per pass: asteroids and saucers in generation 01,
 // own shots in flight, and the share of passes that found a target.
 // `kalibriert`: the heading counts as calibrated from the start, so that the
 // target search runs in every pass (the hardest frames keep a calibration
@@ -56,8 +62,12 @@ void StarkeDurchlaeufe(benchmark::State& state, std::vector<FramePacket> folge, 
         if (++i == folge.size()) i = 0;
     }
     std::int64_t objekte = 0, imFlug = 0, ziel = 0;
+    std::vector<double> zeiten;
+    zeiten.reserve(folge.size());
     for (FramePacket& f : folge) {
+        const auto start = std::chrono::steady_clock::now();
         Durchlauf(*p, f);
+        zeiten.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         for (int s = 0; s < MAX_OBJEKTE; ++s)
             if (p->Objektspeicher01_Typ[s] >= 1 && p->Objektspeicher01_Typ[s] <= 5) ++objekte;
         imFlug += p->StarkesModul()->EigeneImFlug();
@@ -67,6 +77,11 @@ void StarkeDurchlaeufe(benchmark::State& state, std::vector<FramePacket> folge, 
     state.counters["objekte"] = static_cast<double>(objekte) / n;
     state.counters["im_flug"] = static_cast<double>(imFlug) / n;
     state.counters["mit_ziel"] = static_cast<double>(ziel) / n;
+    // One more round, each pass timed: its median and its slowest pass, in
+    // microseconds (the mean is the benchmark's own figure).
+    std::sort(zeiten.begin(), zeiten.end());
+    state.counters["median_us"] = zeiten[zeiten.size() / 2];
+    state.counters["schlechtester_us"] = zeiten.back();
 }
 
 void BM_Durchlauf_Stark_SimSpiel(benchmark::State& state) { StarkeDurchlaeufe(state, StarkeSpielFolge(20000)); }
@@ -76,5 +91,24 @@ void BM_Durchlauf_Stark_Schwer(benchmark::State& state) {
     StarkeDurchlaeufe(state, SchwereFolge(600), SCHWER_RICHTUNG, true);
 }
 BENCHMARK(BM_Durchlauf_Stark_Schwer);
+
+// The threatened ship (54 asteroids closing on it from a ring), and the same
+// with four own shots in flight, where the target choice also weighs the
+// wait for a slot: the plan's hardest passes.
+std::vector<FramePacket> BedrohteFolge(int anzahl, bool eigeneSchuesse) {
+    std::vector<FramePacket> folge(static_cast<std::size_t>(anzahl));
+    for (int i = 0; i < anzahl; ++i) BedrohterFrame(folge[static_cast<std::size_t>(i)], i, eigeneSchuesse);
+    return folge;
+}
+
+void BM_Durchlauf_Stark_Bedroht(benchmark::State& state) {
+    StarkeDurchlaeufe(state, BedrohteFolge(240, false), 0, true);
+}
+BENCHMARK(BM_Durchlauf_Stark_Bedroht);
+
+void BM_Durchlauf_Stark_BedrohtVierImFlug(benchmark::State& state) {
+    StarkeDurchlaeufe(state, BedrohteFolge(240, true), 0, true);
+}
+BENCHMARK(BM_Durchlauf_Stark_BedrohtVierImFlug);
 
 }  // namespace

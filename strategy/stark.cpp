@@ -11,6 +11,8 @@
 //           corrections of the heading count, the target for the radar.
 #include "strategy/stark.h"
 
+#include "strategy/plan.h"
+
 #include <array>
 #include <climits>
 #include <cmath>
@@ -28,9 +30,9 @@ namespace {
 
 // ----- Tuning (chosen on seeds 1 to 20 of the simulator; see docs/strategy.md) --
 
-constexpr int SPRUNG_FRAMES = 4;      // a collision this close (after the keys act) that no shot prevents: hyperspace
-constexpr int MAX_DREHUNG = 48;       // turn steps searched each way (any direction lies within 43)
-constexpr double UFO_VORRANG = 20.0;  // frames a saucer is preferred by
+constexpr int SPRUNG_FRAMES = 4;   // a collision this close (after the keys act) that no shot prevents: hyperspace
+constexpr int MAX_DREHUNG = 48;    // turn steps searched each way (any direction lies within 43)
+constexpr int WARTEN_DREHUNG = 3;  // turn steps off the way to the waiting place that still thrust
 
 constexpr int MAX_EIGENE = 4;  // own shots in flight that the game allows
 
@@ -629,7 +631,8 @@ bool StarkeStrategie::Abweichungen(const Lage& l, double (&abweichung)[ABWEICHUN
 double StarkeStrategie::Trefferchance(int slot, int richtung, const double (&abweichung)[ABWEICHUNGEN],
                                       int& flug) const {
     const Bahn& o = objekt_[slot];
-    const double grenze = toleranz_[slot] * toleranz_[slot];
+    const double toleranz = toleranz_[slot] * PLAN_TOLERANZ_FAKTOR;
+    const double grenze = toleranz * toleranz;
     double chance = 0.0;
     flug = INT_MAX;
     for (int i = 0; i < ABWEICHUNGEN; ++i) {
@@ -737,7 +740,10 @@ void StarkeStrategie::Ausweichen(int index, bool kalibrieren, bool gefahr, int& 
     int kontakt = -1;
     const double drift = gefahren_ > 0 ? Planen(index, 0, false, kontakt) : INFINITY;
     bedroht_ = drift < FLUCHT_RAND;
-    if (!bedroht_ && !gefahr) return;
+    if (!bedroht_ && !gefahr) {
+        if (!kalibrieren && schubErlaubt_ && naeherErlaubt_ && drift >= PLAN_NAH_DRIFT) Naeher(index, drehung);
+        return;
+    }
     if (kalibrieren || !schubErlaubt_) {
         sprung = gefahr;
         return;
@@ -767,6 +773,25 @@ void StarkeStrategie::Ausweichen(int index, bool kalibrieren, bool gefahr, int& 
     if (!schub) return;
     schub_ = true;
     drehung = besteDrehung > 0 ? 1 : (besteDrehung < 0 ? -1 : 0);
+}
+
+// No threat: thrust where it brings the ship nearer to its target (or, with
+// none in reach, to the nearest object), or to the waiting place between
+// waves, and the way with thrust held keeps its clearance.
+void StarkeStrategie::Naeher(int index, int drehung) {
+    bool ja = wartenSchub_;
+    const int zi = ziel_ >= 0 ? ziel_ : naechstes_;
+    // Across a round trip the thrust of the frames on the way shifts where
+    // the shot leaves more than the aim's margin holds: only without one.
+    if (!ja && zi >= 0 && vorlauf_ <= PLAN_NAH_VORLAUF) {
+        const int h = Richtung(index + Schritt(drehung));
+        const double ux = schubX_[h] / SCHUB_BESCHLEUNIGUNG, uy = schubY_[h] / SCHUB_BESCHLEUNIGUNG;
+        ja = Naeherkommen(wirk_, ux, uy, FaltenX(objekt_[zi].x - wirk_.x), FaltenY(objekt_[zi].y - wirk_.y));
+    }
+    if (!ja) return;
+    int kontakt = -1;
+    if (gefahren_ > 0 && Planen(index, drehung, true, kontakt) < PLAN_NAH_FREIRAUM) return;
+    schub_ = true;
 }
 
 // A free record, or the oldest press's, which gives way.
@@ -839,6 +864,143 @@ Vorbefund StarkeStrategie::Vorab(const Lage& l) {
     return v;
 }
 
+// Collisions within SPRUNG_FRAMES frames of the keys' frame: an object that
+// no shot in flight will meet before the contact, or a foreign shot coming at
+// the ship. A jump on its way settles it.
+bool StarkeStrategie::GefahrNah() const {
+    if (sprungUnterwegs_) return false;
+    const int sprungBis = vorlauf_ + SPRUNG_FRAMES;
+    for (int i = 0; i < MAX_OBJEKTE; ++i) {
+        if (!objektBekannt_[i]) continue;
+        const Bahn& o = jetzt_[i];
+        const int k = ErsteBeruehrung(o.x - schiff_.x, o.y - schiff_.y, o.vx - schiff_.vx, o.vy - schiff_.vy,
+                                      radius_[i] + SCHIFF_RADIUS + RAND, sprungBis);
+        if (k >= 0 && !Gedeckt(i, k - 1)) return true;
+    }
+    for (int j = 0; j < MAX_SCHUESSE; ++j) {
+        if (!fremdBekannt_[j]) continue;
+        const Bahn& s = fremd_[j];
+        const double dx = FaltenX(s.x - schiff_.x), dy = FaltenY(s.y - schiff_.y);
+        const double rvx = s.vx - schiff_.vx, rvy = s.vy - schiff_.vy;
+        if (dx * rvx + dy * rvy >= 0) continue;  // moving away: an own shot, or past
+        if (ErsteBeruehrung(dx, dy, rvx, rvy, SCHIFF_RADIUS + SCHUSS_RADIUS, sprungBis) >= 0) return true;
+    }
+    return false;
+}
+
+// Frames from when the keys act until a slot frees, when all four shots fly
+// then: the first of them to end, at its meeting with an object (as seen
+// now) or at the end of its life. 0 while a slot is free.
+int StarkeStrategie::SlotWarten() const {
+    if (imFlug_ < MAX_EIGENE) return 0;
+    Fluege ziele;
+    for (int i = 0; i < MAX_OBJEKTE; ++i) {
+        if (!objektBekannt_[i]) continue;
+        ziele.bahn[ziele.anzahl] = jetzt_[i];
+        ziele.radius[ziele.anzahl] = radius_[i];
+        ++ziele.anzahl;
+    }
+    Flugschuss schuesse[MAX_AUFZEICHNUNGEN];
+    int n = 0;
+    for (const Aufzeichnung& a : aufz_) {
+        if (a.aktiv) schuesse[n++] = Flugschuss{a.x, a.y, a.richtung, static_cast<int>(frame_ - a.basis)};
+    }
+    if (n == 0) return 0;
+    const int warten = ErstesSchussEnde(tabelle_, schuesse, n, ziele) - vorlauf_;
+    return warten < 0 ? 0 : warten;
+}
+
+// Target and turn: the object whose cost (plan.h: the turn or the wait for a
+// slot, a part of the flight, the saucer preferred) is least; none that a
+// shot in flight will meet already. Everything as it will be when the keys
+// act, from the heading `vonIndex`. Nothing within reach: a turn toward the
+// nearest object, or, with no object at all (between waves), toward the
+// waiting place. The target (or that nearest object) in ziel_ and
+// naechstes_; the turn returned.
+int StarkeStrategie::ZielWaehlen(const Lage& l, int vonIndex, double schrittFrames) {
+    ziel_ = -1;
+    naechstes_ = -1;
+    wartenSchub_ = false;
+    int drehung = 0;
+    const int warten = SlotWarten();
+    double besteWertung = INFINITY;
+    for (int i = 0; i < MAX_OBJEKTE; ++i) {
+        if (!objektBekannt_[i] || Gedeckt(i, LEBENSDAUER_SCHUSS + vorlauf_)) continue;
+        Abfang a;
+        if (!AbfangSuchen(tabelle_, vonIndex, wirk_, objekt_[i], toleranz_[i] * PLAN_TOLERANZ_FAKTOR, MAX_DREHUNG, a,
+                          schrittFrames))
+            continue;
+        const double wertung = ZielKosten(a.zeit - a.flug, a.flug, warten, l.typ[i] == CODE_UFO);
+        if (wertung < besteWertung) {
+            besteWertung = wertung;
+            ziel_ = i;
+            drehung = a.drehung;
+        }
+    }
+    if (ziel_ >= 0) return drehung;
+    // Nothing within reach: the shorter way round to the heading that points at the nearest object.
+    double besterAbstand = INFINITY;
+    double zx = 0, zy = 0;
+    for (int i = 0; i < MAX_OBJEKTE; ++i) {
+        if (!objektBekannt_[i]) continue;
+        const double dx = FaltenX(objekt_[i].x - wirk_.x), dy = FaltenY(objekt_[i].y - wirk_.y);
+        const double d2 = dx * dx + dy * dy;
+        if (d2 < besterAbstand) {
+            besterAbstand = d2;
+            naechstes_ = i;
+            zx = dx;
+            zy = dy;
+        }
+    }
+    if (naechstes_ >= 0) return RichtungDifferenz(vonIndex, RichtungZu(tabelle_, zx, zy, vonIndex));
+    // Across a link where many packets never act the move costs more lives
+    // than it earns (seeds 1 to 20).
+    if (l.kalibrieren || !naeherErlaubt_ || l.verlauf.NieAnteil() > PLAN_WARTEN_NIE) return 0;
+    double dvx = 0, dvy = 0;
+    if (!Wartepunkt(wirk_, dvx, dvy)) return 0;
+    drehung = RichtungDifferenz(richtung_, RichtungZu(tabelle_, dvx, dvy, richtung_));
+    wartenSchub_ = std::abs(drehung) <= WARTEN_DREHUNG;
+    return drehung;
+}
+
+// A turn step takes a frame with keys; frames without keys stretch it.
+double StarkeStrategie::SchrittFrames(const Lage& l) {
+    if (l.verlauf.VolleFrames() <= 0) return 1.0;
+    return static_cast<double>(l.verlauf.VolleFrames() + l.verlauf.LeereFrames()) /
+           static_cast<double>(l.verlauf.VolleFrames());
+}
+
+// The object a shot fired along the counted heading (after this pass's
+// turn) meets soonest, with a chance at the bar, of those no shot in flight
+// meets; -1: none. The best chance of the pass is noted for the bar.
+int StarkeStrategie::FeuerZiel(const Lage& l, const double (&abweichung)[ABWEICHUNGEN]) {
+    // Whether a shot in flight meets an object within a shot's flight, worked
+    // out once for each object asked.
+    std::array<std::int8_t, MAX_OBJEKTE> gedecktMerk{};
+    gedecktMerk.fill(-1);
+    auto gedeckt = [&](int i) {
+        if (gedecktMerk[i] < 0) gedecktMerk[i] = Gedeckt(i, LEBENSDAUER_SCHUSS + vorlauf_) ? 1 : 0;
+        return gedecktMerk[i] == 1;
+    };
+    const double bar = l.verlauf.NieAnteil() > VERLUST_WIEDERHOLEN ? FeuerSchwelle() : FEUER_CHANCE;
+    schwelle_ = bar;
+    int besterFlug = INT_MAX;
+    int getroffen = -1;
+    double beste = 0.0;  // the best chance of this pass, for the bar
+    for (int i = 0; i < MAX_OBJEKTE; ++i) {
+        if (!objektBekannt_[i]) continue;
+        int k = 0;
+        const double c = Trefferchance(i, richtung_, abweichung, k);
+        if (c > beste && !gedeckt(i)) beste = c;
+        if (c < bar || k >= besterFlug) continue;
+        if (gedeckt(i)) continue;
+        besterFlug = k;
+        getroffen = i;
+    }
+    if (beste > 0.0) ChanceNotieren(beste);
+    return getroffen;
+}
+
 void StarkeStrategie::Entscheiden(const Lage& l, Entscheidung& e) {
     // The heading: the calibration that the start (or the radar's key) asks
     // for runs in the cycle, as for the automatic decisions; after that the
@@ -847,93 +1009,23 @@ void StarkeStrategie::Entscheiden(const Lage& l, Entscheidung& e) {
     const bool kalibrieren = l.kalibrieren;
     if (!kalibrieren) RichtungPruefen();
     e.korrektur = RichtungDifferenz(l.richtung, richtung_);
+    const bool gefahrUngedeckt = GefahrNah();
 
-    // Collisions within SPRUNG_FRAMES frames of the keys' frame: an object
-    // that no shot in flight will meet before the contact, or a foreign shot
-    // coming at the ship. A jump on its way settles it.
-    bool gefahrUngedeckt = false;
-    const int sprungBis = vorlauf_ + SPRUNG_FRAMES;
-    for (int i = 0; i < MAX_OBJEKTE && !gefahrUngedeckt && !sprungUnterwegs_; ++i) {
-        if (!objektBekannt_[i]) continue;
-        const Bahn& o = jetzt_[i];
-        const int k = ErsteBeruehrung(o.x - schiff_.x, o.y - schiff_.y, o.vx - schiff_.vx, o.vy - schiff_.vy,
-                                      radius_[i] + SCHIFF_RADIUS + RAND, sprungBis);
-        if (k >= 0 && !Gedeckt(i, k - 1)) gefahrUngedeckt = true;
-    }
-    for (int j = 0; j < MAX_SCHUESSE && !gefahrUngedeckt && !sprungUnterwegs_; ++j) {
-        if (!fremdBekannt_[j]) continue;
-        const Bahn& s = fremd_[j];
-        const double dx = FaltenX(s.x - schiff_.x), dy = FaltenY(s.y - schiff_.y);
-        const double rvx = s.vx - schiff_.vx, rvy = s.vy - schiff_.vy;
-        if (dx * rvx + dy * rvy >= 0) continue;  // moving away: an own shot, or past
-        if (ErsteBeruehrung(dx, dy, rvx, rvy, SCHIFF_RADIUS + SCHUSS_RADIUS, sprungBis) >= 0) gefahrUngedeckt = true;
-    }
-
-    // Target and turn: the object that a shot can meet soonest, the saucer
-    // UFO_VORRANG frames sooner than it is; none that a shot in flight will
-    // meet already. Everything as it will be when the keys act; the heading
-    // index counts the turns on their way. (The object that would reach the
-    // ship first is mostly the one met soonest anyway: a further preference
-    // for it changed nothing measurable on the tuning seeds, and is left
-    // out.) No turn once a jump is on its way: it would act on a ship gone.
-    ziel_ = -1;
-    int drehung = 0;
-    // Whether a shot in flight meets an object within a shot's flight: asked
-    // by the target choice and by the fire, worked out once a pass (the shots
-    // in flight change only when this pass fires, after both).
-    std::array<std::int8_t, MAX_OBJEKTE> gedecktMerk{};
-    gedecktMerk.fill(-1);
-    auto gedeckt = [&](int i) {
-        if (gedecktMerk[i] < 0) gedecktMerk[i] = Gedeckt(i, LEBENSDAUER_SCHUSS + vorlauf_) ? 1 : 0;
-        return gedecktMerk[i] == 1;
-    };
-    // A turn step takes a frame with keys; frames without keys stretch it.
-    double schrittFrames = 1.0;
-    if (l.verlauf.VolleFrames() > 0)
-        schrittFrames = static_cast<double>(l.verlauf.VolleFrames() + l.verlauf.LeereFrames()) /
-                        static_cast<double>(l.verlauf.VolleFrames());
     // The turns on their way that may never act: the target is sought from
     // the heading the ship most likely has when these keys act (on a steady
-    // link, the count).
+    // link, the count). No turn once a jump is on its way: it would act on a
+    // ship gone.
     double abweichung[ABWEICHUNGEN];
     Abweichungen(l, abweichung);
     int wahrscheinlich = MAX_ABWEICHUNG;
     for (int o = 0; o < ABWEICHUNGEN; ++o)
         if (abweichung[o] > abweichung[wahrscheinlich]) wahrscheinlich = o;
     const int vonIndex = Richtung(richtung_ - (wahrscheinlich - MAX_ABWEICHUNG));
-    if ((!kalibrieren || l.ufo) && !sprungUnterwegs_) {
-        double besteWertung = INFINITY;
-        for (int i = 0; i < MAX_OBJEKTE; ++i) {
-            if (!objektBekannt_[i] || gedeckt(i)) continue;
-            Abfang a;
-            if (!AbfangSuchen(tabelle_, vonIndex, wirk_, objekt_[i], toleranz_[i], MAX_DREHUNG, a, schrittFrames))
-                continue;
-            double wertung = a.zeit;
-            if (l.typ[i] == CODE_UFO) wertung -= UFO_VORRANG;
-            if (wertung < besteWertung) {
-                besteWertung = wertung;
-                ziel_ = i;
-                drehung = a.drehung;
-            }
-        }
-        if (ziel_ < 0) {
-            // Nothing within reach: turn toward the nearest object, the
-            // shorter way round to the heading that points at it.
-            double besterAbstand = INFINITY;
-            double zx = 0, zy = 0;
-            for (int i = 0; i < MAX_OBJEKTE; ++i) {
-                if (!objektBekannt_[i]) continue;
-                const double dx = FaltenX(objekt_[i].x - wirk_.x), dy = FaltenY(objekt_[i].y - wirk_.y);
-                const double d2 = dx * dx + dy * dy;
-                if (d2 < besterAbstand) {
-                    besterAbstand = d2;
-                    zx = dx;
-                    zy = dy;
-                }
-            }
-            if (besterAbstand < INFINITY) drehung = RichtungDifferenz(vonIndex, RichtungZu(tabelle_, zx, zy, vonIndex));
-        }
-    }
+    ziel_ = -1;
+    naechstes_ = -1;
+    wartenSchub_ = false;
+    int drehung = 0;
+    if ((!kalibrieren || l.ufo) && !sprungUnterwegs_) drehung = ZielWaehlen(l, vonIndex, SchrittFrames(l));
     // Thrust and moving away, weighed against the jump: the jump only when
     // no way clears the contact well enough.
     bool sprung = false;
@@ -978,22 +1070,7 @@ void StarkeStrategie::Entscheiden(const Lage& l, Entscheidung& e) {
         --feuerSperre_;
     } else if (!kalibrieren && !sprungUnterwegs_ && !sprung && imFlug_ < MAX_EIGENE && !l.feuerGesperrt) {
         const int h = richtung_;
-        const double bar = l.verlauf.NieAnteil() > VERLUST_WIEDERHOLEN ? FeuerSchwelle() : FEUER_CHANCE;
-        schwelle_ = bar;
-        int besterFlug = INT_MAX;
-        int getroffen = -1;
-        double beste = 0.0;  // the best chance of this pass, for the bar
-        for (int i = 0; i < MAX_OBJEKTE; ++i) {
-            if (!objektBekannt_[i]) continue;
-            int k = 0;
-            const double c = Trefferchance(i, h, abweichung, k);
-            if (c > beste && !gedeckt(i)) beste = c;
-            if (c < bar || k >= besterFlug) continue;
-            if (gedeckt(i)) continue;
-            besterFlug = k;
-            getroffen = i;
-        }
-        if (beste > 0.0) ChanceNotieren(beste);
+        const int getroffen = FeuerZiel(l, abweichung);
         if (getroffen >= 0) {
             // The release lets it go: the pass before pressed nothing.
             e.feuer = Entscheidung::Feuer::WennFrei;

@@ -10,7 +10,10 @@
 // only on a predicted meeting, leaves targets alone that shots in flight will
 // already meet, thrusts out of the way of what no shot in flight meets in
 // time, and jumps when a collision is near and no way clears it well enough
-// to be worth more than the jump's cost.
+// to be worth more than the jump's cost. Its target is the one of the least
+// cost by the plan (strategy/plan.h: the turn or the wait for a slot, and a
+// part of the flight); where nothing threatens it thrusts nearer to far
+// targets, and between waves to a waiting place near where the next comes in.
 //
 // Across a network its keys act some frames after the frame it sees. It
 // measures that round trip from the ping echo alone (the pings sent that the
@@ -84,6 +87,9 @@ public:
     // before thrust was weighed (VANDOR_THRUST=off; for comparisons).
     void SchubErlauben(bool ja) { schubErlaubt_ = ja; }
     bool SchubErlaubt() const { return schubErlaubt_; }
+    // Thrust that brings the ship nearer to its targets (and to the waiting
+    // place between waves) may be switched off: thrust then only escapes.
+    void NaeherErlauben(bool ja) { naeherErlaubt_ = ja; }
 
     // Largest round trip looked ahead by, frames; a longer one is taken as this.
     static constexpr int MAX_VORLAUF = 60;
@@ -141,6 +147,11 @@ private:
     void GefahrenSammeln();
     double Planen(int index, int drehung, bool schub, int& kontakt) const;
     void Ausweichen(int index, bool kalibrieren, bool gefahr, int& drehung, bool& sprung);
+    bool GefahrNah() const;
+    int SlotWarten() const;
+    static double SchrittFrames(const Lage& l);
+    int ZielWaehlen(const Lage& l, int vonIndex, double schrittFrames);
+    void Naeher(int index, int drehung);
     int Frei() const;
     int Aufzeichnen(std::int32_t richtung, std::int64_t paket);  // the record's index
     void Verankern(const Lage& l);
@@ -148,6 +159,7 @@ private:
     static constexpr int ABWEICHUNGEN = 2 * MAX_ABWEICHUNG + 1;
     bool Abweichungen(const Lage& l, double (&abweichung)[ABWEICHUNGEN]) const;
     double Trefferchance(int slot, int richtung, const double (&abweichung)[ABWEICHUNGEN], int& flug) const;
+    int FeuerZiel(const Lage& l, const double (&abweichung)[ABWEICHUNGEN]);
     void ChanceNotieren(double chance);
     double FeuerSchwelle() const;
 
@@ -189,6 +201,7 @@ private:
     bool bedroht_ = false;
     double sprungKosten_ = SPRUNG_KOSTEN_STANDARD;
     bool schubErlaubt_ = true;
+    bool naeherErlaubt_ = true;
 
     // Objects of generation 01 this pass: motion per frame where the
     // generations give it; jetzt_ as seen, objekt_ moved on to the frame the
@@ -210,6 +223,8 @@ private:
     int feuerSperre_ = 0;         // passes more of release before the next press
     int imFlug_ = 0;
     int ziel_ = -1;
+    int naechstes_ = -1;        // with no target in reach, the nearest object; -1 none
+    bool wartenSchub_ = false;  // between waves: thrust toward the waiting place
     // The best chance of a shot in the passes that could fire, in tenths
     // (the last: a sure one), fading: the bar for a shot follows it.
     double chancen_[11] = {};

@@ -19,6 +19,7 @@ std::unique_ptr<Entscheider> StarkMachen(Player2&, const Strategie& s) {
     auto m = std::make_unique<StarkeStrategie>();
     m->SprungKostenSetzen(s.sprungKosten);
     m->SchubErlauben(s.schub);
+    m->NaeherErlauben(s.naeher);
     return m;
 }
 
@@ -72,7 +73,8 @@ bool Strategie::NachName(const char* name, Strategie& s) {
 }
 
 bool operator==(const Strategie& a, const Strategie& b) {
-    return a.modul == b.modul && a.sprungKosten == b.sprungKosten && a.schub == b.schub && a.takt == b.takt;
+    return a.modul == b.modul && a.sprungKosten == b.sprungKosten && a.schub == b.schub && a.naeher == b.naeher &&
+           a.takt == b.takt;
 }
 
 bool StrategieLesen(const char* wert, Strategie& ergebnis) {

@@ -44,6 +44,10 @@ struct Strategie {
     const ModulEintrag* modul = Module();  // the standard decisions
     double sprungKosten = SPRUNG_KOSTEN_STANDARD;
     bool schub = true;
+    // The strong decisions move the ship nearer to what they shoot at where
+    // that is safe (strategy/plan.h); off: thrust only to escape (the scene
+    // tests of the escape switch it off).
+    bool naeher = true;
     // In real time, a module other than the standard decisions sends its key
     // packets on the send clock (link/takt.h); off: as soon as a frame is
     // evaluated, as the standard decisions always do.

@@ -74,9 +74,9 @@ constexpr HashFall HASH_FAELLE[] = {
     {1, "standard", 0xb23fab760f157848ull},
     {7, "standard", 0x83af841c492020e4ull},
     {1979, "standard", 0x6a53b939708bb4bfull},
-    {1, "strong", 0x30e5c44cafb65b2full},
-    {7, "strong", 0x6deddf798b2a694full},
-    {1979, "strong", 0x67a0bae02b885a95ull},
+    {1, "strong", 0x55d9d797cfb7d4f8ull},
+    {7, "strong", 0xb3a6787ea8c54a9dull},
+    {1979, "strong", 0xed0a72fed4398e7cull},
     {1, "nearest", 0x70d0005173f1a515ull},
 };
 // clang-format on

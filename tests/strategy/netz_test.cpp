@@ -41,10 +41,13 @@ struct NetzSchleife {
         : partie(seed, sim::NetzEinstellung{}, strategie), p(&partie.Spieler()), spiel(&partie.Spiel()) {}
 
     // The strong decisions with these settings.
-    static Strategie Mit(bool schub, double sprungKosten = Strategie::SPRUNG_KOSTEN_STANDARD) {
+    // The approach (thrust toward far targets) is off: these scenes judge
+    // the thrust of the escape.
+    static Strategie Mit(bool schub, double sprungKosten = Strategie::SPRUNG_KOSTEN_STANDARD, bool naeher = false) {
         Strategie s = Strategie::Stark();
         s.schub = schub;
         s.sprungKosten = sprungKosten;
+        s.naeher = naeher;
         return s;
     }
 
@@ -249,7 +252,8 @@ class StarkNetzRueckfall : public ::testing::TestWithParam<Rueckfall> {};
 
 TEST_P(StarkNetzRueckfall, TurnsTowardTheNearestObject) {
     const Rueckfall& f = GetParam();
-    NetzSchleife s(15);
+    // Without the approach: it would move the ship, and with it the angle judged.
+    NetzSchleife s(15, NetzSchleife::Mit(true));
     s.Verzoegerung(f.verzoegerung);
     ASSERT_TRUE(s.KalibriertAllein(200, 200)) << "the calibration did not end";
     s.spiel->AsteroidSetzen(200 + f.dx, 200 + f.dy, 0, 0, 0, 0);
@@ -357,9 +361,8 @@ INSTANTIATE_TEST_SUITE_P(StarkNetz, StarkNetzFremd,
 // loses no life (across a network too). From too close, no thrust clears it
 // in time: the ship jumps, unless the jump costs more than any risk (cost 1:
 // it never jumps). With thrust switched off it jumps, as before thrust was
-// weighed; there the asteroid comes a little faster, since at the thrust
-// rows' speed the ship's shot just meets it before the contact and no jump
-// is needed. With nothing coming at it, it never thrusts.
+// weighed (from 160 units below: from 200 the ship now shoots it in time).
+// With nothing coming at it, it never thrusts.
 struct Flucht {
     const char* name;
     int verzoegerung;
@@ -407,12 +410,55 @@ INSTANTIATE_TEST_SUITE_P(
     StarkNetz, StarkNetzFlucht,
     ::testing::Values(Flucht{"far_thrust_clears", 0, 200, 25, 1400, true, 1.0 / 16, 0, true},
                       Flucht{"far_thrust_clears_delay_4", 4, 200, 25, 1400, true, 1.0 / 16, 0, true},
-                      Flucht{"far_thrust_off_jumps", 0, 200, 25, 1500, false, 1.0 / 16, 1, false},
+                      Flucht{"far_thrust_off_jumps", 0, 160, 25, 1400, false, 1.0 / 16, 1, false},
                       Flucht{"near_jumps", 0, 110, 0, 1280, true, 1.0 / 16, 1, true},
                       Flucht{"near_jump_cost_1_never_jumps", 0, 110, 0, 1280, true, 1.0, 0, true},
                       Flucht{"nothing_coming_no_thrust", 0, 0, 0, 0, true, 1.0 / 16, 0, false},
                       Flucht{"nothing_coming_no_thrust_delay_4", 4, 0, 0, 0, true, 1.0 / 16, 0, false}),
     [](const auto& fall) { return std::string(fall.param.name); });
+
+// The approach: a standing asteroid far ahead, nothing else on the field.
+// Without a round trip the ship thrusts toward it and gets nearer (the
+// asteroid's pieces start where it is hit: nearer too); across a round trip,
+// or with the approach off, it keeps its place. No life is lost.
+struct Naeher {
+    const char* name;
+    int verzoegerung;
+    bool naeher;  // the approach allowed
+    bool geschoben;
+};
+
+class StarkNetzNaeher : public ::testing::TestWithParam<Naeher> {};
+
+TEST_P(StarkNetzNaeher, ThrustsTowardAFarTargetWithoutARoundTrip) {
+    const Naeher& f = GetParam();
+    NetzSchleife s(18, NetzSchleife::Mit(true, Strategie::SPRUNG_KOSTEN_STANDARD, f.naeher));
+    s.Verzoegerung(f.verzoegerung);
+    // At a waiting place between waves: the empty field moves it nowhere.
+    ASSERT_TRUE(s.KalibriertAllein(150, 150)) << "the calibration did not end";
+    const int x0 = s.spiel->Objekt(sim::EINTRAG_SCHIFF).x / sim::SUB;
+    ASSERT_EQ(x0, 150);
+    s.spiel->AsteroidSetzen(150 + 450, 150, 0, 0, 0, 0);
+    int schubFrames = 0;
+    for (int n = 0; n < 60; ++n) {
+        s.Frame();
+        if (s.Modul().Schub()) ++schubFrames;
+    }
+    EXPECT_EQ(s.spiel->Bilanz().lebenVerloren, 0);
+    const int weg = s.spiel->Objekt(sim::EINTRAG_SCHIFF).x / sim::SUB - x0;
+    if (f.geschoben) {
+        EXPECT_GT(schubFrames, 0);
+        EXPECT_GT(weg, 5) << "toward the asteroid";
+    } else {
+        EXPECT_EQ(schubFrames, 0);
+        EXPECT_EQ(weg, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StarkNetz, StarkNetzNaeher,
+                         ::testing::Values(Naeher{"steady", 0, true, true}, Naeher{"delay_3", 3, true, false},
+                                           Naeher{"approach_off", 0, false, false}),
+                         [](const auto& fall) { return std::string(fall.param.name); });
 
 // "Covered" is a shot in flight that meets the target before the contact:
 // the frame of the meeting, bounded by the frame the caller gives (for the

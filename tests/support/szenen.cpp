@@ -170,6 +170,28 @@ void KapazitaetsFrame(FramePacket& frame) {
     std::memcpy(&frame, &f.p, sizeof frame);
 }
 
+void BedrohterFrame(FramePacket& frame, int schritt, bool eigeneSchuesse) {
+    FrameBauer f;
+    const int skalen[3] = {0, 15, 14};
+    const double pi = 4.0 * std::atan(1.0);
+    const double ring = 300 - schritt % 240;
+    for (int i = 0; i < 54; ++i) {
+        const double w = 2 * pi * i / 54;
+        f.Asteroid(static_cast<int>(std::lround(512 + ring * std::cos(w))),
+                   static_cast<int>(std::lround(384 + ring * std::sin(w))), 1 + i % 4, skalen[i % 3]);
+    }
+    if (eigeneSchuesse) {
+        const int alter = 1 + schritt % 60;
+        for (int i = 0; i < 4; ++i) {
+            const double w = 2 * pi * (i + 0.5) / 4;
+            f.Schuss(static_cast<int>(std::lround(512 + 7.94 * alter * std::cos(w))),
+                     static_cast<int>(std::lround(384 + 7.94 * alter * std::sin(w))));
+        }
+    }
+    f.Schiff(512, 384, 5, -7, -3, 8);
+    std::memcpy(&frame, &f.p, sizeof frame);
+}
+
 void SchwererFrame(FramePacket& frame, int schritt) {
     FrameBauer f;
     const int skalen[3] = {0, 15, 14};

@@ -50,3 +50,11 @@ void KapazitaetsFrame(FramePacket& frame);
 // ping echo are left 0.
 void SchwererFrame(FramePacket& frame, int schritt);
 inline constexpr std::int32_t SCHWER_RICHTUNG = 96;
+
+// The threatened ship: 54 asteroids of all three sizes on a ring round the
+// ship at (512, 384), closing on it one unit a frame from 300 units to 60
+// (then the ring starts again), so that every object is a target and a
+// danger at once. With `eigeneSchuesse`, four shots fly out from the ship
+// at a shot's speed (new ones every 60 frames), so that the four-shot limit
+// holds and the target choice weighs the wait for a slot.
+void BedrohterFrame(FramePacket& frame, int schritt, bool eigeneSchuesse);
