@@ -61,6 +61,7 @@ void KalibrierungPflegen(Player2& p) {
     if (p.SchiffRichtungKalibrierungCheck()) {
         p.Zyklus.VerloreneFrames = 0;
         p.Zyklus.HyperspaceZaehler = 0;
+        p.Zyklus.SpruengeUnterwegs = 0;
     }
 }
 
@@ -219,10 +220,13 @@ void Player2::EntscheidenMit(Entscheider& modul) {
     const Vorbefund v = modul.Vorab(LageBilden());
     if (v.korrektur != 0) SchiffRichtungIndex = RichtungUm(SchiffRichtungIndex, v.korrektur);
     if (v.zweifel) SchiffRichtungKalibrieren = true;
-    // A module that does not keep the count itself gets the calibration the
-    // standard decisions ask for, after jumps and lost frames.
+    // A module that does not keep the count itself gets a calibration after
+    // lost frames beyond the limit, as the standard decisions ask for one, and
+    // after a jump made while key packets were on their way. A jump with none
+    // on its way leaves the count right: the game keeps the heading through
+    // the jump, and no turn can act while the ship is away.
     if (schuetzen && !modul.ZaehltRichtungSelbst() &&
-        RichtungInZweifel(Zyklus.VerloreneFrames, Zyklus.HyperspaceZaehler))
+        RichtungInZweifel(Zyklus.VerloreneFrames, Zyklus.SpruengeUnterwegs))
         SchiffRichtungKalibrieren = true;
 
     // Calibration, every automatic pass; a measurement clears the doubt. Not
@@ -256,7 +260,10 @@ void Player2::EntscheidungAnwenden(const Entscheidung& e, bool schuetzen) {
     if (e.sprung) {
         keys.hyperspace(true);
         ++Zyklus.HyperspaceZaehler;
-        if (schuetzen) KalibrierungNeu(*this);
+        if (schuetzen) {
+            if (Verlauf.Neuester() > Verlauf.Echo()) ++Zyklus.SpruengeUnterwegs;
+            KalibrierungNeu(*this);
+        }
     }
     if (e.schub) keys.thrust(true);
 

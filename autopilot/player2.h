@@ -62,6 +62,10 @@ public:
         // until the shot memory is clear of them (every module but the
         // standard decisions; autopilot/decisions.cpp).
         bool AlteSchuesse = false;
+        // Of those jumps, the ones a module made while key packets were still
+        // on their way: turns among them, or sent before the ship vanished,
+        // act on no ship (every module but the standard decisions).
+        std::int32_t SpruengeUnterwegs = 0;
         std::uint8_t PingEcho = 0;  // ping echo of this pass's frame (the strong decisions' round trip)
         // Decision state carried from pass to pass.
         std::int32_t ZielSlot = 0;           // target slot of generation 01

@@ -77,7 +77,7 @@ constexpr HashFall HASH_FAELLE[] = {
     {1, "strong", 0x55d9d797cfb7d4f8ull},
     {7, "strong", 0xb3a6787ea8c54a9dull},
     {1979, "strong", 0xed0a72fed4398e7cull},
-    {1, "nearest", 0x70d0005173f1a515ull},
+    {1, "nearest", 0x1cbd0d6b94ae92e2ull},
 };
 // clang-format on
 

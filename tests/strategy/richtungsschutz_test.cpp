@@ -44,14 +44,17 @@ struct SchutzFall {
     int verloren;       // frames lost there (each steps the game with the keys of that pass)
     int drehungIm;      // a pass that turns even during a calibration, -1: none
     bool kalibrierend;  // whether the jump (or that turn) falls into a calibration
+    bool messung;  // whether a calibration follows the last event (a jump with no key packet on its way needs none)
 };
 
 void PrintTo(const SchutzFall& f, std::ostream* os) { *os << f.name; }
 
 class Richtungsschutz : public ::testing::TestWithParam<SchutzFall> {};
 
-// A measurement comes after the jump and the loss, and the count after every
-// pass from then on points the game's way; at the end of the game too.
+// A measurement comes after the loss, and after a jump during a
+// calibration; the count after every pass from then on (from the start's
+// measurement on, where the event needs none) points the game's way; at the
+// end of the game too.
 TEST_P(Richtungsschutz, TheCountPointsTheGamesWay) {
     const SchutzFall& f = GetParam();
     Strategie s;
@@ -64,7 +67,8 @@ TEST_P(Richtungsschutz, TheCountPointsTheGamesWay) {
 
     constexpr int PAESSE = 1500;
     const int letztesEreignis = std::max({f.sprungIm, f.verlustIm, f.drehungIm});
-    bool gemessen = false;  // a calibration ended after the last event
+    bool gemessen = false;      // a calibration ended that the comparisons start from
+    bool nachEreignis = false;  // a calibration ended after the last event
     bool sprungKalibrierend = false;
     int verglichen = 0;
     double letzterAbstand = 360.0;  // at the last pass with the ship on screen and no calibration
@@ -85,11 +89,13 @@ TEST_P(Richtungsschutz, TheCountPointsTheGamesWay) {
             ++verglichen;
         });
         if (HasFatalFailure()) return;
-        if (n > letztesEreignis && vorher && !p.SchiffRichtungKalibrieren) gemessen = true;
+        const bool gemessenJetzt = vorher && !p.SchiffRichtungKalibrieren;
+        if (gemessenJetzt && n > letztesEreignis) nachEreignis = true;
+        if (gemessenJetzt && (n > letztesEreignis || !f.messung)) gemessen = true;
     }
     EXPECT_LT(letzterAbstand, GLEICHE_RICHTUNG_GRAD) << f.name << ": at the end";
     EXPECT_EQ(sprungKalibrierend, f.kalibrierend) << f.name;
-    EXPECT_TRUE(gemessen) << f.name << ": no calibration after pass " << letztesEreignis;
+    EXPECT_EQ(nachEreignis, f.messung) << f.name << ": a calibration after pass " << letztesEreignis;
     EXPECT_GT(verglichen, PAESSE / 2) << f.name;
 }
 
@@ -97,11 +103,11 @@ TEST_P(Richtungsschutz, TheCountPointsTheGamesWay) {
 // ship has turned for a long time, and a turn acts in each of the lost frames
 // too.
 INSTANTIATE_TEST_SUITE_P(Zyklus, Richtungsschutz,
-                         ::testing::Values(SchutzFall{"jump during the calibration", 8, -1, 0, -1, true},
-                                           SchutzFall{"a turn during the calibration", -1, -1, 0, 9, true},
-                                           SchutzFall{"lost frames while turning", -1, 300, 5, -1, false},
-                                           SchutzFall{"a jump while turning", 300, -1, 0, -1, false},
-                                           SchutzFall{"both", 8, 400, 6, -1, true}),
+                         ::testing::Values(SchutzFall{"jump during the calibration", 8, -1, 0, -1, true, true},
+                                           SchutzFall{"a turn during the calibration", -1, -1, 0, 9, true, true},
+                                           SchutzFall{"lost frames while turning", -1, 300, 5, -1, false, true},
+                                           SchutzFall{"a jump while turning", 300, -1, 0, -1, false, false},
+                                           SchutzFall{"both", 8, 400, 6, -1, true, true}),
                          [](const ::testing::TestParamInfo<SchutzFall>& i) { return std::to_string(i.index); });
 
 // A turn pressed together with hyperspace: the game turns the ship before it
