@@ -395,18 +395,38 @@ void StarkeStrategie::Verankern(const Lage& l) {
     }
 }
 
-// The fire presses of the passes before: each shot is looked for where it
-// should be now. One that is seen confirms the press; one that is not seen a
-// frame after it should have appeared is gone (it hit, or the game refused
-// the press). A press whose keys have not acted yet is on its way. Shots of
-// the memory that no press explains are foreign: their motion is estimated
-// like an object's. The count in flight is the one when the keys decided now
-// act.
+// The fire presses of the passes before, then the shots no press explains;
+// the count in flight is the one when the keys decided now act.
 void StarkeStrategie::SchussBewegungen(const Lage& l) {
     bool eigen[MAX_SCHUESSE] = {};
     imFlug_ = 0;
     int ungesehen = 0;  // presses counted whose shot the memory does not show where expected
     int unterwegs = 0;  // presses counted on their way
+    PressenVerfolgen(l, eigen, ungesehen, unterwegs);
+    FremdeSchuesse(l, eigen, ungesehen, unterwegs);
+}
+
+namespace {
+
+// The slot of generation 01 whose shot lies within SCHUSS_TREFFER of (x, y)
+// and is no press's yet; -1 none.
+int SchussBei(const RadarKopie& bild, const bool (&eigen)[MAX_SCHUESSE], double x, double y) {
+    for (int j = 0; j < MAX_SCHUESSE; ++j) {
+        if (bild.SchussMarke[1][j] == MARKE_LEER || eigen[j]) continue;
+        if (std::fabs(FaltenX(bild.SchussX[1][j] - x)) <= SCHUSS_TREFFER &&
+            std::fabs(FaltenY(bild.SchussY[1][j] - y)) <= SCHUSS_TREFFER)
+            return j;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// Each press's shot is looked for where it should be now. One that is seen
+// confirms the press (its slot is marked in `eigen`); one that is not seen a
+// frame after it should have appeared is gone (it hit, or the game refused
+// the press). A press whose keys have not acted yet is on its way.
+void StarkeStrategie::PressenVerfolgen(const Lage& l, bool (&eigen)[MAX_SCHUESSE], int& ungesehen, int& unterwegs) {
     const std::int64_t wirkFrame = frame_ + 1 + vorlauf_;
     for (Aufzeichnung& a : aufz_) {
         if (!a.aktiv) continue;
@@ -432,15 +452,7 @@ void StarkeStrategie::SchussBewegungen(const Lage& l) {
         const double vx = a.gesehenAlter > 0 ? a.vx : tabelle_.vx[a.richtung];
         const double vy = a.gesehenAlter > 0 ? a.vy : tabelle_.vy[a.richtung];
         const double sx = a.x + alter * vx, sy = a.y + alter * vy;
-        int treffer = -1;
-        for (int j = 0; j < MAX_SCHUESSE; ++j) {
-            if (l.bild.SchussMarke[1][j] == MARKE_LEER || eigen[j]) continue;
-            if (std::fabs(FaltenX(l.bild.SchussX[1][j] - sx)) <= SCHUSS_TREFFER &&
-                std::fabs(FaltenY(l.bild.SchussY[1][j] - sy)) <= SCHUSS_TREFFER) {
-                treffer = j;
-                break;
-            }
-        }
+        const int treffer = SchussBei(l.bild, eigen, sx, sy);
         if (treffer < 0) {
             // Gone a frame after it should have shown, or after it was last seen.
             if (alter >= 2 && alter - a.gesehenAlter >= 2) {
@@ -469,14 +481,17 @@ void StarkeStrategie::SchussBewegungen(const Lage& l) {
             a.erstY = a.y + my;
         }
     }
-    // Own shots that the memory shows without a press to explain them
-    // (calibration shots, or a shot that acted in another frame than its
-    // press was expected to, when a round trip changed) count toward the
-    // limit too, on top of the presses, once the scene's track shows them as
-    // the ship's; those that may be the shots of presses counted but not seen
-    // where expected (or, young ones, on their way), only once. Every shot no
-    // press explains is a flight to keep clear of (one moving away does not
-    // come back within the escape's horizon).
+}
+
+// Own shots that the memory shows without a press to explain them
+// (calibration shots, or a shot that acted in another frame than its press
+// was expected to, when a round trip changed) count toward the limit too, on
+// top of the presses, once the scene's track shows them as the ship's; those
+// that may be the shots of presses counted but not seen where expected (or,
+// young ones, on their way), only once. Every shot no press explains is a
+// flight to keep clear of (one moving away does not come back within the
+// escape's horizon).
+void StarkeStrategie::FremdeSchuesse(const Lage& l, const bool (&eigen)[MAX_SCHUESSE], int ungesehen, int unterwegs) {
     int eigeneGesehen = 0, jung = 0;
     for (int j = 0; j < MAX_SCHUESSE; ++j) {
         const SzenenSchuss& s = l.szene.schuss[j];

@@ -140,6 +140,8 @@ private:
     void SchiffBewegung(const Lage& l);
     void ObjektBewegungen(const Lage& l);
     void SchussBewegungen(const Lage& l);
+    void PressenVerfolgen(const Lage& l, bool (&eigen)[MAX_SCHUESSE], int& ungesehen, int& unterwegs);
+    void FremdeSchuesse(const Lage& l, const bool (&eigen)[MAX_SCHUESSE], int ungesehen, int unterwegs);
     void RichtungPruefen();
     void VerloreneDrehungen();
     int Deckung(int slot, int bisFrames) const;
