@@ -10,21 +10,13 @@
 #include "aim/heading_table.h"
 #include "autopilot/radar_kopie.h"
 #include "aim/abfang.h"
+#include "support/szenen.h"
 
 namespace {
 
 const double PI = 4.0 * std::atan(1.0);
 
-const SchussTabelle& Tabelle() {
-    static SchussTabelle t = [] {
-        double rad[SCHIFF_RICHTUNGEN];
-        for (int i = 0; i < SCHIFF_RICHTUNGEN; ++i) rad[i] = (SchiffRichtungWinkelListe[i] * PI) / 180.0;
-        SchussTabelle neu;
-        SchussTabelleFuellen(rad, PI, neu);
-        return neu;
-    }();
-    return t;
-}
+const SchussTabelle& Tabelle() { return TestSchussTabelle(); }
 
 // A small deterministic generator for the random cases.
 struct Zufall {

@@ -19,6 +19,7 @@
 #include "sim/spiel.h"
 #include "strategy/stark.h"
 #include "support/allokationen.h"
+#include "support/szenen.h"
 #include "tracking/speicher.h"
 
 namespace {
@@ -465,11 +466,7 @@ INSTANTIATE_TEST_SUITE_P(StarkNetz, StarkNetzNaeher,
 // jump, the frame before the object touches the ship). A shot that meets it
 // only after that bound does not cover it, however surely it meets it later.
 TEST(StarkNetz, AShotCoversOnlyWhatItMeetsBeforeTheBound) {
-    const double pi = 4.0 * std::atan(1.0);
-    double rad[SCHIFF_RICHTUNGEN];
-    for (int i = 0; i < SCHIFF_RICHTUNGEN; ++i) rad[i] = (SchiffRichtungWinkelListe[i] * pi) / 180.0;
-    SchussTabelle t;
-    SchussTabelleFuellen(rad, pi, t);
+    const SchussTabelle& t = TestSchussTabelle();
     constexpr int H = 40;  // any heading
     const double vx = t.vx[H], vy = t.vy[H];
     // A point `n` shot-frames along the shot's way from its start, moved
@@ -534,10 +531,7 @@ TEST(StarkNetz, CoveredFromTheFrameTheShotMeetsTheTarget) {
 // turn to it.
 TEST(StarkNetz, HeadingTowardAnOffsetAndTheShorterTurn) {
     const double pi = 4.0 * std::atan(1.0);
-    double rad[SCHIFF_RICHTUNGEN];
-    for (int i = 0; i < SCHIFF_RICHTUNGEN; ++i) rad[i] = (SchiffRichtungWinkelListe[i] * pi) / 180.0;
-    SchussTabelle t;
-    SchussTabelleFuellen(rad, pi, t);
+    const SchussTabelle& t = TestSchussTabelle();
     // Every heading's own shot direction leads back to it from there; from
     // elsewhere, to a heading of nearly that direction, no farther away.
     for (int h = 0; h < SCHIFF_RICHTUNGEN; ++h) {

@@ -9,27 +9,15 @@
 
 #include "aim/heading_table.h"
 #include "aim/spielregeln.h"
+#include "support/szenen.h"
 
 namespace {
-
-const double PLAN_PI = 4.0 * std::atan(1.0);
-
-const SchussTabelle& PlanTabelle() {
-    static SchussTabelle t = [] {
-        double rad[SCHIFF_RICHTUNGEN];
-        for (int i = 0; i < SCHIFF_RICHTUNGEN; ++i) rad[i] = (SchiffRichtungWinkelListe[i] * PLAN_PI) / 180.0;
-        SchussTabelle neu;
-        SchussTabelleFuellen(rad, PLAN_PI, neu);
-        return neu;
-    }();
-    return t;
-}
 
 // The first frame of the shot's life at which it passes within `radius` of
 // the standing point (zx, zy) closest, by a loop over every frame; its
 // last frame when it passes none.
 int EndeVonHand(const Flugschuss& s, double zx, double zy, double radius) {
-    const SchussTabelle& t = PlanTabelle();
+    const SchussTabelle& t = TestSchussTabelle();
     int bester = -1;
     double naechster = radius * radius;
     for (int k = 1; k <= LEBENSDAUER_SCHUSS - s.alter; ++k) {
@@ -54,7 +42,7 @@ TEST(Plan, AShotFreesItsSlotAtItsMeetingOrAtTheEndOfItsLife) {
     const Flugschuss hoch{0, 0, 64, 0};
     const Flugschuss leer{0, 0, 32, 40};  // a diagonal that passes neither
     const Flugschuss alt{0, 0, 32, 66};
-    ASSERT_GT(PlanTabelle().vy[64], 0.0) << "heading 64 flies up the playfield";
+    ASSERT_GT(TestSchussTabelle().vy[64], 0.0) << "heading 64 flies up the playfield";
 
     struct Fall {
         const char* name;
@@ -71,7 +59,7 @@ TEST(Plan, AShotFreesItsSlotAtItsMeetingOrAtTheEndOfItsLife) {
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        EXPECT_EQ(ErstesSchussEnde(PlanTabelle(), f.schuesse, f.anzahl, ziele), f.ende);
+        EXPECT_EQ(ErstesSchussEnde(TestSchussTabelle(), f.schuesse, f.anzahl, ziele), f.ende);
     }
     EXPECT_LT(EndeVonHand(vorne, 200, 0, 37), EndeVonHand(hoch, 0, 300, 9)) << "the cases tell the shots apart";
 }

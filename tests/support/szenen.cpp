@@ -217,3 +217,15 @@ void SchwererFrame(FramePacket& frame, int schritt) {
     TextBisZumEnde(f);
     std::memcpy(&frame, &f.p, sizeof frame);
 }
+
+const SchussTabelle& TestSchussTabelle() {
+    static const SchussTabelle t = [] {
+        const double pi = 4.0 * std::atan(1.0);
+        double rad[SCHIFF_RICHTUNGEN];
+        for (int i = 0; i < SCHIFF_RICHTUNGEN; ++i) rad[i] = (SchiffRichtungWinkelListe[i] * pi) / 180.0;
+        SchussTabelle neu;
+        SchussTabelleFuellen(rad, pi, neu);
+        return neu;
+    }();
+    return t;
+}

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "aim/abfang.h"
 #include "autopilot/player2.h"
 #include "link/packets.h"
 
@@ -58,3 +59,9 @@ inline constexpr std::int32_t SCHWER_RICHTUNG = 96;
 // at a shot's speed (new ones every 60 frames), so that the four-shot limit
 // holds and the target choice weighs the wait for a slot.
 void BedrohterFrame(FramePacket& frame, int schritt, bool eigeneSchuesse);
+
+// ----- Shots ----------------------------------------------------------------
+
+// Each heading's shot velocity (aim/abfang.h), from the heading table's
+// degrees in radians as the cycle computes them.
+const SchussTabelle& TestSchussTabelle();
