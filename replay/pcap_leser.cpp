@@ -719,16 +719,10 @@ void PcapLeser::MarkeLesen(std::uint64_t off, std::uint32_t laenge, std::uint32_
     if (laenge == ENDE && std::memcmp(text, MARKE_ENDE, ENDE) == 0) endmarke_ = true;
 }
 
-Marken MarkenLesen(const Quelle& q) {
+Marken MarkenGelesen(const PcapLeser& l, PcapLeser::Ergebnis letztes) {
     Marken m;
-    PcapLeser l(q);
-    if (!l.Oeffnen()) return m;
-    Datagramm d;
-    PcapLeser::Ergebnis e;
-    while ((e = l.Naechstes(d)) == PcapLeser::Ergebnis::Datagramm) {
-    }
     m.anfang = l.Anfangsmarke();
-    m.ende = e == PcapLeser::Ergebnis::Ende && l.Endmarke();
+    m.ende = letztes == PcapLeser::Ergebnis::Ende && l.Endmarke();
     m.letzterSatz = l.LetzterSatz();
     m.letzteUs = l.LetzteUs();
     return m;

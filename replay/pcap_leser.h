@@ -269,9 +269,10 @@ private:
     std::uint32_t bauA_ = 0, bauB_ = 0;
 };
 
-// The marks that vandor's and the simulator's own recordings carry, read
-// over the whole file: anfang, the first record is the start mark; ende,
-// the file ends, after a whole record, with the end mark. A capture beside
+// The marks that vandor's and the simulator's own recordings carry, as a
+// reader that went through the whole file saw them (its last result
+// `letztes`): anfang, the first record is the start mark; ende, the file
+// ends, after a whole record, with the end mark. A capture beside
 // the link has neither; a recording of ours begun but cut short (a kill, a
 // full disk, a file size limit) has the first only. The last record read:
 // where the file stops.
@@ -280,6 +281,6 @@ struct Marken {
     std::uint64_t letzterSatz = 0;
     std::int64_t letzteUs = 0;
 };
-Marken MarkenLesen(const Quelle& q);
+Marken MarkenGelesen(const PcapLeser& l, PcapLeser::Ergebnis letztes);
 
 }  // namespace replay

@@ -164,6 +164,7 @@ struct Paare {
     std::vector<Paar> liste;
     bool mehr = false;  // more pairs than were kept
     std::string abbruch;
+    Marken marken;  // as this reading through the whole file saw them
 };
 bool PaareZaehlen(const Quelle& q, Paare& paare, std::string& fehler) {
     PcapLeser l(q);
@@ -186,6 +187,7 @@ bool PaareZaehlen(const Quelle& q, Paare& paare, std::string& fehler) {
         (IstKeyPaket(q, d) ? it->keys : it->andere) += 1;
     }
     if (e == PcapLeser::Ergebnis::Abbruch) paare.abbruch = l.Meldung();
+    paare.marken = MarkenGelesen(l, e);
     return true;
 }
 
@@ -212,6 +214,7 @@ bool GespraechWaehlen(const Quelle& q, const Endpunkt* client, Sitzung& a, std::
     a.server = gewaehlt->server;
     a.keyPakete = gewaehlt->keys;
     a.andereDatagramme = gewaehlt->andere;
+    a.marken = paare.marken;
     for (const Paar& p : paare.liste) {
         if (&p == gewaehlt) continue;
         if (a.andereClients.size() < Sitzung::ANDERE_GENANNT)
@@ -824,7 +827,6 @@ bool SitzungLesen(const Quelle& q, const Endpunkt* client, Sitzung& a, std::stri
     NummernPruefen(a, *m);
     LueckenSammeln(a, *m);
     UngelesenNennen(a, *m);
-    a.marken = MarkenLesen(q);
     return true;
 }
 

@@ -156,7 +156,7 @@ struct Sitzung {
     std::string schlussText;  // why, for every end but Dateiende
     // The marks of vandor's and the simulator's own recordings: a file that
     // begins with the start mark and lacks the end mark was cut before the
-    // session ended (MarkenLesen).
+    // session ended (MarkenGelesen, from the first reading of the file).
     Marken marken;
     // Datagrams of another length from the server that vandor never read:
     // key packets follow them (one it had read would have ended it). They
