@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "aim/spielregeln.h"
+#include "screen/radar_liste.h"
 
 int ErstesSchussEnde(const SchussTabelle& t, const Flugschuss* schuesse, int anzahl, const Fluege& ziele) {
     int erstes = INT_MAX;
@@ -55,4 +56,15 @@ bool Wartepunkt(const Bahn& schiff, double& dvx, double& dvy) {
     dvy = wy - schiff.vy;
     constexpr double GENUG = 0.5;  // units per frame off the wanted velocity that need no thrust
     return dvx * dvx + dvy * dvy >= GENUG * GENUG;
+}
+
+int NachschussFlug(const Bruch& b, double sx, double sy, double vx, double vy, int ab) {
+    const bool gross = b.groesse == SKALA_GROSS;
+    const double radius = gross ? PLAN_NACH_RADIUS_GROSS : PLAN_NACH_RADIUS_MITTEL;
+    const int spaetestens = gross ? PLAN_NACH_FRAMES_GROSS : PLAN_NACH_FRAMES_MITTEL;
+    int k = 0;
+    const double d2 = NaechsteNaeherung(FaltenX(b.x - sx), FaltenY(b.y - sy), -vx, -vy, 1, LEBENSDAUER_SCHUSS, k);
+    const int nachher = ab + k - b.frame;
+    if (!(d2 < radius * radius) || nachher < 1 || nachher > spaetestens) return -1;
+    return k;
 }

@@ -15,8 +15,9 @@
 
 #include <cstdint>
 
-#include "screen/radar_liste.h"
-#include "strategy/stark.h"
+#include "aim/abfang.h"
+#include "aim/vorhersage.h"
+#include "tracking/speicher.h"
 
 // The flights a plan is made over: objects of the tracked scene with their
 // contact radius (where a shot meets them) and their radar code.
@@ -57,6 +58,25 @@ bool Naeherkommen(const Bahn& schiff, double ux, double uy, double dx, double dy
 // ship moves as it should already.
 bool Wartepunkt(const Bahn& schiff, double& dvx, double& dvy);
 
+// An asteroid that a shot in flight will break: its pieces start at its
+// centre in the frame it breaks (a large one gives two medium pieces, a
+// medium one two small ones), each drifting away slowly, in a direction of
+// chance. A shot that passes that centre a few frames after the break meets
+// a piece, whatever way they go; its flight holds no turn, when the ship
+// still points where it fired the shot that breaks it.
+struct Bruch {
+    double x = 0, y = 0;       // the centre when it breaks
+    int frame = 0;             // frames from now
+    std::int32_t groesse = 0;  // the asteroid's scale, SKALA_GROSS or SKALA_MITTEL
+};
+
+// The frames of flight of a shot that leaves (sx, sy) `ab` frames from now
+// with the shot velocity (vx, vy), to where it passes the break's centre
+// within PLAN_NACH_RADIUS_* from 1 to PLAN_NACH_FRAMES_* frames after the
+// break; -1 when it does not (too soon: the shot would meet the asteroid
+// whole; too late: the pieces have gone).
+int NachschussFlug(const Bruch& b, double sx, double sy, double vx, double vy, int ab);
+
 // Tuning, on seeds 1 to 20 (docs/strategy.md).
 inline constexpr double PLAN_FLUG_GEWICHT = 0.5;
 inline constexpr double PLAN_UFO_VORRANG = 20.0;
@@ -81,3 +101,12 @@ inline constexpr double PLAN_WARTEN_NIE = 0.1;
 inline constexpr double PLAN_WARTEN_ABSTAND = 150.0;
 inline constexpr double PLAN_WARTEN_VERSTAERKUNG = 0.04;  // wanted speed per unit of distance
 inline constexpr double PLAN_WARTEN_TEMPO = 3.0;
+// The follow-up: how near the break's centre the shot passes, and how late
+// after the break, by the asteroid that breaks (its pieces are 18 and 9
+// units in radius and drift at most 1.75 and 2.5 units a frame); the turn
+// steps each way it is looked for, as a target of its own.
+inline constexpr double PLAN_NACH_RADIUS_GROSS = 12.0;
+inline constexpr double PLAN_NACH_RADIUS_MITTEL = 7.0;
+inline constexpr int PLAN_NACH_FRAMES_GROSS = 10;
+inline constexpr int PLAN_NACH_FRAMES_MITTEL = 7;
+inline constexpr int PLAN_NACH_DREHUNG = 3;

@@ -104,6 +104,7 @@ constexpr double FLUCHT_REICHWEITE = 0.5 * SCHUB_BESCHLEUNIGUNG * FLUCHT_FRAMES 
 constexpr double SCHUSS_TEMPO = 7.94;   // an own shot's speed, units per frame (7.875 to 8 by axis)
 constexpr double SCHUSS_TREFFER = 7.0;  // a shot of the memory this close to where a press's shot should be is it
 constexpr int JUNG_FRAMES = 3;          // frames beyond the round trip a shot of a press on its way may have flown
+constexpr double SCHUSS_SCHRITT = 8.0;  // a shot's way in a frame, at most
 
 // Heading check from own shots: a shot followed over at least PRUEF_FRAMES
 // frames gives its direction to a few hundredths of a unit per frame; a
@@ -420,6 +421,23 @@ int SchussBei(const RadarKopie& bild, const bool (&eigen)[MAX_SCHUESSE], double 
     return -1;
 }
 
+// Whether a shot that flew (vx, vy) a frame to (x, y) met an object of this
+// frame on the way: within its radius and a shot's step (a large one's for
+// an explosion, whose picture tells no size).
+bool TrafAufDemWeg(const RadarKopie& bild, const Szene& szene, double x, double y, double vx, double vy) {
+    for (int i = 0; i < MAX_OBJEKTE; ++i) {
+        const SzenenObjekt& o = szene.objekt[i];
+        if (!o.da && bild.ObjektMarke[1][i] == MARKE_LEER) continue;
+        const double r = (o.da ? o.radius : RADIUS_GROSS) + SCHUSS_SCHRITT;
+        for (int t = 0; t <= 1; ++t) {
+            const double dx = FaltenX(bild.ObjektX[1][i] - (x - (1 - t) * vx));
+            const double dy = FaltenY(bild.ObjektY[1][i] - (y - (1 - t) * vy));
+            if (dx * dx + dy * dy < r * r) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 // Each press's shot is looked for where it should be now. One that is seen
@@ -428,6 +446,10 @@ int SchussBei(const RadarKopie& bild, const bool (&eigen)[MAX_SCHUESSE], double 
 // the press). A press whose keys have not acted yet is on its way.
 void StarkeStrategie::PressenVerfolgen(const Lage& l, bool (&eigen)[MAX_SCHUESSE], int& ungesehen, int& unterwegs) {
     const std::int64_t wirkFrame = frame_ + 1 + vorlauf_;
+    // A shot gone at a meeting frees its slot at once only without a round
+    // trip: across one, where a shot should be is less sure, and one not
+    // found where expected may fly on.
+    const bool schnell = vorlauf_ == 0;
     for (Aufzeichnung& a : aufz_) {
         if (!a.aktiv) continue;
         const auto alter = static_cast<int>(frame_ - a.basis);
@@ -454,8 +476,12 @@ void StarkeStrategie::PressenVerfolgen(const Lage& l, bool (&eigen)[MAX_SCHUESSE
         const double sx = a.x + alter * vx, sy = a.y + alter * vy;
         const int treffer = SchussBei(l.bild, eigen, sx, sy);
         if (treffer < 0) {
-            // Gone a frame after it should have shown, or after it was last seen.
-            if (alter >= 2 && alter - a.gesehenAlter >= 2) {
+            // Gone a frame after it should have shown, or after it was last
+            // seen; at once when it was seen in the frame before and its way
+            // from there met an object: it hit, and its slot is free.
+            if ((alter >= 2 && alter - a.gesehenAlter >= 2) ||
+                (schnell && a.gesehenAlter > 0 && alter - a.gesehenAlter == 1 &&
+                 TrafAufDemWeg(l.bild, l.szene, sx, sy, vx, vy))) {
                 a.aktiv = false;
                 continue;
             }
@@ -952,6 +978,20 @@ int StarkeStrategie::ZielWaehlen(const Lage& l, int vonIndex, double schrittFram
             drehung = a.drehung;
         }
     }
+    // A follow-up a few turn steps away is a target too: fired once the
+    // turn is done and the fire released (a frame after a press).
+    for (int d = -PLAN_NACH_DREHUNG; d <= PLAN_NACH_DREHUNG; ++d) {
+        const int spaeter = std::abs(d) > 1 ? std::abs(d) : 1;
+        int flug = 0;
+        const int i = Nachschuss(vonIndex + d, spaeter, flug);
+        if (i < 0) continue;
+        const double wertung = ZielKosten(spaeter, flug, warten, false);
+        if (wertung < besteWertung) {
+            besteWertung = wertung;
+            ziel_ = i;
+            drehung = d;
+        }
+    }
     if (ziel_ >= 0) return drehung;
     // Nothing within reach: the shorter way round to the heading that points at the nearest object.
     double besterAbstand = INFINITY;
@@ -985,6 +1025,42 @@ double StarkeStrategie::SchrittFrames(const Lage& l) {
            static_cast<double>(l.verlauf.VolleFrames());
 }
 
+// The asteroids that shots in flight (or on their way) break: large and
+// medium ones (a small one leaves no pieces), where their centre is in the
+// frame of the first meeting.
+void StarkeStrategie::BruecheSammeln(const Lage& l) {
+    bruchAnzahl_ = 0;
+    for (int i = 0; i < MAX_OBJEKTE; ++i) {
+        if (!objektBekannt_[i] || l.typ[i] == CODE_UFO) continue;
+        const std::int32_t g = l.szene.objekt[i].groesse;
+        if (g != SKALA_GROSS && g != SKALA_MITTEL) continue;
+        const int k = Deckung(i, LEBENSDAUER_SCHUSS + vorlauf_);
+        if (k < 0) continue;
+        const Bahn& o = jetzt_[i];
+        brueche_[bruchAnzahl_] = Bruch{o.x + k * o.vx, o.y + k * o.vy, k, g};
+        bruchSlot_[bruchAnzahl_] = i;
+        ++bruchAnzahl_;
+    }
+}
+
+// A follow-up along heading `richtung`, fired `spaeter` frames after the
+// keys act: the slot of the asteroid whose pieces it meets soonest, -1
+// none; its flight in `flug`.
+int StarkeStrategie::Nachschuss(int richtung, int spaeter, int& flug) const {
+    const int h = Richtung(richtung);
+    int slot = -1;
+    flug = INT_MAX;
+    const double sx = wirk_.x + spaeter * wirk_.vx, sy = wirk_.y + spaeter * wirk_.vy;
+    for (int b = 0; b < bruchAnzahl_; ++b) {
+        const int k = NachschussFlug(brueche_[b], sx, sy, tabelle_.vx[h], tabelle_.vy[h], vorlauf_ + spaeter);
+        if (k >= 0 && k < flug) {
+            flug = k;
+            slot = bruchSlot_[b];
+        }
+    }
+    return slot;
+}
+
 // The object a shot fired along the counted heading (after this pass's
 // turn) meets soonest, with a chance at the bar, of those no shot in flight
 // meets; -1: none. The best chance of the pass is noted for the bar.
@@ -1013,6 +1089,14 @@ int StarkeStrategie::FeuerZiel(const Lage& l, const double (&abweichung)[ABWEICH
         getroffen = i;
     }
     if (beste > 0.0) ChanceNotieren(beste);
+    // Nothing free to meet: a follow-up through a break, on a link whose
+    // shots leave where they are aimed (the pieces leave no room for a
+    // heading in doubt).
+    if (getroffen < 0 && bar <= FEUER_CHANCE) {
+        int flug = 0;
+        getroffen = Nachschuss(richtung_, 0, flug);
+        if (getroffen >= 0) ++nachschuesse_;
+    }
     return getroffen;
 }
 
@@ -1040,6 +1124,7 @@ void StarkeStrategie::Entscheiden(const Lage& l, Entscheidung& e) {
     naechstes_ = -1;
     wartenSchub_ = false;
     int drehung = 0;
+    BruecheSammeln(l);
     if ((!kalibrieren || l.ufo) && !sprungUnterwegs_) drehung = ZielWaehlen(l, vonIndex, SchrittFrames(l));
     // Thrust and moving away, weighed against the jump: the jump only when
     // no way clears the contact well enough.

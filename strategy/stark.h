@@ -32,6 +32,7 @@
 #include "autopilot/radar_kopie.h"
 #include "screen/radar_liste.h"
 #include "strategy/modul.h"
+#include "strategy/plan.h"
 #include "strategy/wahl.h"
 
 // ----- The module ----------------------------------------------------------
@@ -67,6 +68,9 @@ public:
     int Verankert() const { return verankert_; }
     int VerankertGesehen() const { return verankertGesehen_; }
     int Verworfen() const { return verworfen_; }
+    // Follow-up shots so far: fired through the place where a shot in flight
+    // breaks an asteroid, just after it breaks (strategy/plan.h, Bruch).
+    int Nachschuesse() const { return nachschuesse_; }
     bool Schub() const { return schub_; }      // thrust pressed to move away from a collision
     bool Bedroht() const { return bedroht_; }  // a collision ahead that no shot in flight prevents
     double SprungKosten() const { return sprungKosten_; }
@@ -162,6 +166,8 @@ private:
     bool Abweichungen(const Lage& l, double (&abweichung)[ABWEICHUNGEN]) const;
     double Trefferchance(int slot, int richtung, const double (&abweichung)[ABWEICHUNGEN], int& flug) const;
     int FeuerZiel(const Lage& l, const double (&abweichung)[ABWEICHUNGEN]);
+    void BruecheSammeln(const Lage& l);
+    int Nachschuss(int richtung, int spaeter, int& flug) const;
     void ChanceNotieren(double chance);
     double FeuerSchwelle() const;
 
@@ -238,4 +244,11 @@ private:
     int korrekturen_ = 0;
 
     int verankert_ = 0, verankertGesehen_ = 0, verworfen_ = 0;
+
+    // The asteroids that shots in flight break, this pass: where and when,
+    // and the slot of each.
+    Bruch brueche_[MAX_OBJEKTE];
+    int bruchSlot_[MAX_OBJEKTE] = {};
+    int bruchAnzahl_ = 0;
+    int nachschuesse_ = 0;
 };

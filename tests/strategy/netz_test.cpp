@@ -362,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(StarkNetz, StarkNetzFremd,
 // loses no life (across a network too). From too close, no thrust clears it
 // in time: the ship jumps, unless the jump costs more than any risk (cost 1:
 // it never jumps). With thrust switched off it jumps, as before thrust was
-// weighed (from 160 units below: from 200 the ship now shoots it in time).
+// weighed (from 140 units below: from 160 the ship now shoots it in time).
 // With nothing coming at it, it never thrusts.
 struct Flucht {
     const char* name;
@@ -411,7 +411,7 @@ INSTANTIATE_TEST_SUITE_P(
     StarkNetz, StarkNetzFlucht,
     ::testing::Values(Flucht{"far_thrust_clears", 0, 200, 25, 1400, true, 1.0 / 16, 0, true},
                       Flucht{"far_thrust_clears_delay_4", 4, 200, 25, 1400, true, 1.0 / 16, 0, true},
-                      Flucht{"far_thrust_off_jumps", 0, 160, 25, 1400, false, 1.0 / 16, 1, false},
+                      Flucht{"far_thrust_off_jumps", 0, 140, 25, 1400, false, 1.0 / 16, 1, false},
                       Flucht{"near_jumps", 0, 110, 0, 1280, true, 1.0 / 16, 1, true},
                       Flucht{"near_jump_cost_1_never_jumps", 0, 110, 0, 1280, true, 1.0, 0, true},
                       Flucht{"nothing_coming_no_thrust", 0, 0, 0, 0, true, 1.0 / 16, 0, false},

@@ -126,4 +126,45 @@ TEST(Plan, BetweenWavesTheShipMakesForTheNearestWaitingPlace) {
     EXPECT_GT(dvx, 2.0);
 }
 
+// A follow-up passes where an asteroid breaks, a little after it breaks:
+// not before (it would meet the asteroid whole, and the shot that breaks it
+// meets it first), not long after (the pieces have drifted apart), and near
+// the centre (the pieces start there). The shot flies along +x from the
+// origin, about 7.9 units a frame, so it passes x = 200 in its 26th frame.
+TEST(Plan, AFollowUpPassesWhereAnAsteroidBreaksJustAfterItBreaks) {
+    const SchussTabelle& t = TestSchussTabelle();
+    const double vx = t.vx[0], vy = t.vy[0];
+    const int k200 = static_cast<int>(std::lround(200.0 / vx));
+    struct Fall {
+        const char* name;
+        Bruch bruch;
+        int ab;  // frames from now until the shot leaves
+        bool trifft;
+    } faelle[] = {
+        {"large: two frames after", Bruch{200, 0, k200 - 2, SKALA_GROSS}, 0, true},
+        {"large: at the last frame", Bruch{200, 0, k200 - PLAN_NACH_FRAMES_GROSS, SKALA_GROSS}, 0, true},
+        {"large: too late", Bruch{200, 0, k200 - PLAN_NACH_FRAMES_GROSS - 1, SKALA_GROSS}, 0, false},
+        {"large: before it breaks", Bruch{200, 0, k200, SKALA_GROSS}, 0, false},
+        {"large: leaving later moves the passage", Bruch{200, 0, k200 - 2, SKALA_GROSS}, 3, true},
+        {"large: off the centre", Bruch{200, PLAN_NACH_RADIUS_GROSS + 1, k200 - 2, SKALA_GROSS}, 0, false},
+        {"large: near the centre", Bruch{200, PLAN_NACH_RADIUS_GROSS - 1, k200 - 2, SKALA_GROSS}, 0, true},
+        {"medium: within its window", Bruch{200, 0, k200 - PLAN_NACH_FRAMES_MITTEL, SKALA_MITTEL}, 0, true},
+        {"medium: a window shorter than a large one's", Bruch{200, 0, k200 - PLAN_NACH_FRAMES_MITTEL - 1, SKALA_MITTEL},
+         0, false},
+        {"medium: a narrower passage", Bruch{200, PLAN_NACH_RADIUS_MITTEL + 1, k200 - 2, SKALA_MITTEL}, 0, false},
+        {"behind the ship", Bruch{-200, 0, 10, SKALA_GROSS}, 0, false},
+        {"across the edge", Bruch{200 - 1024, 0, k200 - 2, SKALA_GROSS}, 0, true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const int flug = NachschussFlug(f.bruch, 0, 0, vx, vy, f.ab);
+        if (!f.trifft) {
+            EXPECT_EQ(flug, -1);
+            continue;
+        }
+        // Its flight is the frame it passes the centre closest.
+        EXPECT_NEAR(flug, (f.bruch.x < 0 ? f.bruch.x + 1024 : f.bruch.x) / vx, 1.0);
+    }
+}
+
 }  // namespace

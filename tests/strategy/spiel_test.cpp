@@ -149,4 +149,52 @@ TEST(StarkSpiel, FirstAimedShotHitsAStandingTarget) {
     EXPECT_EQ(s.spiel->Bilanz().schuesse, schuesse + 1) << "one shot, and it hit";
 }
 
+// A shot that breaks an asteroid and the shots behind it along nearly the
+// same heading: they pass where the first breaks it a few frames after the
+// break, and meet its pieces. They go out before the pieces exist, with no
+// turn to them. A large asteroid straight ahead, standing.
+TEST(StarkSpiel, FollowUpsMeetThePiecesOfWhatTheShotBeforeBreaks) {
+    Schleife s(14);
+    s.spiel->WellenZulassen(false);
+    s.spiel->FeldLeeren();
+    s.spiel->SchiffSetzen(512, 384);
+    for (int n = 0; n < 300 && s.p->SchiffRichtungKalibrieren; ++n) s.Frame();
+    ASSERT_FALSE(s.p->SchiffRichtungKalibrieren);
+    for (int n = 0; n < 80; ++n) s.Frame();  // the calibration shots run out
+    const int schuesse = s.spiel->Bilanz().schuesse, treffer = s.spiel->Bilanz().treffer;
+    const int nachschuesse = s.p->StarkesModul()->Nachschuesse();
+    s.spiel->AsteroidSetzen(512 + 260, 384, 0, 0, 0, 0);
+    int beimBruch = -1;  // shots fired when the asteroid broke
+    for (int n = 0; n < 120; ++n) {
+        s.Frame();
+        if (beimBruch < 0 && s.spiel->Bilanz().treffer > treffer) beimBruch = s.spiel->Bilanz().schuesse - schuesse;
+    }
+    const int neu = s.spiel->Bilanz().schuesse - schuesse;
+    EXPECT_GE(beimBruch, 2) << "a follow-up was on its way before the break";
+    EXPECT_GE(s.p->StarkesModul()->Nachschuesse(), nachschuesse + 1);
+    EXPECT_GE(neu, 3);
+    EXPECT_EQ(s.spiel->Bilanz().treffer - treffer, neu) << "every shot met the asteroid or a piece";
+}
+
+// The shots in flight as the module counts them are the game's: a shot that
+// hits frees its slot in the frame the picture shows it gone, so that the
+// next shot is not held back a frame for each hit. (Shots on their way,
+// fired with this pass's keys, are not counted yet in lockstep.)
+TEST(StarkSpiel, TheShotsCountedInFlightAreTheGames) {
+    Schleife s(5);
+    for (int n = 0; n < 400 && s.p->SchiffRichtungKalibrieren; ++n) s.Frame();
+    for (int n = 0; n < 80; ++n) s.Frame();
+    int passes = 0, mehr = 0;
+    for (int n = 0; n < 6000; ++n) {
+        s.Frame();
+        if (!s.spiel->SchiffDa()) continue;
+        int eigene = 0;
+        for (int i = 0; i < 4; ++i) eigene += s.spiel->Schiffsschuss(i).aktiv;
+        ++passes;
+        if (s.p->StarkesModul()->EigeneImFlug() > eigene) ++mehr;
+    }
+    EXPECT_GT(passes, 4000);
+    EXPECT_LE(mehr * 200, passes) << mehr << " of " << passes << " passes counted a shot the game no longer has";
+}
+
 }  // namespace
