@@ -182,6 +182,30 @@ bool AbfangSuchen(const SchussTabelle& t, int index, const Bahn& schiff, const B
     return gefunden;
 }
 
+bool AbfangNachHalten(const SchussTabelle& t, int index, const Bahn& schiff, const Bahn& ziel, double toleranz,
+                      int maxDrehung, int umkreis, int maxHalten, Abfang& ergebnis) {
+    const double grenze = toleranz * toleranz;
+    const int mitte =
+        RichtungDifferenz(index, RichtungZu(t, FaltenX(ziel.x - schiff.x), FaltenY(ziel.y - schiff.y), index));
+    bool gefunden = false;
+    for (int d = mitte - umkreis; d <= mitte + umkreis; ++d) {
+        if (std::abs(d) > maxDrehung) continue;
+        const int h = Richtung(index + d);
+        for (int n = std::abs(d) + 1; n <= std::abs(d) + maxHalten; ++n) {
+            const double dx = ziel.x + n * ziel.vx - (schiff.x + n * schiff.vx);
+            const double dy = ziel.y + n * ziel.vy - (schiff.y + n * schiff.vy);
+            int k = 0;
+            const double d2 = NaechsteNaeherung(dx, dy, ziel.vx - t.vx[h], ziel.vy - t.vy[h], 1, LEBENSDAUER_SCHUSS, k);
+            if (!(d2 < grenze)) continue;
+            const Abfang a{h, d, k, n + k, d2};
+            if (!gefunden || Besser(a, ergebnis)) ergebnis = a;
+            gefunden = true;
+            break;  // the first frame it meets along this heading: holding longer only adds
+        }
+    }
+    return gefunden;
+}
+
 int TreffzeitEntlang(const SchussTabelle& t, const Bahn& schiff, int richtung, const Bahn& ziel, double toleranz) {
     const int h = Richtung(richtung);
     int k = 0;

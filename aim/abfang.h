@@ -104,6 +104,17 @@ struct Abfang {
 bool AbfangSuchen(const SchussTabelle& t, int index, const Bahn& schiff, const Bahn& ziel, double toleranz,
                   int maxDrehung, Abfang& ergebnis, double schrittFrames = 1.0);
 
+// For a target that no heading meets right after its turn: the heading near
+// its direction (within `umkreis` steps of the one that points at it, and
+// within `maxDrehung` of `index`) at which the ship, once turned, holds the
+// fewest frames (up to `maxHalten`) until the target drifts into the shot's
+// line: a shot fired then meets it within `toleranz`. The table's headings
+// lie 4.2 degrees apart, so a small target far off may fall between two
+// lines for a while. `zeit` counts the turn and the hold, then the flight;
+// ties as in AbfangSuchen. False when no such heading and hold meets it.
+bool AbfangNachHalten(const SchussTabelle& t, int index, const Bahn& schiff, const Bahn& ziel, double toleranz,
+                      int maxDrehung, int umkreis, int maxHalten, Abfang& ergebnis);
+
 // The frame k (from now) at which a shot meets a target: the shot left
 // (startX, startY) along heading `richtung` and is `alter` frames old now
 // (alter <= 0: it is on its way and shows from frame 1 - alter on); it

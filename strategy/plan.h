@@ -110,3 +110,9 @@ inline constexpr double PLAN_NACH_RADIUS_MITTEL = 7.0;
 inline constexpr int PLAN_NACH_FRAMES_GROSS = 10;
 inline constexpr int PLAN_NACH_FRAMES_MITTEL = 7;
 inline constexpr int PLAN_NACH_DREHUNG = 3;
+// A target that no heading meets right after its turn: the ship turns to a
+// heading at most PLAN_HALTEN_UMKREIS steps off the one that points at it
+// and holds it up to PLAN_HALTEN_FRAMES frames, until the target drifts into
+// the shot's line (only when nothing else is in reach).
+inline constexpr int PLAN_HALTEN_UMKREIS = 3;
+inline constexpr int PLAN_HALTEN_FRAMES = 10;

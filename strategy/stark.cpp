@@ -409,13 +409,13 @@ void StarkeStrategie::SchussBewegungen(const Lage& l) {
 
 namespace {
 
-// The slot of generation 01 whose shot lies within SCHUSS_TREFFER of (x, y)
-// and is no press's yet; -1 none.
-int SchussBei(const RadarKopie& bild, const bool (&eigen)[MAX_SCHUESSE], double x, double y) {
+// The slot of generation 01 whose shot lies within `nah` of (x, y) on both
+// axes and is no press's yet; -1 none.
+int SchussBei(const RadarKopie& bild, const bool (&eigen)[MAX_SCHUESSE], double x, double y,
+              double nah = SCHUSS_TREFFER) {
     for (int j = 0; j < MAX_SCHUESSE; ++j) {
         if (bild.SchussMarke[1][j] == MARKE_LEER || eigen[j]) continue;
-        if (std::fabs(FaltenX(bild.SchussX[1][j] - x)) <= SCHUSS_TREFFER &&
-            std::fabs(FaltenY(bild.SchussY[1][j] - y)) <= SCHUSS_TREFFER)
+        if (std::fabs(FaltenX(bild.SchussX[1][j] - x)) <= nah && std::fabs(FaltenY(bild.SchussY[1][j] - y)) <= nah)
             return j;
     }
     return -1;
@@ -446,10 +446,11 @@ bool TrafAufDemWeg(const RadarKopie& bild, const Szene& szene, double x, double 
 // the press). A press whose keys have not acted yet is on its way.
 void StarkeStrategie::PressenVerfolgen(const Lage& l, bool (&eigen)[MAX_SCHUESSE], int& ungesehen, int& unterwegs) {
     const std::int64_t wirkFrame = frame_ + 1 + vorlauf_;
-    // A shot gone at a meeting frees its slot at once only without a round
-    // trip: across one, where a shot should be is less sure, and one not
-    // found where expected may fly on.
-    const bool schnell = vorlauf_ == 0;
+    // A shot gone at a meeting frees its slot at once. Across a round trip
+    // where a shot should be is less sure (a frame counted that the game did
+    // not step leaves a shot a frame or two behind where it is looked for):
+    // there only when no shot of the ship's is that near either.
+    const double nahGenug = vorlauf_ == 0 ? 0.0 : 2 * SCHUSS_SCHRITT + SCHUSS_TREFFER;
     for (Aufzeichnung& a : aufz_) {
         if (!a.aktiv) continue;
         const auto alter = static_cast<int>(frame_ - a.basis);
@@ -480,8 +481,8 @@ void StarkeStrategie::PressenVerfolgen(const Lage& l, bool (&eigen)[MAX_SCHUESSE
             // seen; at once when it was seen in the frame before and its way
             // from there met an object: it hit, and its slot is free.
             if ((alter >= 2 && alter - a.gesehenAlter >= 2) ||
-                (schnell && a.gesehenAlter > 0 && alter - a.gesehenAlter == 1 &&
-                 TrafAufDemWeg(l.bild, l.szene, sx, sy, vx, vy))) {
+                (a.gesehenAlter > 0 && alter - a.gesehenAlter == 1 && TrafAufDemWeg(l.bild, l.szene, sx, sy, vx, vy) &&
+                 (nahGenug <= 0.0 || SchussBei(l.bild, eigen, sx, sy, nahGenug) < 0))) {
                 a.aktiv = false;
                 continue;
             }
@@ -965,6 +966,8 @@ int StarkeStrategie::ZielWaehlen(const Lage& l, int vonIndex, double schrittFram
     int drehung = 0;
     const int warten = SlotWarten();
     double besteWertung = INFINITY;
+    double besteHalten = INFINITY;
+    int haltenZiel = -1, haltenDrehung = 0;
     for (int i = 0; i < MAX_OBJEKTE; ++i) {
         if (!objektBekannt_[i] || Gedeckt(i, LEBENSDAUER_SCHUSS + vorlauf_)) continue;
         Abfang a;
@@ -977,6 +980,26 @@ int StarkeStrategie::ZielWaehlen(const Lage& l, int vonIndex, double schrittFram
             ziel_ = i;
             drehung = a.drehung;
         }
+    }
+    // Nothing in reach right after a turn: a heading near a target's
+    // direction to turn to and hold until it drifts into the shot's line.
+    for (int i = 0; ziel_ < 0 && i < MAX_OBJEKTE; ++i) {
+        if (!objektBekannt_[i] || Gedeckt(i, LEBENSDAUER_SCHUSS + vorlauf_)) continue;
+        Abfang a;
+        if (!AbfangNachHalten(tabelle_, vonIndex, wirk_, objekt_[i], toleranz_[i] * PLAN_TOLERANZ_FAKTOR, MAX_DREHUNG,
+                              PLAN_HALTEN_UMKREIS, PLAN_HALTEN_FRAMES, a))
+            continue;
+        const double wertung = ZielKosten(a.zeit - a.flug, a.flug, warten, l.typ[i] == CODE_UFO);
+        if (wertung < besteHalten) {
+            besteHalten = wertung;
+            haltenZiel = i;
+            haltenDrehung = a.drehung;
+        }
+    }
+    if (ziel_ < 0 && haltenZiel >= 0) {
+        ziel_ = haltenZiel;
+        drehung = haltenDrehung;
+        besteWertung = besteHalten;
     }
     // A follow-up a few turn steps away is a target too: fired once the
     // turn is done and the fire released (a frame after a press).
@@ -1089,13 +1112,26 @@ int StarkeStrategie::FeuerZiel(const Lage& l, const double (&abweichung)[ABWEICH
         getroffen = i;
     }
     if (beste > 0.0) ChanceNotieren(beste);
-    // Nothing free to meet: a follow-up through a break, on a link whose
-    // shots leave where they are aimed (the pieces leave no room for a
-    // heading in doubt).
-    if (getroffen < 0 && bar <= FEUER_CHANCE) {
+    // Nothing free to meet: a follow-up through a break, when the chance
+    // that the shot leaves along a heading that passes it (over the turns
+    // on their way that may never act) is at the bar.
+    if (getroffen < 0) {
         int flug = 0;
-        getroffen = Nachschuss(richtung_, 0, flug);
-        if (getroffen >= 0) ++nachschuesse_;
+        const int slot = Nachschuss(richtung_, 0, flug);
+        double chance = 0.0;
+        for (int i = 0; slot >= 0 && i < ABWEICHUNGEN; ++i) {
+            if (abweichung[i] <= 0.0) continue;
+            if (i == MAX_ABWEICHUNG) {
+                chance += abweichung[i];
+                continue;
+            }
+            int k = 0;
+            if (Nachschuss(richtung_ - (i - MAX_ABWEICHUNG), 0, k) == slot) chance += abweichung[i];
+        }
+        if (slot >= 0 && chance >= bar) {
+            getroffen = slot;
+            ++nachschuesse_;
+        }
     }
     return getroffen;
 }

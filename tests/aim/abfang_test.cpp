@@ -221,6 +221,74 @@ TEST(Abfang, TieInTimeAndMissGoesToTheRightTurn) {
 
 namespace {
 
+// Holding a heading until the target drifts into its line: on random
+// courses of small targets far off, where no heading meets the target right
+// after its turn, AbfangNachHalten finds what a loop over the same headings,
+// every hold and every frame of the shot's life finds (the soonest meeting,
+// then the fewer turn steps); and the shot it names, fired after its turn
+// and hold, meets the target.
+TEST(Abfang, HoldingAHeadingEqualsThePlainLoop) {
+    const SchussTabelle& t = Tabelle();
+    Zufall z{4242};
+    constexpr int UMKREIS = 3, HALTEN = 10;
+    constexpr double TOLERANZ = 5.0;
+    int gefundenFaelle = 0, keinFall = 0;
+    for (int fall = 0; fall < 3000; ++fall) {
+        const Bahn schiff{z.Wert(0, 1024), z.Wert(0, 768), z.Wert(-1, 1), z.Wert(-1, 1)};
+        const double w = z.Wert(0, 2 * PI), r = z.Wert(150, 500);
+        const Bahn ziel{schiff.x + r * std::cos(w), schiff.y + r * std::sin(w), z.Wert(-2.5, 2.5), z.Wert(-2.5, 2.5)};
+        const int index = static_cast<int>(z.Wert(0, SCHIFF_RICHTUNGEN));
+        Abfang sofort;
+        if (AbfangSuchen(t, index, schiff, ziel, TOLERANZ, 48, sofort)) continue;
+        // By hand: the first hold along each heading of the window that meets it.
+        const int mitte =
+            RichtungDifferenz(index, RichtungZu(t, FaltenX(ziel.x - schiff.x), FaltenY(ziel.y - schiff.y), index));
+        int besteZeit = -1, besteDrehung = 0;
+        for (int d = mitte - UMKREIS; d <= mitte + UMKREIS; ++d) {
+            if (std::abs(d) > 48) continue;
+            const int h = ((index + d) % SCHIFF_RICHTUNGEN + SCHIFF_RICHTUNGEN) % SCHIFF_RICHTUNGEN;
+            for (int n = std::abs(d) + 1; n <= std::abs(d) + HALTEN; ++n) {
+                int treffK = -1;
+                double naechster = TOLERANZ * TOLERANZ;
+                for (int k = 1; k <= LEBENSDAUER_SCHUSS; ++k) {
+                    const double d2 = Abstand2(ziel.x + (n + k) * ziel.vx - (schiff.x + n * schiff.vx + k * t.vx[h]),
+                                               ziel.y + (n + k) * ziel.vy - (schiff.y + n * schiff.vy + k * t.vy[h]));
+                    if (d2 < naechster) {
+                        naechster = d2;
+                        treffK = k;
+                    }
+                }
+                if (treffK < 0) continue;
+                const int zeit = n + treffK;
+                if (besteZeit < 0 || zeit < besteZeit || (zeit == besteZeit && std::abs(d) < std::abs(besteDrehung))) {
+                    besteZeit = zeit;
+                    besteDrehung = d;
+                }
+                break;
+            }
+        }
+        Abfang a;
+        const bool gefunden = AbfangNachHalten(t, index, schiff, ziel, TOLERANZ, 48, UMKREIS, HALTEN, a);
+        ASSERT_EQ(gefunden, besteZeit >= 0) << "case " << fall;
+        if (!gefunden) {
+            ++keinFall;
+            continue;
+        }
+        ++gefundenFaelle;
+        EXPECT_EQ(a.zeit, besteZeit) << "case " << fall;
+        EXPECT_EQ(std::abs(a.drehung), std::abs(besteDrehung)) << "case " << fall;
+        // Fired once turned and held: the ship and the target moved on by then.
+        const int n = a.zeit - a.flug;
+        EXPECT_GT(n, std::abs(a.drehung)) << "it holds at least a frame";
+        EXPECT_EQ(TreffzeitEntlang(t, Bahn{schiff.x + n * schiff.vx, schiff.y + n * schiff.vy, 0, 0}, a.richtung,
+                                   Bahn{ziel.x + n * ziel.vx, ziel.y + n * ziel.vy, ziel.vx, ziel.vy}, TOLERANZ),
+                  a.flug)
+            << "case " << fall;
+    }
+    EXPECT_GT(gefundenFaelle, 100) << "cases where a hold meets the target";
+    EXPECT_GT(keinFall, 100) << "cases where none does";
+}
+
 // A shot fired now along a heading against a target on a random course:
 // TreffzeitEntlang meets it exactly when some frame of the shot's life
 // brings the shot within the tolerance of the target, the shot flying from

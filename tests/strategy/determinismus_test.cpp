@@ -74,9 +74,9 @@ constexpr HashFall HASH_FAELLE[] = {
     {1, "standard", 0xb23fab760f157848ull},
     {7, "standard", 0x83af841c492020e4ull},
     {1979, "standard", 0x6a53b939708bb4bfull},
-    {1, "strong", 0xe772d4d2971fa9d5ull},
-    {7, "strong", 0x685733f5a2ca3f44ull},
-    {1979, "strong", 0xe7dfef1d8f9fb056ull},
+    {1, "strong", 0x09df0327c6f3ab55ull},
+    {7, "strong", 0x4b45d258bdf894ffull},
+    {1979, "strong", 0x641312c49f0d76faull},
     {1, "nearest", 0x1cbd0d6b94ae92e2ull},
 };
 // clang-format on
