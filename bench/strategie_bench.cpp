@@ -2,7 +2,7 @@
 // automatic ones: on a game that the strong decisions played against the
 // simulator's game model, on the hardest frames of the hit test (54
 // moving objects beside the path of a shot, every table full), and on the
-// threatened ship.
+// threatened ship, and with nothing in reach.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -110,5 +110,13 @@ void BM_Durchlauf_Stark_BedrohtVierImFlug(benchmark::State& state) {
     StarkeDurchlaeufe(state, BedrohteFolge(240, true), 0, true);
 }
 BENCHMARK(BM_Durchlauf_Stark_BedrohtVierImFlug);
+
+// Nothing in reach: every target search and every hold search fails.
+void BM_Durchlauf_Stark_Fern(benchmark::State& state) {
+    std::vector<FramePacket> folge(240);
+    for (int i = 0; i < 240; ++i) FernerFrame(folge[static_cast<std::size_t>(i)], i);
+    StarkeDurchlaeufe(state, folge, 0, true);
+}
+BENCHMARK(BM_Durchlauf_Stark_Fern);
 
 }  // namespace

@@ -192,6 +192,21 @@ void BedrohterFrame(FramePacket& frame, int schritt, bool eigeneSchuesse) {
     std::memcpy(&frame, &f.p, sizeof frame);
 }
 
+void FernerFrame(FramePacket& frame, int schritt) {
+    FrameBauer f;
+    // Round the far corner (0, 0), 560 to 640 units from the ship, drifting
+    // half a unit a frame to the right and back.
+    const int t = schritt % 120;
+    const int weg = (t < 60 ? t : 119 - t) / 2;
+    for (int i = 0; i < 54; ++i) {
+        const int x = (1024 + (i % 9) * 9 - 40 + weg) % 1024;
+        const int y = (768 + (i / 9) * 9 - 27) % 768;
+        f.Asteroid(x, y, 1 + i % 4, 14);
+    }
+    f.Schiff(512, 384, 5, -7, -3, 8);
+    std::memcpy(&frame, &f.p, sizeof frame);
+}
+
 void SchwererFrame(FramePacket& frame, int schritt) {
     FrameBauer f;
     const int skalen[3] = {0, 15, 14};

@@ -60,6 +60,12 @@ inline constexpr std::int32_t SCHWER_RICHTUNG = 96;
 // holds and the target choice weighs the wait for a slot.
 void BedrohterFrame(FramePacket& frame, int schritt, bool eigeneSchuesse);
 
+// Out of reach: 54 small asteroids round the far corner of the wrapping
+// field, 560 to 640 units from the ship at (512, 384), beyond a shot's
+// flight, drifting a little: no heading meets any of them, with a turn or
+// with a hold, so that every search runs to its end in every pass.
+void FernerFrame(FramePacket& frame, int schritt);
+
 // ----- Shots ----------------------------------------------------------------
 
 // Each heading's shot velocity (aim/abfang.h), from the heading table's
