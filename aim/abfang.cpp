@@ -159,6 +159,20 @@ bool Besser(const Abfang& a, const Abfang& b) {
     return a.drehung > b.drehung;  // the right turn
 }
 
+// A shot along heading h (d turn steps from the ship's), fired n frames from
+// now: the ship and the target have moved on by then. True when it meets
+// the target within the squared tolerance `grenze`; the meeting in `a`.
+bool SchussNach(const SchussTabelle& t, int h, int d, int n, const Bahn& schiff, const Bahn& ziel, double grenze,
+                Abfang& a) {
+    const double dx = ziel.x + n * ziel.vx - (schiff.x + n * schiff.vx);
+    const double dy = ziel.y + n * ziel.vy - (schiff.y + n * schiff.vy);
+    int k = 0;
+    const double d2 = NaechsteNaeherung(dx, dy, ziel.vx - t.vx[h], ziel.vy - t.vy[h], 1, LEBENSDAUER_SCHUSS, k);
+    if (!(d2 < grenze)) return false;
+    a = Abfang{h, d, k, n + k, d2};
+    return true;
+}
+
 }  // namespace
 
 bool AbfangSuchen(const SchussTabelle& t, int index, const Bahn& schiff, const Bahn& ziel, double toleranz,
@@ -168,14 +182,10 @@ bool AbfangSuchen(const SchussTabelle& t, int index, const Bahn& schiff, const B
     bool gefunden = false;
     for (int d = -maxDrehung; d <= maxDrehung; ++d) {
         const int h = Richtung(index + d);
+        // Fired after its turn frames.
         const int n = static_cast<int>(std::lround(std::abs(d) * schrittFrames));
-        // Fired after n turn frames: the ship and the target have moved on.
-        const double dx = ziel.x + n * ziel.vx - (schiff.x + n * schiff.vx);
-        const double dy = ziel.y + n * ziel.vy - (schiff.y + n * schiff.vy);
-        int k = 0;
-        const double d2 = NaechsteNaeherung(dx, dy, ziel.vx - t.vx[h], ziel.vy - t.vy[h], 1, LEBENSDAUER_SCHUSS, k);
-        if (!(d2 < grenze)) continue;
-        const Abfang a{h, d, k, n + k, d2};
+        Abfang a;
+        if (!SchussNach(t, h, d, n, schiff, ziel, grenze, a)) continue;
         if (!gefunden || Besser(a, ergebnis)) ergebnis = a;
         gefunden = true;
     }
@@ -192,12 +202,8 @@ bool AbfangNachHalten(const SchussTabelle& t, int index, const Bahn& schiff, con
         if (std::abs(d) > maxDrehung) continue;
         const int h = Richtung(index + d);
         for (int n = std::abs(d) + 1; n <= std::abs(d) + maxHalten; ++n) {
-            const double dx = ziel.x + n * ziel.vx - (schiff.x + n * schiff.vx);
-            const double dy = ziel.y + n * ziel.vy - (schiff.y + n * schiff.vy);
-            int k = 0;
-            const double d2 = NaechsteNaeherung(dx, dy, ziel.vx - t.vx[h], ziel.vy - t.vy[h], 1, LEBENSDAUER_SCHUSS, k);
-            if (!(d2 < grenze)) continue;
-            const Abfang a{h, d, k, n + k, d2};
+            Abfang a;
+            if (!SchussNach(t, h, d, n, schiff, ziel, grenze, a)) continue;
             if (!gefunden || Besser(a, ergebnis)) ergebnis = a;
             gefunden = true;
             break;  // the first frame it meets along this heading: holding longer only adds

@@ -966,40 +966,30 @@ int StarkeStrategie::ZielWaehlen(const Lage& l, int vonIndex, double schrittFram
     int drehung = 0;
     const int warten = SlotWarten();
     double besteWertung = INFINITY;
-    double besteHalten = INFINITY;
-    int haltenZiel = -1, haltenDrehung = 0;
+    // The target of the least cost so far.
+    auto nehmen = [&](int i, const Abfang& a) {
+        const double wertung = ZielKosten(a.zeit - a.flug, a.flug, warten, l.typ[i] == CODE_UFO);
+        if (wertung >= besteWertung) return;
+        besteWertung = wertung;
+        ziel_ = i;
+        drehung = a.drehung;
+    };
     for (int i = 0; i < MAX_OBJEKTE; ++i) {
         if (!objektBekannt_[i] || Gedeckt(i, LEBENSDAUER_SCHUSS + vorlauf_)) continue;
         Abfang a;
-        if (!AbfangSuchen(tabelle_, vonIndex, wirk_, objekt_[i], toleranz_[i] * PLAN_TOLERANZ_FAKTOR, MAX_DREHUNG, a,
-                          schrittFrames))
-            continue;
-        const double wertung = ZielKosten(a.zeit - a.flug, a.flug, warten, l.typ[i] == CODE_UFO);
-        if (wertung < besteWertung) {
-            besteWertung = wertung;
-            ziel_ = i;
-            drehung = a.drehung;
-        }
+        if (AbfangSuchen(tabelle_, vonIndex, wirk_, objekt_[i], toleranz_[i] * PLAN_TOLERANZ_FAKTOR, MAX_DREHUNG, a,
+                         schrittFrames))
+            nehmen(i, a);
     }
     // Nothing in reach right after a turn: a heading near a target's
     // direction to turn to and hold until it drifts into the shot's line.
-    for (int i = 0; ziel_ < 0 && i < MAX_OBJEKTE; ++i) {
+    const bool nichtsInReichweite = ziel_ < 0;
+    for (int i = 0; nichtsInReichweite && i < MAX_OBJEKTE; ++i) {
         if (!objektBekannt_[i] || Gedeckt(i, LEBENSDAUER_SCHUSS + vorlauf_)) continue;
         Abfang a;
-        if (!AbfangNachHalten(tabelle_, vonIndex, wirk_, objekt_[i], toleranz_[i] * PLAN_TOLERANZ_FAKTOR, MAX_DREHUNG,
-                              PLAN_HALTEN_UMKREIS, PLAN_HALTEN_FRAMES, a))
-            continue;
-        const double wertung = ZielKosten(a.zeit - a.flug, a.flug, warten, l.typ[i] == CODE_UFO);
-        if (wertung < besteHalten) {
-            besteHalten = wertung;
-            haltenZiel = i;
-            haltenDrehung = a.drehung;
-        }
-    }
-    if (ziel_ < 0 && haltenZiel >= 0) {
-        ziel_ = haltenZiel;
-        drehung = haltenDrehung;
-        besteWertung = besteHalten;
+        if (AbfangNachHalten(tabelle_, vonIndex, wirk_, objekt_[i], toleranz_[i] * PLAN_TOLERANZ_FAKTOR, MAX_DREHUNG,
+                             PLAN_HALTEN_UMKREIS, PLAN_HALTEN_FRAMES, a))
+            nehmen(i, a);
     }
     // A follow-up a few turn steps away is a target too: fired once the
     // turn is done and the fire released (a frame after a press).

@@ -34,6 +34,17 @@ struct Schleife {
     // One pass: the keys of the pass before step the model, the pass
     // decodes the frame it draws.
     void Frame() { partie.Durchlauf(); }
+    // An empty field with no waves, the ship at the centre, calibrated, and
+    // the calibration's shots run out: the start of a scripted scene.
+    bool LeeresFeldKalibriert() {
+        spiel->WellenZulassen(false);
+        spiel->FeldLeeren();
+        spiel->SchiffSetzen(512, 384);
+        for (int n = 0; n < 300 && p->SchiffRichtungKalibrieren; ++n) Frame();
+        if (p->SchiffRichtungKalibrieren) return false;
+        for (int n = 0; n < 80; ++n) Frame();
+        return true;
+    }
     // The model as the keys of the last pass leave it: the state the
     // autopilot's counted heading already stands for. A copy steps, so the
     // game itself goes on only with the next pass.
@@ -134,13 +145,7 @@ TEST(StarkSpiel, JumpsWhenACollisionCannotBePrevented) {
 // shot meets, fired at after the calibration and hit by the first aimed shot.
 TEST(StarkSpiel, FirstAimedShotHitsAStandingTarget) {
     Schleife s(14);
-    s.spiel->WellenZulassen(false);
-    s.spiel->FeldLeeren();
-    s.spiel->SchiffSetzen(512, 384);
-    // Calibrate on an empty field first.
-    for (int n = 0; n < 300 && s.p->SchiffRichtungKalibrieren; ++n) s.Frame();
-    ASSERT_FALSE(s.p->SchiffRichtungKalibrieren);
-    for (int n = 0; n < 80; ++n) s.Frame();  // the calibration shots run out
+    ASSERT_TRUE(s.LeeresFeldKalibriert()) << "the calibration did not end";
     const int schuesse = s.spiel->Bilanz().schuesse, treffer = s.spiel->Bilanz().treffer;
     // A small asteroid, slowly drifting, 250 units off to the upper left.
     s.spiel->AsteroidSetzen(512 - 200, 384 + 150, 60, -40, 2, 0);
@@ -155,12 +160,7 @@ TEST(StarkSpiel, FirstAimedShotHitsAStandingTarget) {
 // turn to them. A large asteroid straight ahead, standing.
 TEST(StarkSpiel, FollowUpsMeetThePiecesOfWhatTheShotBeforeBreaks) {
     Schleife s(14);
-    s.spiel->WellenZulassen(false);
-    s.spiel->FeldLeeren();
-    s.spiel->SchiffSetzen(512, 384);
-    for (int n = 0; n < 300 && s.p->SchiffRichtungKalibrieren; ++n) s.Frame();
-    ASSERT_FALSE(s.p->SchiffRichtungKalibrieren);
-    for (int n = 0; n < 80; ++n) s.Frame();  // the calibration shots run out
+    ASSERT_TRUE(s.LeeresFeldKalibriert()) << "the calibration did not end";
     const int schuesse = s.spiel->Bilanz().schuesse, treffer = s.spiel->Bilanz().treffer;
     const int nachschuesse = s.p->StarkesModul()->Nachschuesse();
     s.spiel->AsteroidSetzen(512 + 260, 384, 0, 0, 0, 0);
