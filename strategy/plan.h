@@ -89,14 +89,19 @@ inline constexpr double PLAN_NAH_TEMPO = 2.5;
 // escape's horizon, and the way with thrust held keeps PLAN_NAH_FREIRAUM.
 inline constexpr double PLAN_NAH_DRIFT = 60.0;
 inline constexpr double PLAN_NAH_FREIRAUM = 32.0;
-// The longest round trip, frames, at which the ship moves toward a target:
-// across one, the thrust of the frames on the way shifts where a shot
-// leaves, and the escape starts later.
-inline constexpr int PLAN_NAH_VORLAUF = 0;
+// The longest round trip, frames, at which the ship moves toward a target,
+// and the clearance drifting must keep for it across a round trip: there
+// the thrust of the frames on the way shifts where a shot leaves, and the
+// escape starts later, so only where nothing is near. (Without it, across
+// a round trip the ship's shots fly 43 frames instead of 34; beyond 3
+// frames, and on a link where more than PLAN_WARTEN_NIE of the key packets
+// never act, it keeps its place: there it cost more lives than it earned.)
+inline constexpr int PLAN_NAH_VORLAUF = 3;
+inline constexpr double PLAN_NAH_DRIFT_RUNDE = 200.0;
 // The share of key packets that never act (the link's history) above which
-// the ship does not move to the waiting place: a round trip alone does not
-// stop it (in real time at 25 +- 8 ms it paid), a link that drops turns and
-// thrust does.
+// the ship does not move to the waiting place, nor across a round trip
+// toward its targets: a round trip alone does not stop it (in real time at
+// 25 +- 8 ms it paid), a link that drops turns and thrust does.
 inline constexpr double PLAN_WARTEN_NIE = 0.1;
 inline constexpr double PLAN_WARTEN_ABSTAND = 150.0;
 inline constexpr double PLAN_WARTEN_VERSTAERKUNG = 0.04;  // wanted speed per unit of distance

@@ -783,7 +783,8 @@ void StarkeStrategie::Ausweichen(int index, bool kalibrieren, bool gefahr, int& 
     const double drift = gefahren_ > 0 ? Planen(index, 0, false, kontakt) : INFINITY;
     bedroht_ = drift < FLUCHT_RAND;
     if (!bedroht_ && !gefahr) {
-        if (!kalibrieren && schubErlaubt_ && naeherErlaubt_ && drift >= PLAN_NAH_DRIFT) Naeher(index, drehung);
+        const double frei = vorlauf_ > 0 ? PLAN_NAH_DRIFT_RUNDE : PLAN_NAH_DRIFT;
+        if (!kalibrieren && schubErlaubt_ && naeherErlaubt_ && drift >= frei) Naeher(index, drehung);
         return;
     }
     if (kalibrieren || !schubErlaubt_) {
@@ -823,9 +824,7 @@ void StarkeStrategie::Ausweichen(int index, bool kalibrieren, bool gefahr, int& 
 void StarkeStrategie::Naeher(int index, int drehung) {
     bool ja = wartenSchub_;
     const int zi = ziel_ >= 0 ? ziel_ : naechstes_;
-    // Across a round trip the thrust of the frames on the way shifts where
-    // the shot leaves more than the aim's margin holds: only without one.
-    if (!ja && zi >= 0 && vorlauf_ <= PLAN_NAH_VORLAUF) {
+    if (!ja && zi >= 0 && naeherZuZiel_) {
         const int h = Richtung(index + Schritt(drehung));
         const double ux = schubX_[h] / SCHUB_BESCHLEUNIGUNG, uy = schubY_[h] / SCHUB_BESCHLEUNIGUNG;
         ja = Naeherkommen(wirk_, ux, uy, FaltenX(objekt_[zi].x - wirk_.x), FaltenY(objekt_[zi].y - wirk_.y));
@@ -1155,6 +1154,10 @@ void StarkeStrategie::Entscheiden(const Lage& l, Entscheidung& e) {
     // Thrust and moving away, weighed against the jump: the jump only when
     // no way clears the contact well enough.
     bool sprung = false;
+    // Across a long round trip the thrust of the frames on the way shifts
+    // where the shot leaves more than the aim's margin holds, and on a link
+    // that drops packets the thrust does not act as counted.
+    naeherZuZiel_ = vorlauf_ == 0 || (vorlauf_ <= PLAN_NAH_VORLAUF && l.verlauf.NieAnteil() <= PLAN_WARTEN_NIE);
     Ausweichen(richtung_, kalibrieren, gefahrUngedeckt, drehung, sprung);
 
     // Across a link that loses packets, a press goes out twice: the second

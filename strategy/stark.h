@@ -210,6 +210,7 @@ private:
     double sprungKosten_ = SPRUNG_KOSTEN_STANDARD;
     bool schubErlaubt_ = true;
     bool naeherErlaubt_ = true;
+    bool naeherZuZiel_ = true;  // this pass's link lets the ship move toward its target
 
     // Objects of generation 01 this pass: motion per frame where the
     // generations give it; jetzt_ as seen, objekt_ moved on to the frame the

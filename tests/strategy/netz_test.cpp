@@ -17,6 +17,7 @@
 #include "harness/netzpartie.h"
 #include "link/packets.h"
 #include "sim/spiel.h"
+#include "strategy/plan.h"
 #include "strategy/stark.h"
 #include "support/allokationen.h"
 #include "support/szenen.h"
@@ -419,30 +420,45 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& fall) { return std::string(fall.param.name); });
 
 // The approach: a standing asteroid far ahead, nothing else on the field.
-// Without a round trip the ship thrusts toward it and gets nearer (the
-// asteroid's pieces start where it is hit: nearer too); across a round trip,
-// or with the approach off, it keeps its place. No life is lost.
+// Without a round trip, and across one of up to 4 frames, the ship thrusts
+// toward it and gets nearer (the asteroid's pieces start where it is hit:
+// nearer too); across a longer one, or with the approach off, it keeps its
+// place; so too at 3 to 4 frames, where a packet due in the frame of a
+// newer one never acts (a quarter of them). No life is lost.
 struct Naeher {
     const char* name;
     int verzoegerung;
     bool naeher;  // the approach allowed
     bool geschoben;
+    bool zittern = false;  // each packet's round trip drawn from verzoegerung and one more
 };
 
 class StarkNetzNaeher : public ::testing::TestWithParam<Naeher> {};
 
-TEST_P(StarkNetzNaeher, ThrustsTowardAFarTargetWithoutARoundTrip) {
+TEST_P(StarkNetzNaeher, ThrustsTowardAFarTargetWithoutALongRoundTrip) {
     const Naeher& f = GetParam();
     NetzSchleife s(18, NetzSchleife::Mit(true, Strategie::SPRUNG_KOSTEN_STANDARD, f.naeher));
     s.Verzoegerung(f.verzoegerung);
     // At a waiting place between waves: the empty field moves it nowhere.
     ASSERT_TRUE(s.KalibriertAllein(150, 150)) << "the calibration did not end";
+    std::uint32_t zufall = 777;
+    auto frame = [&] {
+        if (f.zittern) {
+            zufall = zufall * 1103515245u + 12345u;
+            s.Verzoegerung(f.verzoegerung + static_cast<int>((zufall >> 16) & 1u));
+        }
+        s.Frame();
+    };
+    if (f.zittern) {
+        for (int n = 0; n < 400; ++n) frame();
+        ASSERT_GT(s.p->Verlauf.NieAnteil(), PLAN_WARTEN_NIE);
+    }
     const int x0 = s.spiel->Objekt(sim::EINTRAG_SCHIFF).x / sim::SUB;
     ASSERT_EQ(x0, 150);
     s.spiel->AsteroidSetzen(150 + 450, 150, 0, 0, 0, 0);
     int schubFrames = 0;
     for (int n = 0; n < 60; ++n) {
-        s.Frame();
+        frame();
         if (s.Modul().Schub()) ++schubFrames;
     }
     EXPECT_EQ(s.spiel->Bilanz().lebenVerloren, 0);
@@ -457,8 +473,9 @@ TEST_P(StarkNetzNaeher, ThrustsTowardAFarTargetWithoutARoundTrip) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StarkNetz, StarkNetzNaeher,
-                         ::testing::Values(Naeher{"steady", 0, true, true}, Naeher{"delay_3", 3, true, false},
-                                           Naeher{"approach_off", 0, false, false}),
+                         ::testing::Values(Naeher{"steady", 0, true, true}, Naeher{"delay_3", 3, true, true},
+                                           Naeher{"delay_6", 6, true, false}, Naeher{"approach_off", 0, false, false},
+                                           Naeher{"delay_3_jitter_1", 3, true, false, true}),
                          [](const auto& fall) { return std::string(fall.param.name); });
 
 // "Covered" is a shot in flight that meets the target before the contact:
@@ -676,7 +693,7 @@ TEST(StarkNetz, ARepeatThatFiresInThePressesPlaceFiresAlongItsHeading) {
     int geprueft = 0, mitDrehung = 0, abweichend = 0;
     bool feuerVorher = false;
     int letzterDruck = -100;
-    for (int n = 0; n < 5000; ++n) {
+    for (int n = 0; n < 7000; ++n) {
         const KeysPacket& k = s.p->Zyklus.Keys;  // decided, goes out with the next ping
         const bool feuer = (k.keys & KeysPacket::KEY_FIRE) != 0;
         const bool druck = feuer && !feuerVorher;
