@@ -13,7 +13,6 @@
 
 #include "strategy/plan.h"
 
-#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -974,7 +973,7 @@ int StarkeStrategie::ZielWaehlen(const Lage& l, int vonIndex, double schrittFram
         drehung = a.drehung;
     };
     for (int i = 0; i < MAX_OBJEKTE; ++i) {
-        if (!objektBekannt_[i] || Gedeckt(i, LEBENSDAUER_SCHUSS + vorlauf_)) continue;
+        if (!objektBekannt_[i] || deckung_[i] >= 0) continue;
         Abfang a;
         if (AbfangSuchen(tabelle_, vonIndex, wirk_, objekt_[i], toleranz_[i] * PLAN_TOLERANZ_FAKTOR, MAX_DREHUNG, a,
                          schrittFrames))
@@ -984,7 +983,7 @@ int StarkeStrategie::ZielWaehlen(const Lage& l, int vonIndex, double schrittFram
     // direction to turn to and hold until it drifts into the shot's line.
     const bool nichtsInReichweite = ziel_ < 0;
     for (int i = 0; nichtsInReichweite && i < MAX_OBJEKTE; ++i) {
-        if (!objektBekannt_[i] || Gedeckt(i, LEBENSDAUER_SCHUSS + vorlauf_)) continue;
+        if (!objektBekannt_[i] || deckung_[i] >= 0) continue;
         Abfang a;
         if (AbfangNachHalten(tabelle_, vonIndex, wirk_, objekt_[i], toleranz_[i] * PLAN_TOLERANZ_FAKTOR, MAX_DREHUNG,
                              PLAN_HALTEN_UMKREIS, PLAN_HALTEN_FRAMES, a))
@@ -1037,17 +1036,19 @@ double StarkeStrategie::SchrittFrames(const Lage& l) {
            static_cast<double>(l.verlauf.VolleFrames());
 }
 
-// The asteroids that shots in flight (or on their way) break: large and
-// medium ones (a small one leaves no pieces), where their centre is in the
-// frame of the first meeting.
-void StarkeStrategie::BruecheSammeln(const Lage& l) {
+// What the shots in flight (or on their way) meet within a shot's life,
+// worked out once a pass for every object (the target search, the hold and
+// the fire ask it), and the asteroids they break: large and medium ones (a
+// small one leaves no pieces), where their centre is in the frame of the
+// first meeting.
+void StarkeStrategie::DeckungenSammeln(const Lage& l) {
     bruchAnzahl_ = 0;
     for (int i = 0; i < MAX_OBJEKTE; ++i) {
-        if (!objektBekannt_[i] || l.typ[i] == CODE_UFO) continue;
+        deckung_[i] = objektBekannt_[i] ? Deckung(i, LEBENSDAUER_SCHUSS + vorlauf_) : -1;
+        const int k = deckung_[i];
+        if (k < 0 || l.typ[i] == CODE_UFO) continue;
         const std::int32_t g = l.szene.objekt[i].groesse;
         if (g != SKALA_GROSS && g != SKALA_MITTEL) continue;
-        const int k = Deckung(i, LEBENSDAUER_SCHUSS + vorlauf_);
-        if (k < 0) continue;
         const Bahn& o = jetzt_[i];
         brueche_[bruchAnzahl_] = Bruch{o.x + k * o.vx, o.y + k * o.vy, k, g};
         bruchSlot_[bruchAnzahl_] = i;
@@ -1077,14 +1078,8 @@ int StarkeStrategie::Nachschuss(int richtung, int spaeter, int& flug) const {
 // turn) meets soonest, with a chance at the bar, of those no shot in flight
 // meets; -1: none. The best chance of the pass is noted for the bar.
 int StarkeStrategie::FeuerZiel(const Lage& l, const double (&abweichung)[ABWEICHUNGEN]) {
-    // Whether a shot in flight meets an object within a shot's flight, worked
-    // out once for each object asked.
-    std::array<std::int8_t, MAX_OBJEKTE> gedecktMerk{};
-    gedecktMerk.fill(-1);
-    auto gedeckt = [&](int i) {
-        if (gedecktMerk[i] < 0) gedecktMerk[i] = Gedeckt(i, LEBENSDAUER_SCHUSS + vorlauf_) ? 1 : 0;
-        return gedecktMerk[i] == 1;
-    };
+    // Whether a shot in flight meets an object within a shot's flight.
+    auto gedeckt = [&](int i) { return deckung_[i] >= 0; };
     const double bar = l.verlauf.NieAnteil() > VERLUST_WIEDERHOLEN ? FeuerSchwelle() : FEUER_CHANCE;
     schwelle_ = bar;
     int besterFlug = INT_MAX;
@@ -1149,7 +1144,7 @@ void StarkeStrategie::Entscheiden(const Lage& l, Entscheidung& e) {
     naechstes_ = -1;
     wartenSchub_ = false;
     int drehung = 0;
-    BruecheSammeln(l);
+    DeckungenSammeln(l);
     if ((!kalibrieren || l.ufo) && !sprungUnterwegs_) drehung = ZielWaehlen(l, vonIndex, SchrittFrames(l));
     // Thrust and moving away, weighed against the jump: the jump only when
     // no way clears the contact well enough.

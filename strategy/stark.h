@@ -166,7 +166,7 @@ private:
     bool Abweichungen(const Lage& l, double (&abweichung)[ABWEICHUNGEN]) const;
     double Trefferchance(int slot, int richtung, const double (&abweichung)[ABWEICHUNGEN], int& flug) const;
     int FeuerZiel(const Lage& l, const double (&abweichung)[ABWEICHUNGEN]);
-    void BruecheSammeln(const Lage& l);
+    void DeckungenSammeln(const Lage& l);
     int Nachschuss(int richtung, int spaeter, int& flug) const;
     void ChanceNotieren(double chance);
     double FeuerSchwelle() const;
@@ -246,8 +246,10 @@ private:
 
     int verankert_ = 0, verankertGesehen_ = 0, verworfen_ = 0;
 
-    // The asteroids that shots in flight break, this pass: where and when,
-    // and the slot of each.
+    // This pass: the frame in which a shot in flight first meets each
+    // object within a shot's life (-1 none), and the asteroids the shots
+    // break, where and when, with the slot of each.
+    int deckung_[MAX_OBJEKTE] = {};
     Bruch brueche_[MAX_OBJEKTE];
     int bruchSlot_[MAX_OBJEKTE] = {};
     int bruchAnzahl_ = 0;
