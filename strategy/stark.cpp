@@ -995,13 +995,7 @@ int StarkeStrategie::ZielWaehlen(const Lage& l, int vonIndex, double schrittFram
         const int spaeter = std::abs(d) > 1 ? std::abs(d) : 1;
         int flug = 0;
         const int i = Nachschuss(vonIndex + d, spaeter, flug);
-        if (i < 0) continue;
-        const double wertung = ZielKosten(spaeter, flug, warten, false);
-        if (wertung < besteWertung) {
-            besteWertung = wertung;
-            ziel_ = i;
-            drehung = d;
-        }
+        if (i >= 0) nehmen(i, Abfang{Richtung(vonIndex + d), d, flug, spaeter + flug, 0.0});
     }
     if (ziel_ >= 0) return drehung;
     // Nothing within reach: the shorter way round to the heading that points at the nearest object.
